@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/db/Field.h"
+#include "platform/db/Types.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Connection;
+
+// A dataset: one read statement with named parameters, an optional delete statement, an
+// ordered list of fields, rows cached on the client, one current row, a filter, and the
+// four rule events. See the comments at each member for the exact semantics.
+//
+// Rows are addressed two ways:
+//  - visible rows (0 .. recordCount()-1): the rows that pass the filter, in order; this is
+//    what walking, grids and reports see;
+//  - raw rows (0 .. rawRowCount()-1): every cached row, filtered or not; this is what key
+//    lookups see (findRow / rowValue), so that painting and lookups never need to move or
+//    unfilter a dataset.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Handler = std::function<void(Dataset &)>;
+
+    Dataset(Connection *connection, const QString &name, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // ---- definition
+    const QString &name() const;
+    Connection *connection() const;
+    void setReadSql(const QString &sql);          // "call GetAgreement(:BeginDate, :EndDate);"
+    const QString &readSql() const;
+    void setDeleteSql(const QString &sql);        // "call DelAgreement(:AgreementId);"
+    const QString &deleteSql() const;
+    // The key field (the table's auto-increment key); by default the first field.
+    void setKeyFieldName(const QString &name);
+    QString keyFieldName() const;
+
+    Field &addField(const FieldDef &def);
+    int fieldCount() const;
+    Field &field(int index);
+    const Field &field(int index) const;
+    Field &fieldByName(const QString &name);      // throws "Field '%s' not found"
+    const Field &fieldByName(const QString &name) const;
+    Field *findField(const QString &name);        // case-insensitive; nullptr when missing
+    const Field *findField(const QString &name) const;
+    int fieldIndex(const QString &name) const;    // -1 when missing
+
+    // ---- parameters of the read statement, by name (case-insensitive); never set: NULL.
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+
+    // ---- life cycle
+    // Runs the read statement. Fails (db::Error, dataset left closed) when a data field has
+    // no column in the result or the column does not fit the field's type; the message
+    // names the field. With at least one row the first becomes current and afterScroll
+    // runs. Opening an open dataset does nothing.
+    void open();
+    void close();                                 // discards pending changes; no events
+    bool isActive() const;
+    State state() const;
+    bool isEditing() const;                       // Edit or Insert
+    bool isModified() const;                      // the pending row has changed values
+
+    // ---- walking over visible rows
+    int recordCount() const;
+    int recNo() const;                            // current visible row, -1 when none
+    bool isEmpty() const;                         // no current row (an inserting row counts)
+    bool eof() const;
+    bool bof() const;
+    // Every move first ends a pending edit: posted if modified, cancelled if not (an
+    // untouched appended row disappears). If that post fails, the move does not happen.
+    // afterScroll runs when the current row actually changed.
+    void first();
+    void last();
+    void next();                                  // on the last row: eof, stays
+    void prior();                                 // on the first row: bof, stays
+    void moveTo(int visibleRow);
+
+    // ---- editing
+    void append();   // active only: pending edit ended, new empty row at the end, Insert, afterScroll
+    void edit();     // Browse with a current row -> Edit, then afterEdit; empty -> append()
+    void post();     // "Dataset not in edit or insert mode" unless editing; beforePost, write, afterPost
+    void cancel();   // Edit: values restored; Insert: row removed and afterScroll
+    void remove();   // Insert: discards the new row, no server call; else delete statement with
+                     // the row's fields as parameters, row leaves, next row current, afterScroll
+    QVariant lastInsertId() const;
+
+    // ---- filter (field = literal), with the switching rules of the data model:
+    // changing the switch, or the text while the switch is on, first ends a pending edit,
+    // then makes the first visible row current and runs afterScroll when there is one.
+    // Changing the text while the switch is off only stores it.
+    void setFilterText(const QString &text);
+    const QString &filterText() const;
+    void setFiltered(bool on);
+    bool isFiltered() const;
+
+    // ---- reading without moving (views, painting, lookups)
+    // Value of any field, lookup fields included, of a visible row; the current row gives
+    // its pending edit buffer.
+    QVariant valueAt(int visibleRow, int fieldIndex) const;
+    int rawRowCount() const;
+    QVariant rowValue(int rawRow, int fieldIndex) const;
+    int visibleRowOfRaw(int rawRow) const;        // -1 when filtered out
+    int rawRowOfVisible(int visibleRow) const;
+    // Raw row whose field equals value (first match), through a hash index of that field
+    // that is rebuilt when rows change; -1 when none. Never moves the dataset.
+    int findRow(const QString &fieldName, const QVariant &value) const;
+
+    // ---- rule events (one handler each)
+    void setAfterScroll(Handler h);
+    void setAfterEdit(Handler h);
+    void setBeforePost(Handler h);
+    void setAfterPost(Handler h);
+
+    // Called by Field::setValue.
+    void setFieldValue(int fieldIndex, const QVariant &value);
+    QVariant currentValue(int fieldIndex) const;
+
+Q_SIGNALS:
+    void reset();                        // opened, closed, filtered, reloaded: rebuild views
+    void rowInserted(int visibleRow);
+    void rowRemoved(int visibleRow);
+    void rowChanged(int visibleRow);     // values of that row changed (edit buffer, post)
+    void currentChanged(int visibleRow); // -1 when there is no current row
+    void stateChanged(db::Dataset::State state);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db
