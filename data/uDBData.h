@@ -1,0 +1,173 @@
+#pragma once
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// The dataset module: every dataset of the program with its data source, the shared row
+// operations and the rules that keep details in step with their masters.
+//
+// The datasets and data sources are children of the module (Qt parent ownership); the
+// members below are non-owning handles to them. Their definitions (statements, parameters,
+// fields, bound rules) are kept as one table in uDBDataDefinitions.cpp.
+class TfDBData : public QObject
+{
+    Q_OBJECT
+public:
+    // Runs every dataset over `connection`; without one, over fDBCustom->MyConnect.
+    explicit TfDBData(db::Connection *connection = nullptr, QObject *parent = nullptr);
+    ~TfDBData() override;
+
+    // ---- reference datasets
+    db::Dataset *qWindowGroup = nullptr;
+    db::Dataset *qWindow = nullptr;
+    db::Dataset *qWindowType = nullptr;
+    db::Dataset *qWindowProfile = nullptr;
+    db::Dataset *qSizePosition = nullptr;
+    db::Dataset *qWindowGroupSizePosition = nullptr;
+    db::Dataset *qMaterial = nullptr;
+    db::Dataset *qWindowOption = nullptr;
+    db::Dataset *qOtlivGroup = nullptr;
+    db::Dataset *qOtliv = nullptr;
+    db::Dataset *qOtlivGroupSizePosition = nullptr;
+    db::Dataset *qOffice = nullptr;
+    db::Dataset *qApartmentPlanning = nullptr;
+    db::Dataset *qClient = nullptr;
+    db::Dataset *qWorkmanGroup = nullptr;
+    db::Dataset *qWorkman = nullptr;
+    db::Dataset *qMoneyOperation = nullptr;
+    db::Dataset *qReport = nullptr;
+    db::Dataset *qOperationParamColor = nullptr;
+
+    // ---- contracts and their details
+    db::Dataset *qAgreement = nullptr;
+    db::Dataset *qAgreementPayment = nullptr;
+    db::Dataset *qAgreementWindow = nullptr;
+    db::Dataset *qAgreementWindowSizePosition = nullptr;
+    db::Dataset *qAgreementWindowMaterial = nullptr;
+    db::Dataset *qAgreementWorkman = nullptr;
+    db::Dataset *qAgreementWindowOption = nullptr;
+    db::Dataset *qAgreementWindowOtliv = nullptr;
+    db::Dataset *qAgreementWindowOtlivSizePosition = nullptr;
+    db::Dataset *qAgreementOperationParamColor = nullptr;
+    db::Dataset *qAgreementWindowOperationParamColor = nullptr;
+
+    // ---- staff, norms and money
+    db::Dataset *qApartmentWindowMaterial = nullptr;
+    db::Dataset *qApartmentWindowWorkmanSalary = nullptr;
+    db::Dataset *qWorkmanSalary = nullptr;
+    db::Dataset *qWorkmanSalaryDetail = nullptr;
+    db::Dataset *qWorkmanConsuption = nullptr;
+    db::Dataset *qAdvertismentMoney = nullptr;
+
+    // ---- one data source per dataset
+    db::DataSource *dWindowGroup = nullptr;
+    db::DataSource *dWindow = nullptr;
+    db::DataSource *dWindowType = nullptr;
+    db::DataSource *dWindowProfile = nullptr;
+    db::DataSource *dSizePosition = nullptr;
+    db::DataSource *dWindowGroupSizePosition = nullptr;
+    db::DataSource *dMaterial = nullptr;
+    db::DataSource *dWindowOption = nullptr;
+    db::DataSource *dOtlivGroup = nullptr;
+    db::DataSource *dOtliv = nullptr;
+    db::DataSource *dOtlivGroupSizePosition = nullptr;
+    db::DataSource *dOffice = nullptr;
+    db::DataSource *dApartmentPlanning = nullptr;
+    db::DataSource *dClient = nullptr;
+    db::DataSource *dWorkmanGroup = nullptr;
+    db::DataSource *dWorkman = nullptr;
+    db::DataSource *dMoneyOperation = nullptr;
+    db::DataSource *dReport = nullptr;
+    db::DataSource *dOperationParamColor = nullptr;
+    db::DataSource *dAgreement = nullptr;
+    db::DataSource *dAgreementPayment = nullptr;
+    db::DataSource *dAgreementWindow = nullptr;
+    db::DataSource *dAgreementWindowSizePosition = nullptr;
+    db::DataSource *dAgreementWindowMaterial = nullptr;
+    db::DataSource *dAgreementWorkman = nullptr;
+    db::DataSource *dAgreementWindowOption = nullptr;
+    db::DataSource *dAgreementWindowOtliv = nullptr;
+    db::DataSource *dAgreementWindowOtlivSizePosition = nullptr;
+    db::DataSource *dAgreementOperationParamColor = nullptr;
+    db::DataSource *dAgreementWindowOperationParamColor = nullptr;
+    db::DataSource *dApartmentWindowMaterial = nullptr;
+    db::DataSource *dApartmentWindowWorkmanSalary = nullptr;
+    db::DataSource *dWorkmanSalary = nullptr;
+    db::DataSource *dWorkmanSalaryDetail = nullptr;
+    db::DataSource *dWorkmanConsuption = nullptr;
+    db::DataSource *dAdvertismentMoney = nullptr;
+
+    // ---- operations
+    // Opens the catalogs when the connection stands; whether it stands.
+    bool OpenReferenceData();
+    // Appends an empty row to the dataset behind `source` when it is open.
+    void AddRecord(db::DataSource *source);
+    // Deletes the current row of the dataset behind `source` (a never-posted row is only
+    // discarded); a closed or empty dataset is left alone.
+    void DelRecord(db::DataSource *source);
+    // Keeps both norm lists on the current planning, window kind and trade.
+    void ReopenNorms();
+
+    // ---- rules bound to the datasets
+    void qAgreementAfterScroll(db::Dataset &DataSet);
+    void qAgreementWindowAfterScroll(db::Dataset &DataSet);
+    void qAgreementWindowOtlivAfterScroll(db::Dataset &DataSet);
+    void qWindowGroupAfterScroll(db::Dataset &DataSet);
+    void qApartmentPlanningAfterScroll(db::Dataset &DataSet);
+    void qWorkmanGroupAfterScroll(db::Dataset &DataSet);
+    void qOtlivGroupAfterScroll(db::Dataset &DataSet);
+    void qWorkmanSalaryAfterScroll(db::Dataset &DataSet);
+
+    void qAgreementPaymentBeforePost(db::Dataset &DataSet);
+    void qAgreementWorkmanBeforePost(db::Dataset &DataSet);
+    void qAgreementOperationParamColorBeforePost(db::Dataset &DataSet);
+    void qAgreementWindowSizePositionBeforePost(db::Dataset &DataSet);
+    void qAgreementWindowMaterialBeforePost(db::Dataset &DataSet);
+    void qAgreementWindowOperationParamColorBeforePost(db::Dataset &DataSet);
+    void qAgreementWindowOtlivSizePositionBeforePost(db::Dataset &DataSet);
+    void qWindowGroupSizePositionBeforePost(db::Dataset &DataSet);
+    void qOtlivGroupSizePositionBeforePost(db::Dataset &DataSet);
+    void qApartmentWindowMaterialBeforePost(db::Dataset &DataSet);
+    void qApartmentWindowWorkmanSalaryBeforePost(db::Dataset &DataSet);
+    void qWorkmanConsuptionBeforePost(db::Dataset &DataSet);
+    void qWorkmanBeforePost(db::Dataset &DataSet);
+
+    void qAgreementWindowMaterialAfterEdit(db::Dataset &DataSet);
+    void qAgreementWindowMaterialAfterPost(db::Dataset &DataSet);
+
+    // Set by the option placement; run by qAgreementWindowMaterialAfterPost after every
+    // post of a contract window's material row.
+    std::function<void(db::Dataset &)> qAgreementWindowMaterialAfterPostHook;
+
+    // ---- enumeration (report datasets, catalogs, tests)
+    struct DatasetEntry
+    {
+        QString name; // "qAgreement"
+        db::Dataset *dataset;
+        db::DataSource *source; // dAgreement
+        QString reportName; // "frxAgreement"; empty for datasets offered to no report
+    };
+    // Every dataset of the module in declaration order.
+    const std::vector<DatasetEntry> &Datasets() const { return m_entries; }
+    // nullptr when the module has no dataset of that name.
+    db::Dataset *DatasetByName(const QString &name) const;
+    // The datasets offered to reports, by report name ("frxAgreement").
+    db::Dataset *DatasetByReportName(const QString &reportName) const;
+
+    db::Connection *connection() const { return m_connection; }
+
+private:
+    db::Connection *m_connection;
+    std::vector<DatasetEntry> m_entries;
+};
+
+extern TfDBData *fDBData;
