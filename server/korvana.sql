@@ -1,0 +1,1461 @@
+-- Korvana: tables and stored procedures of the firm's database.
+--
+-- Installs into the current database:  mariadb Korvana < server/korvana.sql
+-- Safe to run again on an installed database: tables are created only when missing (no
+-- row is touched), procedures are dropped and created anew, and the schema version row is
+-- kept. Plain SQL that MariaDB 10.11 and MySQL 8 both run.
+--
+-- Conventions
+--  * Every key is an INT AUTO_INCREMENT primary key named after its entity; keys are
+--    opaque (a cluster hands them out with offsets).
+--  * Rows are never removed: Del* procedures set IsDeleted = 1 on the row and on every row
+--    below it, and Get* procedures return live rows only, in a stable order.
+--  * Read procedures select key and written columns straight from the key's table, so the
+--    result metadata names that table as their origin and the client can write rows back.
+--    Joined columns come through LEFT JOINs and are never written back.
+--  * Every non-key column is nullable or has a default: a row posted empty is storable.
+--  * Procedure parameters carry a "p" prefix so that they never shadow a column name.
+--  * No procedure keeps state between calls (no user variables, no temporary tables).
+
+SET NAMES utf8mb4;
+-- Procedures run with the sql_mode they were created under; make it the same everywhere.
+SET SESSION sql_mode = 'ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION';
+
+-- ------------------------------------------------------------------------------ tables
+
+CREATE TABLE IF NOT EXISTS `schema_version` (
+  `SchemaVersionId` INT NOT NULL,
+  `version` INT NOT NULL,
+  PRIMARY KEY (`SchemaVersionId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- One row; an upgrade of a later version moves it on, a re-run of this one keeps it.
+INSERT IGNORE INTO `schema_version` (`SchemaVersionId`, `version`) VALUES (1, 1);
+
+CREATE TABLE IF NOT EXISTS `window_group` (
+  `WindowGroupId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(45) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WindowGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `window` (
+  `WindowId` INT NOT NULL AUTO_INCREMENT,
+  `WindowGroupId` INT NULL,
+  `WindowImage` LONGBLOB NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WindowId`),
+  KEY `ix_WindowGroupId` (`WindowGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `window_type` (
+  `WindowTypeId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(75) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WindowTypeId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `window_profile` (
+  `WindowProfileId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(25) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WindowProfileId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `size_position` (
+  `SizePositionId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(75) NULL,
+  `xpos` INT NULL,
+  `ox` TINYINT(1) NULL DEFAULT 0,
+  `ypos` INT NULL,
+  `oy` TINYINT(1) NULL DEFAULT 0,
+  `angle` INT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`SizePositionId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `window_group_size_position` (
+  `WindowGroupSizePositionId` INT NOT NULL AUTO_INCREMENT,
+  `WindowGroupId` INT NULL,
+  `SizePositionId` INT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WindowGroupSizePositionId`),
+  KEY `ix_WindowGroupId` (`WindowGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `material` (
+  `MaterialId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(75) NULL,
+  `IsMaterial` TINYINT(1) NULL DEFAULT 0,
+  `IsPodokonnik` TINYINT(1) NULL DEFAULT 0,
+  `IsOtliv` TINYINT(1) NULL DEFAULT 0,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`MaterialId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `window_option` (
+  `WindowOptionId` INT NOT NULL AUTO_INCREMENT,
+  `MaterialId` INT NULL,
+  `OptionImage` LONGBLOB NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WindowOptionId`),
+  KEY `ix_MaterialId` (`MaterialId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `otliv_group` (
+  `OtlivGroupId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(75) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`OtlivGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `otliv` (
+  `OtlivId` INT NOT NULL AUTO_INCREMENT,
+  `OtlivGroupId` INT NULL,
+  `OtlivImage` LONGBLOB NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`OtlivId`),
+  KEY `ix_OtlivGroupId` (`OtlivGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `otliv_group_size_position` (
+  `OtlivGroupSizePositionId` INT NOT NULL AUTO_INCREMENT,
+  `OtlivGroupId` INT NULL,
+  `SizePositionId` INT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`OtlivGroupSizePositionId`),
+  KEY `ix_OtlivGroupId` (`OtlivGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `Office` (
+  `OfficeId` INT NOT NULL AUTO_INCREMENT,
+  `Name` VARCHAR(25) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`OfficeId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `apartment_planning` (
+  `ApartmentPlanningId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(25) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`ApartmentPlanningId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `client` (
+  `ClientId` INT NOT NULL AUTO_INCREMENT,
+  `FirstName` VARCHAR(25) NULL,
+  `SecondName` VARCHAR(25) NULL,
+  `LastName` VARCHAR(25) NULL,
+  `Street` VARCHAR(25) NULL,
+  `Home` VARCHAR(6) NULL,
+  `Apartment` VARCHAR(6) NULL,
+  `Entrance` VARCHAR(3) NULL,
+  `FLOOR` VARCHAR(6) NULL,
+  `PhoneHome` TEXT NULL,
+  `PhoneMobile` TEXT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`ClientId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `workman_group` (
+  `WorkmanGroupId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(75) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WorkmanGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `workman` (
+  `WorkmanId` INT NOT NULL AUTO_INCREMENT,
+  `WorkmanGroupId` INT NULL,
+  `FirstName` VARCHAR(25) NULL,
+  `SecondName` VARCHAR(25) NULL,
+  `LastName` VARCHAR(25) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WorkmanId`),
+  KEY `ix_WorkmanGroupId` (`WorkmanGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `money_operation` (
+  `MoneyOperationId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(75) NULL,
+  `IsGeneral` TINYINT(1) NULL DEFAULT 0,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`MoneyOperationId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `report` (
+  `ReportId` INT NOT NULL AUTO_INCREMENT,
+  `Name` VARCHAR(25) NULL,
+  `FileName` VARCHAR(25) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`ReportId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `operation_param_color` (
+  `OperationParamColorId` INT NOT NULL AUTO_INCREMENT,
+  `Name` VARCHAR(25) NULL,
+  `FontColor` VARCHAR(15) NULL,
+  `BGColor` VARCHAR(15) NULL,
+  `IsVisibled` TINYINT(1) NULL DEFAULT 0,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`OperationParamColorId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement` (
+  `AgreementId` INT NOT NULL AUTO_INCREMENT,
+  `ClientId` INT NULL,
+  `WorkmanId` INT NULL,
+  `OfficeId` INT NULL,
+  `ApartmentPlanningId` INT NULL,
+  `IsSelected` TINYINT(1) NULL DEFAULT 0,
+  `Number` VARCHAR(25) NULL,
+  `summa` DOUBLE NULL,
+  `AData` DATE NULL,
+  `DataFolder` DATE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementId`),
+  KEY `ix_AData` (`AData`),
+  KEY `ix_ClientId` (`ClientId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_payment` (
+  `AgreementPaymentId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementId` INT NULL,
+  `summa` DOUBLE NULL,
+  `AData` DATE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementPaymentId`),
+  KEY `ix_AgreementId` (`AgreementId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_window` (
+  `AgreementWindowId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementId` INT NULL,
+  `WindowId` INT NULL,
+  `WindowTypeId` INT NULL,
+  `WindowProfileId` INT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowId`),
+  KEY `ix_AgreementId` (`AgreementId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_window_size_position` (
+  `AgreementWindowSizePositionId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementWindowId` INT NULL,
+  `SizePositionId` INT NULL,
+  `value` VARCHAR(20) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowSizePositionId`),
+  KEY `ix_AgreementWindowId` (`AgreementWindowId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_window_material` (
+  `AgreementWindowMaterialId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementWindowId` INT NULL,
+  `MaterialId` INT NULL,
+  `value` VARCHAR(15) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowMaterialId`),
+  KEY `ix_AgreementWindowId` (`AgreementWindowId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_workman` (
+  `AgreementWorkmanId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementId` INT NULL,
+  `WorkmanId` INT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWorkmanId`),
+  KEY `ix_AgreementId` (`AgreementId`),
+  KEY `ix_WorkmanId` (`WorkmanId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_window_option` (
+  `AgreementWindowOptionId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementWindowId` INT NULL,
+  `AgreementWindowMaterialId` INT NULL,
+  `WindowOptionId` INT NULL,
+  `xpos` INT NULL,
+  `ypos` INT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowOptionId`),
+  KEY `ix_AgreementWindowId` (`AgreementWindowId`),
+  KEY `ix_AgreementWindowMaterialId` (`AgreementWindowMaterialId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_window_otliv` (
+  `AgreementWindowOtlivId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementWindowId` INT NULL,
+  `OtlivId` INT NULL,
+  `amount` INT NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowOtlivId`),
+  KEY `ix_AgreementWindowId` (`AgreementWindowId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_window_otliv_size_position` (
+  `AgreementWindowOtlivSizePositionId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementWindowOtlivId` INT NULL,
+  `SizePositionId` INT NULL,
+  `value` VARCHAR(45) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowOtlivSizePositionId`),
+  KEY `ix_AgreementWindowOtlivId` (`AgreementWindowOtlivId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_operation_param_color` (
+  `AgreementOperationParamColorId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementId` INT NULL,
+  `OperationParamColorId` INT NULL,
+  `IsFinished` TINYINT(1) NULL DEFAULT 0,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementOperationParamColorId`),
+  KEY `ix_AgreementId` (`AgreementId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `agreement_window_operation_param_color` (
+  `AgreementWindowOperationParamColorId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementWindowId` INT NULL,
+  `OperationParamColorId` INT NULL,
+  `IsFinished` TINYINT(1) NULL DEFAULT 0,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowOperationParamColorId`),
+  KEY `ix_AgreementWindowId` (`AgreementWindowId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `apartment_window_material` (
+  `ApartmentWindowMaterialId` INT NOT NULL AUTO_INCREMENT,
+  `ApartmentPlanningId` INT NULL,
+  `WindowGroupId` INT NULL,
+  `MaterialId` INT NULL,
+  `value` DOUBLE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`ApartmentWindowMaterialId`),
+  KEY `ix_ApartmentPlanningId_WindowGroupId` (`ApartmentPlanningId`, `WindowGroupId`),
+  KEY `ix_WindowGroupId` (`WindowGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `apartment_window_workman_salary` (
+  `ApartmentWindowWorkmanSalaryId` INT NOT NULL AUTO_INCREMENT,
+  `ApartmentPlanningId` INT NULL,
+  `WindowGroupId` INT NULL,
+  `WorkmanGroupId` INT NULL,
+  `value` DOUBLE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`ApartmentWindowWorkmanSalaryId`),
+  KEY `ix_WorkmanGroupId_ApartmentPlanningId_WindowGroupId` (`WorkmanGroupId`, `ApartmentPlanningId`, `WindowGroupId`),
+  KEY `ix_WindowGroupId` (`WindowGroupId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `workman_consuption` (
+  `WorkmanConsuptionId` INT NOT NULL AUTO_INCREMENT,
+  `WorkmanId` INT NULL,
+  `MoneyOperationId` INT NULL,
+  `summa` DOUBLE NULL,
+  `AData` DATE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`WorkmanConsuptionId`),
+  KEY `ix_WorkmanId` (`WorkmanId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS `advertisment_money` (
+  `AdvertismentMoneyId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementId` INT NULL,
+  `summa` DOUBLE NULL,
+  `AData` DATE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AdvertismentMoneyId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- ------------------------------------------------------------------------- procedures
+
+DELIMITER $$
+
+-- ---- reference data
+
+DROP PROCEDURE IF EXISTS `GetWindowGroup`$$
+CREATE PROCEDURE `GetWindowGroup`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WindowGroupId`,
+         t.`name`,
+         t.`IsDeleted`
+    FROM `window_group` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`WindowGroupId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWindow`$$
+CREATE PROCEDURE `GetWindow`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WindowId`,
+         t.`WindowGroupId`,
+         t.`WindowImage`,
+         t.`IsDeleted`
+    FROM `window` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`WindowId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWindowType`$$
+CREATE PROCEDURE `GetWindowType`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WindowTypeId`,
+         t.`name`,
+         t.`IsDeleted`
+    FROM `window_type` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`WindowTypeId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWindowProfile`$$
+CREATE PROCEDURE `GetWindowProfile`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WindowProfileId`,
+         t.`name`,
+         t.`IsDeleted`
+    FROM `window_profile` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`WindowProfileId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetSizePosition`$$
+CREATE PROCEDURE `GetSizePosition`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`SizePositionId`,
+         t.`name`,
+         t.`xpos`,
+         t.`ox`,
+         t.`ypos`,
+         t.`oy`,
+         t.`angle`,
+         t.`IsDeleted`
+    FROM `size_position` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`SizePositionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWindowGroupSizePosition`$$
+CREATE PROCEDURE `GetWindowGroupSizePosition`(IN pIDWindowGroup INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WindowGroupSizePositionId`,
+         t.`WindowGroupId`,
+         t.`SizePositionId`,
+         t.`IsDeleted`
+    FROM `window_group_size_position` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`WindowGroupId` = pIDWindowGroup
+   ORDER BY t.`WindowGroupSizePositionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetMaterial`$$
+CREATE PROCEDURE `GetMaterial`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`MaterialId`,
+         t.`name`,
+         t.`IsMaterial`,
+         t.`IsPodokonnik`,
+         t.`IsOtliv`,
+         t.`IsDeleted`
+    FROM `material` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`MaterialId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWindowOption`$$
+CREATE PROCEDURE `GetWindowOption`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WindowOptionId`,
+         t.`MaterialId`,
+         t.`OptionImage`,
+         t.`IsDeleted`
+    FROM `window_option` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`WindowOptionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetOtlivGroup`$$
+CREATE PROCEDURE `GetOtlivGroup`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`OtlivGroupId`,
+         t.`name`,
+         t.`IsDeleted`
+    FROM `otliv_group` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`OtlivGroupId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetOtliv`$$
+CREATE PROCEDURE `GetOtliv`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`OtlivId`,
+         t.`OtlivGroupId`,
+         t.`OtlivImage`,
+         t.`IsDeleted`
+    FROM `otliv` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`OtlivId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetOtlivGroupSizePosition`$$
+CREATE PROCEDURE `GetOtlivGroupSizePosition`(IN pIDOtlivGroup INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`OtlivGroupSizePositionId`,
+         t.`OtlivGroupId`,
+         t.`SizePositionId`,
+         t.`IsDeleted`
+    FROM `otliv_group_size_position` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`OtlivGroupId` = pIDOtlivGroup
+   ORDER BY t.`OtlivGroupSizePositionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetOffice`$$
+CREATE PROCEDURE `GetOffice`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`OfficeId`,
+         t.`Name` AS `name`,
+         t.`IsDeleted`
+    FROM `Office` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`OfficeId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetApartmentPlanning`$$
+CREATE PROCEDURE `GetApartmentPlanning`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`ApartmentPlanningId`,
+         t.`name`,
+         t.`IsDeleted`
+    FROM `apartment_planning` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`ApartmentPlanningId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetClient`$$
+CREATE PROCEDURE `GetClient`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`ClientId`,
+         t.`FirstName`,
+         t.`SecondName`,
+         t.`LastName`,
+         t.`Street`,
+         t.`Home`,
+         t.`Apartment`,
+         t.`Entrance`,
+         t.`FLOOR`,
+         t.`PhoneHome`,
+         t.`PhoneMobile`,
+         t.`IsDeleted`
+    FROM `client` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`ClientId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWorkmanGroup`$$
+CREATE PROCEDURE `GetWorkmanGroup`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WorkmanGroupId`,
+         t.`name`,
+         t.`IsDeleted`
+    FROM `workman_group` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`WorkmanGroupId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWorkman`$$
+CREATE PROCEDURE `GetWorkman`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WorkmanId`,
+         t.`WorkmanGroupId`,
+         t.`FirstName`,
+         t.`SecondName`,
+         t.`LastName`,
+         t.`IsDeleted`
+    FROM `workman` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`WorkmanId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetMoneyOperation`$$
+CREATE PROCEDURE `GetMoneyOperation`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`MoneyOperationId`,
+         t.`name`,
+         t.`IsGeneral`,
+         t.`IsDeleted`
+    FROM `money_operation` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`MoneyOperationId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetReport`$$
+CREATE PROCEDURE `GetReport`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`ReportId`,
+         t.`Name`,
+         t.`FileName`,
+         t.`IsDeleted`
+    FROM `report` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`ReportId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetOperationParamColor`$$
+CREATE PROCEDURE `GetOperationParamColor`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`OperationParamColorId`,
+         t.`IsDeleted`,
+         t.`Name`,
+         t.`FontColor`,
+         t.`BGColor`,
+         t.`IsVisibled`
+    FROM `operation_param_color` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`OperationParamColorId`;
+END$$
+
+-- ---- contracts and their details
+
+DROP PROCEDURE IF EXISTS `GetAgreement`$$
+-- The contracts dated within the period, both days included.
+CREATE PROCEDURE `GetAgreement`(IN pBeginDate DATE, IN pEndDate DATE)
+SQL SECURITY INVOKER
+BEGIN
+  -- The customer's columns are joined: they are shown on the contract, never written
+  -- through it. A contract whose customer row is missing is still listed.
+  SELECT a.`AgreementId`,
+         a.`ClientId`,
+         a.`WorkmanId`,
+         a.`OfficeId`,
+         a.`ApartmentPlanningId`,
+         a.`IsSelected`,
+         a.`IsDeleted`,
+         a.`Number`,
+         c.`FirstName`,
+         c.`SecondName`,
+         c.`LastName`,
+         c.`Street`,
+         c.`Home`,
+         c.`Apartment`,
+         c.`Entrance`,
+         c.`FLOOR` AS `Floor`,
+         a.`summa`,
+         c.`PhoneMobile`,
+         c.`PhoneHome`,
+         a.`AData`,
+         a.`DataFolder`
+    FROM `agreement` a
+    LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+   WHERE a.`IsDeleted` = 0
+     AND a.`AData` BETWEEN pBeginDate AND pEndDate
+   ORDER BY a.`AData`, a.`AgreementId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementPayment`$$
+CREATE PROCEDURE `GetAgreementPayment`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementPaymentId`,
+         t.`AgreementId`,
+         t.`summa`,
+         t.`AData`,
+         t.`IsDeleted`
+    FROM `agreement_payment` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementId` = pIDAgreement
+   ORDER BY t.`AData`, t.`AgreementPaymentId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindow`$$
+CREATE PROCEDURE `GetAgreementWindow`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementWindowId`,
+         t.`AgreementId`,
+         t.`WindowId`,
+         t.`WindowTypeId`,
+         t.`WindowProfileId`,
+         t.`IsDeleted`
+    FROM `agreement_window` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementId` = pIDAgreement
+   ORDER BY t.`AgreementWindowId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindowSizePosition`$$
+CREATE PROCEDURE `GetAgreementWindowSizePosition`(IN pIDAgreementWindow INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementWindowSizePositionId`,
+         t.`AgreementWindowId`,
+         t.`SizePositionId`,
+         t.`value`,
+         t.`IsDeleted`
+    FROM `agreement_window_size_position` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementWindowId` = pIDAgreementWindow
+   ORDER BY t.`AgreementWindowSizePositionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindowMaterial`$$
+CREATE PROCEDURE `GetAgreementWindowMaterial`(IN pIDAgreementWindow INT)
+SQL SECURITY INVOKER
+BEGIN
+  -- The two flags are the catalog material's; a row whose material is gone still shows.
+  SELECT t.`AgreementWindowMaterialId`,
+         t.`AgreementWindowId`,
+         t.`MaterialId`,
+         t.`value`,
+         t.`IsDeleted`,
+         m.`IsPodokonnik`,
+         m.`IsOtliv`
+    FROM `agreement_window_material` t
+    LEFT JOIN `material` m ON m.`MaterialId` = t.`MaterialId`
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementWindowId` = pIDAgreementWindow
+   ORDER BY t.`AgreementWindowMaterialId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWorkman`$$
+CREATE PROCEDURE `GetAgreementWorkman`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementWorkmanId`,
+         t.`AgreementId`,
+         t.`WorkmanId`,
+         t.`IsDeleted`
+    FROM `agreement_workman` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementId` = pIDAgreement
+   ORDER BY t.`AgreementWorkmanId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindowOption`$$
+CREATE PROCEDURE `GetAgreementWindowOption`(IN pIDAgreementWindow INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementWindowOptionId`,
+         t.`AgreementWindowId`,
+         t.`AgreementWindowMaterialId`,
+         t.`WindowOptionId`,
+         t.`xpos`,
+         t.`ypos`,
+         t.`IsDeleted`
+    FROM `agreement_window_option` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementWindowId` = pIDAgreementWindow
+   ORDER BY t.`AgreementWindowOptionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindowOtliv`$$
+CREATE PROCEDURE `GetAgreementWindowOtliv`(IN pIDAgreementWindow INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementWindowOtlivId`,
+         t.`AgreementWindowId`,
+         t.`OtlivId`,
+         t.`amount`,
+         t.`IsDeleted`
+    FROM `agreement_window_otliv` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementWindowId` = pIDAgreementWindow
+   ORDER BY t.`AgreementWindowOtlivId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindowOtlivSizePosition`$$
+CREATE PROCEDURE `GetAgreementWindowOtlivSizePosition`(IN pIDAgreementWindowOtliv INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementWindowOtlivSizePositionId`,
+         t.`AgreementWindowOtlivId`,
+         t.`SizePositionId`,
+         t.`value`,
+         t.`IsDeleted`
+    FROM `agreement_window_otliv_size_position` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementWindowOtlivId` = pIDAgreementWindowOtliv
+   ORDER BY t.`AgreementWindowOtlivSizePositionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementOperationParamColor`$$
+CREATE PROCEDURE `GetAgreementOperationParamColor`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementOperationParamColorId`,
+         t.`AgreementId`,
+         t.`OperationParamColorId`,
+         t.`IsDeleted`,
+         t.`IsFinished`
+    FROM `agreement_operation_param_color` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementId` = pIDAgreement
+   ORDER BY t.`AgreementOperationParamColorId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindowOperationParamColor`$$
+CREATE PROCEDURE `GetAgreementWindowOperationParamColor`(IN pIDAgreementWindow INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AgreementWindowOperationParamColorId`,
+         t.`AgreementWindowId`,
+         t.`OperationParamColorId`,
+         t.`IsDeleted`,
+         t.`IsFinished`
+    FROM `agreement_window_operation_param_color` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`AgreementWindowId` = pIDAgreementWindow
+   ORDER BY t.`AgreementWindowOperationParamColorId`;
+END$$
+
+-- ---- norms, pay and money
+
+DROP PROCEDURE IF EXISTS `GetApartmentWindowMaterial`$$
+CREATE PROCEDURE `GetApartmentWindowMaterial`(IN pIDApartmentPlanning INT, IN pIDWindowGroup INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`ApartmentWindowMaterialId`,
+         t.`ApartmentPlanningId`,
+         t.`WindowGroupId`,
+         t.`MaterialId`,
+         t.`value`,
+         t.`IsDeleted`
+    FROM `apartment_window_material` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`ApartmentPlanningId` = pIDApartmentPlanning
+     AND t.`WindowGroupId` = pIDWindowGroup
+   ORDER BY t.`ApartmentWindowMaterialId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetApartmentWindowWorkmanSalary`$$
+CREATE PROCEDURE `GetApartmentWindowWorkmanSalary`(IN pIDWorkmanGroup INT, IN pIDApartmentPlanning INT, IN pIDWindowGroup INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`ApartmentWindowWorkmanSalaryId`,
+         t.`ApartmentPlanningId`,
+         t.`WindowGroupId`,
+         t.`WorkmanGroupId`,
+         t.`value`,
+         t.`IsDeleted`
+    FROM `apartment_window_workman_salary` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`WorkmanGroupId` = pIDWorkmanGroup
+     AND t.`ApartmentPlanningId` = pIDApartmentPlanning
+     AND t.`WindowGroupId` = pIDWindowGroup
+   ORDER BY t.`ApartmentWindowWorkmanSalaryId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWorkmanSalary`$$
+-- One row per live workman listed on a live contract dated within the period (both days
+-- included). summa: over those contracts and each one's live windows, the pay norm of the
+-- workman's trade, the contract's planning and the window's kind; a missing norm counts 0,
+-- and of two norms for the same three the first entered counts.
+CREATE PROCEDURE `GetWorkmanSalary`(IN pBeginDate DATE, IN pEndDate DATE)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT wk.`WorkmanId`,
+         g.`name` AS `Name`,
+         wk.`FirstName`,
+         wk.`SecondName`,
+         wk.`LastName`,
+         COALESCE(SUM((SELECT s.`value`
+                     FROM `apartment_window_workman_salary` s
+                    WHERE s.`IsDeleted` = 0
+                      AND s.`WorkmanGroupId` = wk.`WorkmanGroupId`
+                      AND s.`ApartmentPlanningId` = a.`ApartmentPlanningId`
+                      AND s.`WindowGroupId` = pic.`WindowGroupId`
+                    ORDER BY s.`ApartmentWindowWorkmanSalaryId`
+                    LIMIT 1)), 0) AS `summa`
+    FROM (SELECT DISTINCT aw.`WorkmanId`, aw.`AgreementId`
+            FROM `agreement_workman` aw
+            JOIN `agreement` x ON x.`AgreementId` = aw.`AgreementId`
+           WHERE aw.`IsDeleted` = 0
+             AND x.`IsDeleted` = 0
+             AND x.`AData` BETWEEN pBeginDate AND pEndDate) l
+    JOIN `workman` wk ON wk.`WorkmanId` = l.`WorkmanId`
+    JOIN `agreement` a ON a.`AgreementId` = l.`AgreementId`
+    LEFT JOIN `workman_group` g ON g.`WorkmanGroupId` = wk.`WorkmanGroupId`
+    LEFT JOIN `agreement_window` win ON win.`AgreementId` = a.`AgreementId` AND win.`IsDeleted` = 0
+    LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
+   WHERE wk.`IsDeleted` = 0
+   GROUP BY wk.`WorkmanId`, g.`name`, wk.`FirstName`, wk.`SecondName`, wk.`LastName`
+   ORDER BY wk.`FirstName`, wk.`SecondName`, wk.`WorkmanId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWorkmanSalaryDetail`$$
+-- The live contracts of any date on which the workman is listed, with their live windows
+-- counted and what he earns on each by the rule of GetWorkmanSalary.
+CREATE PROCEDURE `GetWorkmanSalaryDetail`(IN pIDWorkman INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT a.`AgreementId`,
+         a.`OfficeId`,
+         a.`Number`,
+         COUNT(win.`AgreementWindowId`) AS `WindowCount`,
+         COALESCE(SUM((SELECT s.`value`
+                     FROM `apartment_window_workman_salary` s
+                    WHERE s.`IsDeleted` = 0
+                      AND s.`WorkmanGroupId` = wk.`WorkmanGroupId`
+                      AND s.`ApartmentPlanningId` = a.`ApartmentPlanningId`
+                      AND s.`WindowGroupId` = pic.`WindowGroupId`
+                    ORDER BY s.`ApartmentWindowWorkmanSalaryId`
+                    LIMIT 1)), 0) AS `Summa`,
+         a.`AData` AS `ADATA`
+    FROM (SELECT DISTINCT aw.`AgreementId`
+            FROM `agreement_workman` aw
+           WHERE aw.`IsDeleted` = 0
+             AND aw.`WorkmanId` = pIDWorkman) l
+    JOIN `agreement` a ON a.`AgreementId` = l.`AgreementId`
+    JOIN `workman` wk ON wk.`WorkmanId` = pIDWorkman
+    LEFT JOIN `agreement_window` win ON win.`AgreementId` = a.`AgreementId` AND win.`IsDeleted` = 0
+    LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
+   WHERE a.`IsDeleted` = 0
+     AND wk.`IsDeleted` = 0
+   GROUP BY a.`AgreementId`, a.`OfficeId`, a.`Number`, a.`AData`
+   ORDER BY a.`AData`, a.`AgreementId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWorkmanConsuption`$$
+CREATE PROCEDURE `GetWorkmanConsuption`(IN pIDWorkman INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`WorkmanConsuptionId`,
+         t.`WorkmanId`,
+         t.`MoneyOperationId`,
+         t.`IsDeleted`,
+         t.`summa`,
+         t.`AData`
+    FROM `workman_consuption` t
+   WHERE t.`IsDeleted` = 0
+     AND t.`WorkmanId` = pIDWorkman
+   ORDER BY t.`AData`, t.`WorkmanConsuptionId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAdvertismentMoney`$$
+CREATE PROCEDURE `GetAdvertismentMoney`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AdvertismentMoneyId`,
+         t.`AgreementId`,
+         t.`summa`,
+         t.`AData`,
+         t.`IsDeleted`
+    FROM `advertisment_money` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`AData`, t.`AdvertismentMoneyId`;
+END$$
+
+-- ---- deletes: the row and everything below it
+
+DROP PROCEDURE IF EXISTS `DelWindowGroup`$$
+CREATE PROCEDURE `DelWindowGroup`(IN pWindowGroupId INT)
+SQL SECURITY INVOKER
+BEGIN
+  -- Children first, all in one transaction: a failure leaves everything as it was.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `window_group_size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowGroupId` = pWindowGroupId;
+  UPDATE `apartment_window_material` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowGroupId` = pWindowGroupId;
+  UPDATE `apartment_window_workman_salary` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowGroupId` = pWindowGroupId;
+  UPDATE `window_group` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowGroupId` = pWindowGroupId;
+  COMMIT;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelOtlivGroup`$$
+CREATE PROCEDURE `DelOtlivGroup`(IN pOtlivGroupId INT)
+SQL SECURITY INVOKER
+BEGIN
+  -- Children first, all in one transaction: a failure leaves everything as it was.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `otliv_group_size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`OtlivGroupId` = pOtlivGroupId;
+  UPDATE `otliv_group` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`OtlivGroupId` = pOtlivGroupId;
+  COMMIT;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWindowType`$$
+CREATE PROCEDURE `DelWindowType`(IN pWindowTypeId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `window_type` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowTypeId` = pWindowTypeId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWindowProfile`$$
+CREATE PROCEDURE `DelWindowProfile`(IN pWindowProfileId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `window_profile` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowProfileId` = pWindowProfileId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelSizePosition`$$
+CREATE PROCEDURE `DelSizePosition`(IN pSizePositionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`SizePositionId` = pSizePositionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWindowGroupSizePosition`$$
+CREATE PROCEDURE `DelWindowGroupSizePosition`(IN pWindowGroupSizePositionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `window_group_size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowGroupSizePositionId` = pWindowGroupSizePositionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelMaterial`$$
+CREATE PROCEDURE `DelMaterial`(IN pMaterialId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `material` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`MaterialId` = pMaterialId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWindowOption`$$
+CREATE PROCEDURE `DelWindowOption`(IN pWindowOptionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `window_option` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowOptionId` = pWindowOptionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWindow`$$
+CREATE PROCEDURE `DelWindow`(IN pWindowId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `window` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WindowId` = pWindowId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelOtliv`$$
+CREATE PROCEDURE `DelOtliv`(IN pOtlivId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `otliv` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`OtlivId` = pOtlivId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelOtlivGroupSizePosition`$$
+CREATE PROCEDURE `DelOtlivGroupSizePosition`(IN pOtlivGroupSizePositionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `otliv_group_size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`OtlivGroupSizePositionId` = pOtlivGroupSizePositionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelOffice`$$
+CREATE PROCEDURE `DelOffice`(IN pOfficeId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `Office` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`OfficeId` = pOfficeId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelApartmentPlanning`$$
+CREATE PROCEDURE `DelApartmentPlanning`(IN pApartmentPlanningId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `apartment_planning` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`ApartmentPlanningId` = pApartmentPlanningId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelClient`$$
+CREATE PROCEDURE `DelClient`(IN pClientId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `client` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`ClientId` = pClientId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWorkmanGroup`$$
+CREATE PROCEDURE `DelWorkmanGroup`(IN pWorkmanGroupId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `workman_group` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WorkmanGroupId` = pWorkmanGroupId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWorkman`$$
+CREATE PROCEDURE `DelWorkman`(IN pWorkmanId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `workman` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WorkmanId` = pWorkmanId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelMoneyOperation`$$
+CREATE PROCEDURE `DelMoneyOperation`(IN pMoneyOperationId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `money_operation` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`MoneyOperationId` = pMoneyOperationId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelReport`$$
+CREATE PROCEDURE `DelReport`(IN pReportId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `report` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`ReportId` = pReportId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelOperationParamColor`$$
+CREATE PROCEDURE `DelOperationParamColor`(IN pOperationParamColorId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `operation_param_color` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`OperationParamColorId` = pOperationParamColorId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreement`$$
+CREATE PROCEDURE `DelAgreement`(IN pAgreementId INT)
+SQL SECURITY INVOKER
+BEGIN
+  -- Children first, all in one transaction: a failure leaves everything as it was.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `agreement_window_otliv_size_position` t
+    JOIN `agreement_window_otliv` o ON o.`AgreementWindowOtlivId` = t.`AgreementWindowOtlivId`
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = o.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementId` = pAgreementId;
+  UPDATE `agreement_window_size_position` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementId` = pAgreementId;
+  UPDATE `agreement_window_material` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementId` = pAgreementId;
+  UPDATE `agreement_window_option` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementId` = pAgreementId;
+  UPDATE `agreement_window_operation_param_color` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementId` = pAgreementId;
+  UPDATE `agreement_window_otliv` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementId` = pAgreementId;
+  UPDATE `agreement_window` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementId` = pAgreementId;
+  UPDATE `agreement_payment` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementId` = pAgreementId;
+  UPDATE `agreement_workman` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementId` = pAgreementId;
+  UPDATE `agreement_operation_param_color` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementId` = pAgreementId;
+  UPDATE `agreement` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementId` = pAgreementId;
+  COMMIT;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementPayment`$$
+CREATE PROCEDURE `DelAgreementPayment`(IN pAgreementPaymentId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_payment` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementPaymentId` = pAgreementPaymentId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWindow`$$
+CREATE PROCEDURE `DelAgreementWindow`(IN pAgreementWindowId INT)
+SQL SECURITY INVOKER
+BEGIN
+  -- Children first, all in one transaction: a failure leaves everything as it was.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `agreement_window_otliv_size_position` t
+    JOIN `agreement_window_otliv` o ON o.`AgreementWindowOtlivId` = t.`AgreementWindowOtlivId`
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = o.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementWindowId` = pAgreementWindowId;
+  UPDATE `agreement_window_size_position` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementWindowId` = pAgreementWindowId;
+  UPDATE `agreement_window_material` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementWindowId` = pAgreementWindowId;
+  UPDATE `agreement_window_option` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementWindowId` = pAgreementWindowId;
+  UPDATE `agreement_window_operation_param_color` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementWindowId` = pAgreementWindowId;
+  UPDATE `agreement_window_otliv` t
+    JOIN `agreement_window` w ON w.`AgreementWindowId` = t.`AgreementWindowId`
+     SET t.`IsDeleted` = 1
+   WHERE w.`AgreementWindowId` = pAgreementWindowId;
+  UPDATE `agreement_window` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowId` = pAgreementWindowId;
+  COMMIT;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWindowSizePosition`$$
+CREATE PROCEDURE `DelAgreementWindowSizePosition`(IN pAgreementWindowSizePositionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_window_size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowSizePositionId` = pAgreementWindowSizePositionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWindowMaterial`$$
+CREATE PROCEDURE `DelAgreementWindowMaterial`(IN pAgreementWindowMaterialId INT)
+SQL SECURITY INVOKER
+BEGIN
+  -- Children first, all in one transaction: a failure leaves everything as it was.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `agreement_window_option` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowMaterialId` = pAgreementWindowMaterialId;
+  UPDATE `agreement_window_material` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowMaterialId` = pAgreementWindowMaterialId;
+  COMMIT;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWorkman`$$
+CREATE PROCEDURE `DelAgreementWorkman`(IN pAgreementWorkmanId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_workman` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWorkmanId` = pAgreementWorkmanId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWindowOption`$$
+CREATE PROCEDURE `DelAgreementWindowOption`(IN pAgreementWindowOptionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_window_option` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowOptionId` = pAgreementWindowOptionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWindowOtliv`$$
+CREATE PROCEDURE `DelAgreementWindowOtliv`(IN pAgreementWindowOtlivId INT)
+SQL SECURITY INVOKER
+BEGIN
+  -- Children first, all in one transaction: a failure leaves everything as it was.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `agreement_window_otliv_size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowOtlivId` = pAgreementWindowOtlivId;
+  UPDATE `agreement_window_otliv` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowOtlivId` = pAgreementWindowOtlivId;
+  COMMIT;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWindowOtlivSizePosition`$$
+CREATE PROCEDURE `DelAgreementWindowOtlivSizePosition`(IN pAgreementWindowOtlivSizePositionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_window_otliv_size_position` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowOtlivSizePositionId` = pAgreementWindowOtlivSizePositionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementOperationParamColor`$$
+CREATE PROCEDURE `DelAgreementOperationParamColor`(IN pAgreementOperationParamColorId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_operation_param_color` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementOperationParamColorId` = pAgreementOperationParamColorId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAgreementWindowOperationParamColor`$$
+CREATE PROCEDURE `DelAgreementWindowOperationParamColor`(IN pAgreementWindowOperationParamColorId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_window_operation_param_color` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AgreementWindowOperationParamColorId` = pAgreementWindowOperationParamColorId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelApartmentWindowMaterial`$$
+CREATE PROCEDURE `DelApartmentWindowMaterial`(IN pApartmentWindowMaterialId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `apartment_window_material` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`ApartmentWindowMaterialId` = pApartmentWindowMaterialId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelApartmentWindowWorkmanSalary`$$
+CREATE PROCEDURE `DelApartmentWindowWorkmanSalary`(IN pApartmentWindowWorkmanSalaryId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `apartment_window_workman_salary` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`ApartmentWindowWorkmanSalaryId` = pApartmentWindowWorkmanSalaryId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelWorkmanConsuption`$$
+CREATE PROCEDURE `DelWorkmanConsuption`(IN pWorkmanConsuptionId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `workman_consuption` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WorkmanConsuptionId` = pWorkmanConsuptionId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAdvertismentMoney`$$
+CREATE PROCEDURE `DelAdvertismentMoney`(IN pAdvertismentMoneyId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `advertisment_money` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AdvertismentMoneyId` = pAdvertismentMoneyId;
+END$$
+
+-- ---- inserts of rows that carry a picture or come from a kind's positions and norms
+
+DROP PROCEDURE IF EXISTS `AddWindow`$$
+CREATE PROCEDURE `AddWindow`(IN pIDWindowGroup INT, IN pWindowImage LONGBLOB)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `window` (`WindowGroupId`, `WindowImage`)
+  VALUES (pIDWindowGroup, pWindowImage);
+END$$
+
+DROP PROCEDURE IF EXISTS `AddWindowOption`$$
+CREATE PROCEDURE `AddWindowOption`(IN pIDMaterial INT, IN pOptionImage LONGBLOB)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `window_option` (`MaterialId`, `OptionImage`)
+  VALUES (pIDMaterial, pOptionImage);
+END$$
+
+DROP PROCEDURE IF EXISTS `AddOtliv`$$
+CREATE PROCEDURE `AddOtliv`(IN pIDOtlivGroup INT, IN pOtlivImage LONGBLOB)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `otliv` (`OtlivGroupId`, `OtlivImage`)
+  VALUES (pIDOtlivGroup, pOtlivImage);
+END$$
+
+DROP PROCEDURE IF EXISTS `AddAgreementWindowSizePosition`$$
+CREATE PROCEDURE `AddAgreementWindowSizePosition`(IN pIDAgreementWindow INT, IN pIDSizePosition INT, IN pValue VARCHAR(20) CHARACTER SET utf8mb4)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `agreement_window_size_position` (`AgreementWindowId`, `SizePositionId`, `value`)
+  VALUES (pIDAgreementWindow, pIDSizePosition, pValue);
+END$$
+
+DROP PROCEDURE IF EXISTS `AddAgreementWindowMaterial`$$
+CREATE PROCEDURE `AddAgreementWindowMaterial`(IN pIDAgreementWindow INT, IN pIDMaterial INT, IN pValue VARCHAR(15) CHARACTER SET utf8mb4)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `agreement_window_material` (`AgreementWindowId`, `MaterialId`, `value`)
+  VALUES (pIDAgreementWindow, pIDMaterial, pValue);
+END$$
+
+DROP PROCEDURE IF EXISTS `AddAgreementWindowOption`$$
+CREATE PROCEDURE `AddAgreementWindowOption`(IN pIDAgreementWindow INT, IN pIDAgreementWindowMaterial INT, IN pIDWindowOption INT, IN pXPos INT, IN pYPos INT)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `agreement_window_option` (`AgreementWindowId`, `AgreementWindowMaterialId`, `WindowOptionId`, `xpos`, `ypos`)
+  VALUES (pIDAgreementWindow, pIDAgreementWindowMaterial, pIDWindowOption, pXPos, pYPos);
+END$$
+
+DROP PROCEDURE IF EXISTS `AddAgreementWindowOtlivSizePosition`$$
+-- The client passes the value as a number; it is kept as text like every dimension value.
+CREATE PROCEDURE `AddAgreementWindowOtlivSizePosition`(IN pIDAgreementWindowOtliv INT, IN pIDSizePosition INT, IN pValue VARCHAR(45) CHARACTER SET utf8mb4)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `agreement_window_otliv_size_position` (`AgreementWindowOtlivId`, `SizePositionId`, `value`)
+  VALUES (pIDAgreementWindowOtliv, pIDSizePosition, pValue);
+END$$
+
+DELIMITER ;
+
