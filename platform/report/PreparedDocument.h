@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/report/Template.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QIODevice;
+
+namespace report {
+
+// One positioned primitive of a prepared page. Coordinates in millimetres from the
+// paper's top-left corner. Text is already broken into lines when the report was built,
+// so every output shows the same lines.
+struct PreparedItem
+{
+    enum class Kind { Text, Picture, Line, Rect };
+    Kind kind = Kind::Text;
+    QString objectName; // the template object it came from
+    QRectF rect; // mm on the page
+
+    // Text: the lines as laid out, each drawn `lineHeight` mm below the previous one,
+    // aligned in `rect` less `padding`.
+    QStringList lines;
+    double lineHeight = 0;
+    QFont font;
+    QColor fontColor = Qt::black;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    double padding = 0;
+
+    // Text and Rect.
+    QColor fill; // invalid or transparent: none
+    Frame frame;
+
+    // Picture.
+    QImage image;
+    PictureMode pictureMode = PictureMode::KeepAspect;
+
+    // Line: from p1 to p2 (mm on the page).
+    QPointF p1, p2;
+    QColor lineColor = Qt::black;
+    double lineWidth = 0.26;
+    Qt::PenStyle lineStyle = Qt::SolidLine;
+
+    QString text() const { return lines.join(QLatin1Char('\n')); }
+};
+
+// One page of a prepared report.
+struct PreparedPage
+{
+    QSizeF size {210, 297}; // mm, as laid out (landscape already swapped)
+    QMarginsF margins {10, 10, 10, 10};
+    std::vector<PreparedItem> items; // in painting order
+};
+
+// The output of a build: the pages of positioned items that the preview shows, the
+// printer prints and the exporters write. A value type, independent of the template and
+// of the datasets it was built from.
+class PreparedDocument
+{
+public:
+    std::vector<PreparedPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    bool isEmpty() const { return pages.empty(); }
+    void clear() { pages.clear(); }
+
+    // Pages (0-based) and items whose text contains `needle` (case-insensitively), in
+    // page order: what a search over the preview finds.
+    struct Hit
+    {
+        int page = 0;
+        int item = 0;
+    };
+    std::vector<Hit> find(const QString &needle,
+                          Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+
+    // A prepared document file of our own (binary, versioned): the preview's load and
+    // save. Loading a damaged file fails with a message and leaves the document empty.
+    bool save(QIODevice &device, QString *error = nullptr) const;
+    bool load(QIODevice &device, QString *error = nullptr);
+    bool save(const QString &path, QString *error = nullptr) const;
+    bool load(const QString &path, QString *error = nullptr);
+};
+
+} // namespace report
