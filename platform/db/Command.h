@@ -35,6 +35,7 @@ private:
         QString name;
         FieldType type;
         QVariant value;
+        bool typed = true; // false for a marker of the statement never declared
     };
     int indexOf(const QString &name) const;
 

@@ -26,12 +26,13 @@ struct ConnectionSettings
 // Metadata of one result column, straight from the server.
 struct ColumnInfo
 {
-    QString name;        // result column name (alias)
-    QString table;       // table alias
-    QString orgTable;    // real table the column comes from, empty for computed columns
-    QString orgName;     // real column name in orgTable
-    int serverType = 0;  // enum_field_types
-    unsigned flags = 0;  // server column flags
+    QString name; // result column name (alias)
+    QString table; // table alias
+    QString orgTable; // real table the column comes from, empty for computed columns
+    QString orgName; // real column name in orgTable
+    QString database; // database of orgTable
+    int serverType = 0; // enum_field_types
+    unsigned flags = 0; // server column flags
     unsigned long length = 0;
     unsigned decimals = 0;
     bool isBinary = false;
@@ -73,8 +74,8 @@ public:
     ConnectionSettings &settings();
     const ConnectionSettings &settings() const;
 
-    void open();   // throws Error (code() is the server's error number)
-    void close();  // idempotent
+    void open(); // throws Error (code() is the server's error number)
+    void close(); // idempotent
     bool isConnected() const;
 
     // Runs one statement and returns its first result set, if any.

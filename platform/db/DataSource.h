@@ -14,7 +14,8 @@ public:
     explicit DataSource(Dataset *dataset, QObject *parent = nullptr)
         : QObject(parent)
         , m_dataset(dataset)
-    {}
+    {
+    }
     Dataset *dataset() const { return m_dataset; }
 
 private:

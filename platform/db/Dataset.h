@@ -37,9 +37,9 @@ public:
     // ---- definition
     const QString &name() const;
     Connection *connection() const;
-    void setReadSql(const QString &sql);          // "call GetAgreement(:BeginDate, :EndDate);"
+    void setReadSql(const QString &sql); // "call GetAgreement(:BeginDate, :EndDate);"
     const QString &readSql() const;
-    void setDeleteSql(const QString &sql);        // "call DelAgreement(:AgreementId);"
+    void setDeleteSql(const QString &sql); // "call DelAgreement(:AgreementId);"
     const QString &deleteSql() const;
     // The key field (the table's auto-increment key); by default the first field.
     void setKeyFieldName(const QString &name);
@@ -49,11 +49,11 @@ public:
     int fieldCount() const;
     Field &field(int index);
     const Field &field(int index) const;
-    Field &fieldByName(const QString &name);      // throws "Field '%s' not found"
+    Field &fieldByName(const QString &name); // throws "Field '%s' not found"
     const Field &fieldByName(const QString &name) const;
-    Field *findField(const QString &name);        // case-insensitive; nullptr when missing
+    Field *findField(const QString &name); // case-insensitive; nullptr when missing
     const Field *findField(const QString &name) const;
-    int fieldIndex(const QString &name) const;    // -1 when missing
+    int fieldIndex(const QString &name) const; // -1 when missing
 
     // ---- parameters of the read statement, by name (case-insensitive); never set: NULL.
     void setParam(const QString &name, const QVariant &value);
@@ -65,16 +65,16 @@ public:
     // names the field. With at least one row the first becomes current and afterScroll
     // runs. Opening an open dataset does nothing.
     void open();
-    void close();                                 // discards pending changes; no events
+    void close(); // discards pending changes; no events
     bool isActive() const;
     State state() const;
-    bool isEditing() const;                       // Edit or Insert
-    bool isModified() const;                      // the pending row has changed values
+    bool isEditing() const; // Edit or Insert
+    bool isModified() const; // the pending row has changed values
 
     // ---- walking over visible rows
     int recordCount() const;
-    int recNo() const;                            // current visible row, -1 when none
-    bool isEmpty() const;                         // no current row (an inserting row counts)
+    int recNo() const; // current visible row, -1 when none
+    bool isEmpty() const; // no current row (an inserting row counts)
     bool eof() const;
     bool bof() const;
     // Every move first ends a pending edit: posted if modified, cancelled if not (an
@@ -82,17 +82,18 @@ public:
     // afterScroll runs when the current row actually changed.
     void first();
     void last();
-    void next();                                  // on the last row: eof, stays
-    void prior();                                 // on the first row: bof, stays
+    void next(); // on the last row: eof, stays
+    void prior(); // on the first row: bof, stays
     void moveTo(int visibleRow);
 
     // ---- editing
-    void append();   // active only: pending edit ended, new empty row at the end, Insert, afterScroll
-    void edit();     // Browse with a current row -> Edit, then afterEdit; empty -> append()
-    void post();     // "Dataset not in edit or insert mode" unless editing; beforePost, write, afterPost
-    void cancel();   // Edit: values restored; Insert: row removed and afterScroll
-    void remove();   // Insert: discards the new row, no server call; else delete statement with
-                     // the row's fields as parameters, row leaves, next row current, afterScroll
+    void append(); // active only: pending edit ended, new empty row at the end, Insert, afterScroll
+    void edit(); // Browse with a current row -> Edit, then afterEdit; empty -> append()
+    void
+    post(); // "Dataset not in edit or insert mode" unless editing; beforePost, write, afterPost
+    void cancel(); // Edit: values restored; Insert: row removed and afterScroll
+    void remove(); // Insert: discards the new row, no server call; else delete statement with
+                   // the row's fields as parameters, row leaves, next row current, afterScroll
     QVariant lastInsertId() const;
 
     // ---- filter (field = literal), with the switching rules of the data model:
@@ -110,7 +111,7 @@ public:
     QVariant valueAt(int visibleRow, int fieldIndex) const;
     int rawRowCount() const;
     QVariant rowValue(int rawRow, int fieldIndex) const;
-    int visibleRowOfRaw(int rawRow) const;        // -1 when filtered out
+    int visibleRowOfRaw(int rawRow) const; // -1 when filtered out
     int rawRowOfVisible(int visibleRow) const;
     // Raw row whose field equals value (first match), through a hash index of that field
     // that is rebuilt when rows change; -1 when none. Never moves the dataset.
@@ -127,10 +128,10 @@ public:
     QVariant currentValue(int fieldIndex) const;
 
 Q_SIGNALS:
-    void reset();                        // opened, closed, filtered, reloaded: rebuild views
+    void reset(); // opened, closed, filtered, reloaded: rebuild views
     void rowInserted(int visibleRow);
     void rowRemoved(int visibleRow);
-    void rowChanged(int visibleRow);     // values of that row changed (edit buffer, post)
+    void rowChanged(int visibleRow); // values of that row changed (edit buffer, post)
     void currentChanged(int visibleRow); // -1 when there is no current row
     void stateChanged(db::Dataset::State state);
 

@@ -16,8 +16,8 @@ public:
     unsigned code() const { return m_code; }
 
     // Server error numbers the callers react to.
-    static constexpr unsigned AccessDenied = 1045;     // wrong user name or password
-    static constexpr unsigned UnknownHost = 2005;      // host name does not resolve
+    static constexpr unsigned AccessDenied = 1045; // wrong user name or password
+    static constexpr unsigned UnknownHost = 2005; // host name does not resolve
     static constexpr unsigned ServerGone = 2006;
     static constexpr unsigned ServerLost = 2013;
 

@@ -16,11 +16,11 @@ struct FieldDef
 {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;         // text size in characters; 0 means 20 for String fields
-    QString label;        // display label (grid and designer title); empty: the name
-    bool visible = true;  // becomes a grid column when the grid has no column list
+    int size = 0; // text size in characters; 0 means 20 for String fields
+    QString label; // display label (grid and designer title); empty: the name
+    bool visible = true; // becomes a grid column when the grid has no column list
     bool readOnly = false;
-    QString origin;       // "table.column" where the model records one
+    QString origin; // "table.column" where the model records one
 
     // A lookup field is computed: the `lookupResultField` of the row of `lookupDataset`
     // whose `lookupKeyField` equals this dataset's `keyField`.
@@ -58,8 +58,8 @@ public:
     void clear() { setValue(QVariant()); }
 
     bool isNull() const;
-    QString asString() const;   // display text: dates as dd.MM.yyyy, booleans True/False
-    int asInteger() const;      // 0 when null
+    QString asString() const; // display text: dates as dd.MM.yyyy, booleans True/False
+    int asInteger() const; // 0 when null
     qlonglong asLargeInt() const;
     double asFloat() const;
     bool asBoolean() const;

@@ -17,6 +17,7 @@ struct FilterExpression
     QString field;
     LiteralKind kind = LiteralKind::Text;
     QVariant literal; // double for Number, bool for Boolean, QString for Text
+    QString text; // the literal as it was typed (unquoted for a quoted text)
 
     // Throws db::Error with a message naming the text when it does not parse.
     static FilterExpression parse(const QString &text);

@@ -1,0 +1,88 @@
+#include "platform/db/Command.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+
+namespace db {
+
+Command::Command(Connection *connection, QString sql)
+    : m_connection(connection)
+    , m_sql(std::move(sql))
+{
+    // The statement's own markers exist from the start, untyped and NULL until set.
+    for (const QString &name : Connection::parameterNames(m_sql)) {
+        if (indexOf(name) < 0)
+            m_params.push_back(ParamSlot {name, FieldType::String, QVariant(), false});
+    }
+}
+
+int Command::indexOf(const QString &name) const
+{
+    for (size_t i = 0; i < m_params.size(); ++i) {
+        if (m_params[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void Command::defineParam(const QString &name, FieldType type, const QVariant &preset)
+{
+    QVariant value = preset;
+    if (!convertValue(preset, type, &value))
+        throw Error(QStringLiteral("Invalid preset value for parameter '%1'").arg(name));
+    const int i = indexOf(name);
+    if (i < 0) {
+        m_params.push_back(ParamSlot {name, type, value, true});
+    } else {
+        m_params[size_t(i)].type = type;
+        m_params[size_t(i)].value = value;
+        m_params[size_t(i)].typed = true;
+    }
+}
+
+void Command::setParam(const QString &name, const QVariant &value)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    ParamSlot &slot = m_params[size_t(i)];
+    if (!slot.typed) {
+        slot.value = value;
+        return;
+    }
+    QVariant converted;
+    if (!convertValue(value, slot.type, &converted))
+        throw Error(QStringLiteral("'%1' is not a valid %2 value for parameter '%3'")
+                        .arg(value.toString(), fieldTypeName(slot.type), slot.name));
+    slot.value = converted;
+}
+
+QVariant Command::param(const QString &name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    return m_params[size_t(i)].value;
+}
+
+FieldType Command::paramType(const QString &name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    return m_params[size_t(i)].type;
+}
+
+void Command::execute()
+{
+    if (!m_connection)
+        throw Error(QStringLiteral("Command has no connection"));
+    QList<Param> params;
+    params.reserve(qsizetype(m_params.size()));
+    for (const ParamSlot &slot : m_params)
+        params.append(Param {slot.name, slot.value});
+    const Result r = m_connection->execute(m_sql, params);
+    m_affectedRows = r.affectedRows;
+}
+
+} // namespace db

@@ -1,0 +1,666 @@
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <mysql.h>
+
+#include <cstring>
+#include <unordered_map>
+
+namespace db {
+
+// ---------------------------------------------------------------- column metadata
+
+namespace {
+
+constexpr unsigned BinaryCharset = 63;
+
+bool isLostConnection(unsigned code)
+{
+    // 1927: killed by the server; 4031: closed by the server for inactivity.
+    return code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 4031;
+}
+
+} // namespace
+
+FieldType ColumnInfo::naturalType() const
+{
+    switch (serverType) {
+    case MYSQL_TYPE_TINY:
+        return length == 1 ? FieldType::Boolean : FieldType::Integer;
+    case MYSQL_TYPE_BIT:
+        return length == 1 ? FieldType::Boolean : FieldType::LargeInt;
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+        return FieldType::Integer;
+    case MYSQL_TYPE_LONG:
+        return (flags & UNSIGNED_FLAG) ? FieldType::LargeInt : FieldType::Integer;
+    case MYSQL_TYPE_LONGLONG:
+        return FieldType::LargeInt;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return FieldType::Float;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return FieldType::Date;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return isBinary ? FieldType::Blob : FieldType::Memo;
+    case MYSQL_TYPE_GEOMETRY:
+        return FieldType::Blob;
+    default:
+        return isBinary ? FieldType::Blob : FieldType::String;
+    }
+}
+
+int Result::columnIndex(const QString &name) const
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- Connector/C wrappers
+
+namespace {
+
+struct MysqlCloser
+{
+    void operator()(MYSQL *m) const { mysql_close(m); }
+};
+struct StmtCloser
+{
+    void operator()(MYSQL_STMT *s) const { mysql_stmt_close(s); }
+};
+struct ResCloser
+{
+    void operator()(MYSQL_RES *r) const { mysql_free_result(r); }
+};
+using MysqlPtr = std::unique_ptr<MYSQL, MysqlCloser>;
+using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
+using ResPtr = std::unique_ptr<MYSQL_RES, ResCloser>;
+
+struct Prepared
+{
+    StmtPtr stmt;
+    QStringList names; // marker names in statement order
+};
+
+// How one result column is fetched and turned into a value.
+enum class Fetch { Int, LargeInt, Unsigned, Bool, Double, Date, DateTime, Time, Text, Bytes };
+
+struct ColumnBuffer
+{
+    Fetch fetch = Fetch::Text;
+    long long integer = 0;
+    double real = 0;
+    MYSQL_TIME time {};
+    QByteArray bytes;
+    unsigned long length = 0;
+    my_bool isNull = 0;
+    my_bool error = 0;
+};
+
+struct ParamBuffer
+{
+    long long integer = 0;
+    double real = 0;
+    MYSQL_TIME time {};
+    QByteArray bytes;
+    unsigned long length = 0;
+    my_bool isNull = 0;
+};
+
+Fetch fetchOf(const ColumnInfo &c)
+{
+    switch (c.serverType) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_BIT:
+        switch (c.naturalType()) {
+        case FieldType::Boolean:
+            return Fetch::Bool;
+        case FieldType::Integer:
+            return Fetch::Int;
+        default:
+            return (c.flags & UNSIGNED_FLAG) && c.serverType == MYSQL_TYPE_LONGLONG
+                ? Fetch::Unsigned
+                : Fetch::LargeInt;
+        }
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return Fetch::Double;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return Fetch::Date;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return Fetch::DateTime;
+    case MYSQL_TYPE_TIME:
+        return Fetch::Time;
+    default:
+        return c.naturalType() == FieldType::Blob ? Fetch::Bytes : Fetch::Text;
+    }
+}
+
+QDate dateOf(const MYSQL_TIME &t)
+{
+    return QDate(int(t.year), int(t.month), int(t.day)); // zero dates come out invalid
+}
+
+QVariant dateValue(const MYSQL_TIME &t)
+{
+    const QDate d = dateOf(t);
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// ":Name" markers become "?"; quoted texts, quoted identifiers and comments are copied as
+// they stand so that a colon inside them is never taken for a marker.
+QString toPositional(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    auto isNameStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const int start = i++;
+            while (i < n) {
+                const QChar q = sql.at(i);
+                if (q == QLatin1Char('\\') && c != QLatin1Char('`') && i + 1 < n) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                if (q == c) {
+                    if (i < n && sql.at(i) == c) { // doubled quote
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == QLatin1Char('#')
+                   || (c == QLatin1Char('-') && i + 2 < n && sql.at(i + 1) == QLatin1Char('-')
+                       && sql.at(i + 2).isSpace())) {
+            const int start = i;
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int start = i;
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql.at(i + 1))
+                   && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql.at(j)))
+                ++j;
+            names->append(sql.mid(i + 1, j - i - 1));
+            out += QLatin1Char('?');
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void bindParam(MYSQL_BIND &b, ParamBuffer &p, const QVariant &v)
+{
+    std::memset(&b, 0, sizeof b);
+    b.is_null = &p.isNull;
+    if (!v.isValid() || v.isNull()) {
+        b.buffer_type = MYSQL_TYPE_NULL;
+        p.isNull = 1;
+        return;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        p.integer = v.toLongLong();
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &p.integer;
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::UChar:
+        p.integer = static_cast<long long>(v.toULongLong());
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &p.integer;
+        b.is_unsigned = 1;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        p.real = v.toDouble();
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &p.real;
+        break;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        p.time.year = unsigned(d.year());
+        p.time.month = unsigned(d.month());
+        p.time.day = unsigned(d.day());
+        p.time.time_type = MYSQL_TIMESTAMP_DATE;
+        b.buffer_type = MYSQL_TYPE_DATE;
+        b.buffer = &p.time;
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        p.time.year = unsigned(dt.date().year());
+        p.time.month = unsigned(dt.date().month());
+        p.time.day = unsigned(dt.date().day());
+        p.time.hour = unsigned(dt.time().hour());
+        p.time.minute = unsigned(dt.time().minute());
+        p.time.second = unsigned(dt.time().second());
+        p.time.second_part = static_cast<unsigned long>(dt.time().msec()) * 1000;
+        p.time.time_type = MYSQL_TIMESTAMP_DATETIME;
+        b.buffer_type = MYSQL_TYPE_DATETIME;
+        b.buffer = &p.time;
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        p.time.hour = unsigned(t.hour());
+        p.time.minute = unsigned(t.minute());
+        p.time.second = unsigned(t.second());
+        p.time.time_type = MYSQL_TIMESTAMP_TIME;
+        b.buffer_type = MYSQL_TYPE_TIME;
+        b.buffer = &p.time;
+        break;
+    }
+    case QMetaType::QByteArray:
+        p.bytes = v.toByteArray();
+        p.length = static_cast<unsigned long>(p.bytes.size());
+        b.buffer_type = MYSQL_TYPE_BLOB;
+        b.buffer = p.bytes.data();
+        b.buffer_length = p.length;
+        b.length = &p.length;
+        break;
+    default:
+        p.bytes = v.toString().toUtf8();
+        p.length = static_cast<unsigned long>(p.bytes.size());
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = p.bytes.data();
+        b.buffer_length = p.length;
+        b.length = &p.length;
+        break;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Connection
+
+struct Connection::Impl
+{
+    ConnectionSettings settings;
+    MysqlPtr mysql;
+    std::unordered_map<QString, std::unique_ptr<Prepared>> cache;
+
+    // A lost connection leaves no statement behind: the cache goes and the handle is
+    // closed, so the next statement reports the lost server instead of hanging on it.
+    void dropConnection()
+    {
+        cache.clear();
+        mysql.reset();
+    }
+
+    [[noreturn]] void fail(unsigned code, const char *message)
+    {
+        Error e(QString::fromUtf8(message), code);
+        if (isLostConnection(code))
+            dropConnection();
+        throw e;
+    }
+
+    [[noreturn]] void failStatement(const QString &sql, MYSQL_STMT *stmt)
+    {
+        const unsigned code = mysql_stmt_errno(stmt);
+        Error e(QString::fromUtf8(mysql_stmt_error(stmt)), code);
+        if (isLostConnection(code)) {
+            dropConnection();
+        } else {
+            // The statement may be left half-read; a fresh one is prepared next time.
+            cache.erase(sql);
+        }
+        throw e;
+    }
+
+    Prepared &prepare(const QString &sql);
+    void readResultSet(const QString &sql, MYSQL_STMT *stmt, Result &result);
+};
+
+Prepared &Connection::Impl::prepare(const QString &sql)
+{
+    if (auto it = cache.find(sql); it != cache.end())
+        return *it->second;
+    auto p = std::make_unique<Prepared>();
+    const QByteArray text = toPositional(sql, &p->names).toUtf8();
+    p->stmt.reset(mysql_stmt_init(mysql.get()));
+    if (!p->stmt)
+        fail(mysql_errno(mysql.get()), mysql_error(mysql.get()));
+    my_bool updateMaxLength = 1;
+    mysql_stmt_attr_set(p->stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    if (mysql_stmt_prepare(p->stmt.get(), text.constData(), text.size()) != 0) {
+        const unsigned code = mysql_stmt_errno(p->stmt.get());
+        const QByteArray message = mysql_stmt_error(p->stmt.get());
+        p.reset();
+        fail(code, message.constData());
+    }
+    if (mysql_stmt_param_count(p->stmt.get()) != static_cast<unsigned long>(p->names.size()))
+        throw Error(QStringLiteral("The statement has %1 parameters but %2 named markers")
+                        .arg(mysql_stmt_param_count(p->stmt.get()))
+                        .arg(p->names.size()));
+    auto &slot = cache[sql];
+    slot = std::move(p);
+    return *slot;
+}
+
+void Connection::Impl::readResultSet(const QString &sql, MYSQL_STMT *stmt, Result &result)
+{
+    if (mysql_stmt_store_result(stmt) != 0)
+        failStatement(sql, stmt);
+    ResPtr meta(mysql_stmt_result_metadata(stmt));
+    if (!meta)
+        failStatement(sql, stmt);
+    const unsigned n = mysql_num_fields(meta.get());
+    const MYSQL_FIELD *fields = mysql_fetch_fields(meta.get());
+
+    result.columns.resize(n);
+    std::vector<ColumnBuffer> buffers(n);
+    std::vector<MYSQL_BIND> binds(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const MYSQL_FIELD &f = fields[i];
+        ColumnInfo &c = result.columns[i];
+        c.name = QString::fromUtf8(f.name, int(f.name_length));
+        c.table = QString::fromUtf8(f.table, int(f.table_length));
+        c.orgTable = QString::fromUtf8(f.org_table, int(f.org_table_length));
+        c.orgName = QString::fromUtf8(f.org_name, int(f.org_name_length));
+        c.database = QString::fromUtf8(f.db, int(f.db_length));
+        c.serverType = int(f.type);
+        c.flags = f.flags;
+        c.length = f.length;
+        c.decimals = f.decimals;
+        c.isBinary = f.charsetnr == BinaryCharset;
+
+        ColumnBuffer &cb = buffers[i];
+        MYSQL_BIND &b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        b.is_null = &cb.isNull;
+        b.error = &cb.error;
+        b.length = &cb.length;
+        cb.fetch = fetchOf(c);
+        switch (cb.fetch) {
+        case Fetch::Int:
+        case Fetch::LargeInt:
+        case Fetch::Unsigned:
+        case Fetch::Bool:
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &cb.integer;
+            b.is_unsigned = (c.flags & UNSIGNED_FLAG) ? 1 : 0;
+            break;
+        case Fetch::Double:
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &cb.real;
+            break;
+        case Fetch::Date:
+        case Fetch::DateTime:
+        case Fetch::Time:
+            b.buffer_type = f.type == MYSQL_TYPE_TIME ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+            b.buffer = &cb.time;
+            break;
+        case Fetch::Text:
+        case Fetch::Bytes:
+            // max_length is the longest value of this result, known once it is stored.
+            cb.bytes.resize(qsizetype(f.max_length > 0 ? f.max_length : 1));
+            b.buffer_type = cb.fetch == Fetch::Text ? MYSQL_TYPE_STRING : MYSQL_TYPE_BLOB;
+            b.buffer = cb.bytes.data();
+            b.buffer_length = static_cast<unsigned long>(cb.bytes.size());
+            break;
+        }
+    }
+    if (n > 0 && mysql_stmt_bind_result(stmt, binds.data()) != 0)
+        failStatement(sql, stmt);
+
+    result.rows.reserve(size_t(mysql_stmt_num_rows(stmt)));
+    for (;;) {
+        const int rc = mysql_stmt_fetch(stmt);
+        if (rc == MYSQL_NO_DATA)
+            break;
+        if (rc == 1)
+            failStatement(sql, stmt);
+        if (rc == MYSQL_DATA_TRUNCATED) {
+            // Only when max_length was not known: read the long values whole.
+            for (unsigned i = 0; i < n; ++i) {
+                ColumnBuffer &cb = buffers[i];
+                if (!cb.error || (cb.fetch != Fetch::Text && cb.fetch != Fetch::Bytes))
+                    continue;
+                cb.bytes.resize(qsizetype(cb.length));
+                MYSQL_BIND one = binds[i];
+                one.buffer = cb.bytes.data();
+                one.buffer_length = cb.length;
+                if (mysql_stmt_fetch_column(stmt, &one, i, 0) != 0)
+                    failStatement(sql, stmt);
+                binds[i].buffer = cb.bytes.data();
+                binds[i].buffer_length = cb.length;
+                mysql_stmt_bind_result(stmt, binds.data());
+            }
+        }
+        std::vector<QVariant> row;
+        row.reserve(n);
+        for (unsigned i = 0; i < n; ++i) {
+            const ColumnBuffer &cb = buffers[i];
+            if (cb.isNull) {
+                row.emplace_back();
+                continue;
+            }
+            switch (cb.fetch) {
+            case Fetch::Int:
+                row.emplace_back(int(cb.integer));
+                break;
+            case Fetch::LargeInt:
+                row.emplace_back(qlonglong(cb.integer));
+                break;
+            case Fetch::Unsigned:
+                row.emplace_back(qulonglong(cb.integer));
+                break;
+            case Fetch::Bool:
+                row.emplace_back(cb.integer != 0);
+                break;
+            case Fetch::Double:
+                row.emplace_back(cb.real);
+                break;
+            case Fetch::Date:
+                row.push_back(dateValue(cb.time));
+                break;
+            case Fetch::DateTime: {
+                const QDate d = dateOf(cb.time);
+                if (d.isValid())
+                    row.emplace_back(
+                        QDateTime(d,
+                                  QTime(int(cb.time.hour), int(cb.time.minute), int(cb.time.second),
+                                        int(cb.time.second_part / 1000))));
+                else
+                    row.emplace_back();
+                break;
+            }
+            case Fetch::Time:
+                row.emplace_back(
+                    QTime(int(cb.time.hour), int(cb.time.minute), int(cb.time.second)));
+                break;
+            case Fetch::Text:
+                row.emplace_back(QString::fromUtf8(cb.bytes.constData(), qsizetype(cb.length)));
+                break;
+            case Fetch::Bytes:
+                row.emplace_back(QByteArray(cb.bytes.constData(), qsizetype(cb.length)));
+                break;
+            }
+        }
+        result.rows.push_back(std::move(row));
+    }
+    mysql_stmt_free_result(stmt);
+}
+
+Connection::Connection()
+    : d(std::make_unique<Impl>())
+{
+}
+
+Connection::~Connection() = default;
+
+ConnectionSettings &Connection::settings()
+{
+    return d->settings;
+}
+
+const ConnectionSettings &Connection::settings() const
+{
+    return d->settings;
+}
+
+void Connection::open()
+{
+    if (d->mysql)
+        return;
+    MysqlPtr m(mysql_init(nullptr));
+    if (!m)
+        throw Error(QStringLiteral("Out of memory while connecting"));
+    const ConnectionSettings &s = d->settings;
+    unsigned timeout = s.connectTimeoutSeconds;
+    mysql_options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (s.compression)
+        mysql_options(m.get(), MYSQL_OPT_COMPRESS, nullptr);
+    my_bool reconnect = 0;
+    mysql_options(m.get(), MYSQL_OPT_RECONNECT, &reconnect);
+
+    const QByteArray host = s.host.toUtf8();
+    const QByteArray user = s.user.toUtf8();
+    const QByteArray password = s.password.toUtf8();
+    const QByteArray database = s.database.toUtf8();
+    if (!mysql_real_connect(m.get(), host.constData(), user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(), s.port, nullptr,
+                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+        throw Error(QString::fromUtf8(mysql_error(m.get())), mysql_errno(m.get()));
+    }
+    d->cache.clear();
+    d->mysql = std::move(m);
+}
+
+void Connection::close()
+{
+    d->cache.clear();
+    d->mysql.reset();
+}
+
+bool Connection::isConnected() const
+{
+    return d->mysql != nullptr;
+}
+
+Result Connection::execute(const QString &sql, const QList<Param> &params)
+{
+    if (!d->mysql)
+        throw Error(QStringLiteral("Not connected to the server"), Error::ServerGone);
+    Prepared &p = d->prepare(sql);
+    MYSQL_STMT *stmt = p.stmt.get();
+
+    const qsizetype count = p.names.size();
+    std::vector<MYSQL_BIND> binds(static_cast<size_t>(count));
+    std::vector<ParamBuffer> buffers(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        QVariant value;
+        for (const Param &param : params) {
+            if (param.name.compare(p.names.at(i), Qt::CaseInsensitive) == 0) {
+                value = param.value;
+                break;
+            }
+        }
+        bindParam(binds[size_t(i)], buffers[size_t(i)], value);
+    }
+    if (count > 0 && mysql_stmt_bind_param(stmt, binds.data()) != 0)
+        d->failStatement(sql, stmt);
+    if (mysql_stmt_execute(stmt) != 0)
+        d->failStatement(sql, stmt);
+
+    Result result;
+    if (mysql_stmt_field_count(stmt) > 0) {
+        d->readResultSet(sql, stmt, result);
+    } else {
+        result.affectedRows = mysql_stmt_affected_rows(stmt);
+        result.insertId = mysql_stmt_insert_id(stmt);
+    }
+    // A CALL ends with a status packet and may carry further results: read them all so
+    // that the connection is ready for the next statement.
+    while (mysql_stmt_more_results(stmt)) {
+        const int rc = mysql_stmt_next_result(stmt);
+        if (rc > 0)
+            d->failStatement(sql, stmt);
+        if (rc < 0)
+            break;
+        if (mysql_stmt_field_count(stmt) > 0) {
+            if (mysql_stmt_store_result(stmt) != 0)
+                d->failStatement(sql, stmt);
+            mysql_stmt_free_result(stmt);
+        } else {
+            const my_ulonglong affected = mysql_stmt_affected_rows(stmt);
+            if (affected != static_cast<my_ulonglong>(-1))
+                result.affectedRows = affected;
+            if (const my_ulonglong id = mysql_stmt_insert_id(stmt))
+                result.insertId = id;
+        }
+    }
+    return result;
+}
+
+QStringList Connection::parameterNames(const QString &sql)
+{
+    QStringList names;
+    toPositional(sql, &names);
+    return names;
+}
+
+QString Connection::quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + quoted + QLatin1Char('`');
+}
+
+int Connection::preparedStatementCount() const
+{
+    return int(d->cache.size());
+}
+
+} // namespace db

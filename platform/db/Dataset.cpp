@@ -1,0 +1,1088 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+#include "platform/db/Filter.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+namespace db {
+
+namespace {
+
+const QString &notEditingMessage()
+{
+    static const QString m = QStringLiteral("Dataset not in edit or insert mode");
+    return m;
+}
+
+[[noreturn]] void fieldNotFound(const QString &name)
+{
+    throw Error(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isIntegerColumn(const ColumnInfo &c)
+{
+    switch (c.serverType) {
+    case 1: // TINY
+    case 2: // SHORT
+    case 3: // LONG
+    case 8: // LONGLONG
+    case 9: // INT24
+    case 13: // YEAR
+    case 16: // BIT
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a result column can feed a field of the given type.
+bool columnFits(FieldType type, const ColumnInfo &c)
+{
+    const FieldType natural = c.naturalType();
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Boolean:
+        return isIntegerColumn(c);
+    case FieldType::Float:
+        return natural == FieldType::Float || isIntegerColumn(c);
+    case FieldType::Date:
+        return natural == FieldType::Date;
+    case FieldType::String:
+    case FieldType::Memo:
+        return natural == FieldType::String || natural == FieldType::Memo;
+    case FieldType::Blob:
+        return natural == FieldType::Blob;
+    }
+    return false;
+}
+
+int variantTypeOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return QMetaType::Int;
+    case FieldType::LargeInt:
+        return QMetaType::LongLong;
+    case FieldType::Boolean:
+        return QMetaType::Bool;
+    case FieldType::Float:
+        return QMetaType::Double;
+    case FieldType::Date:
+        return QMetaType::QDate;
+    case FieldType::String:
+    case FieldType::Memo:
+        return QMetaType::QString;
+    case FieldType::Blob:
+        return QMetaType::QByteArray;
+    }
+    return QMetaType::UnknownType;
+}
+
+// A hash of one field's stored values: first raw row for each value.
+struct KeyIndex
+{
+    quint64 version = 0;
+    QHash<qint64, int> numbers;
+    QHash<QString, int> texts;
+};
+
+bool numericKey(FieldType type)
+{
+    return type != FieldType::String && type != FieldType::Memo && type != FieldType::Blob;
+}
+
+qint64 numberOf(const QVariant &v, FieldType type)
+{
+    switch (type) {
+    case FieldType::Float: {
+        double d = v.toDouble();
+        if (d == 0)
+            d = 0; // one key for +0 and -0
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return bits;
+    }
+    case FieldType::Date:
+        return v.toDate().toJulianDay();
+    case FieldType::Boolean:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v.toLongLong();
+    }
+}
+
+QString textOf(const QVariant &v, FieldType type)
+{
+    if (type == FieldType::Blob)
+        return QString::fromLatin1(v.toByteArray());
+    return v.toString();
+}
+
+using Row = std::vector<QVariant>;
+
+} // namespace
+
+struct Dataset::Impl
+{
+    Dataset *q;
+    Connection *connection;
+    QString name;
+    QString readSql;
+    QString deleteSql;
+    QString keyFieldName;
+
+    std::deque<Field> fields;
+    QHash<QString, int> fieldByLowerName;
+    QList<Param> params;
+    Handler afterScroll, afterEdit, beforePost, afterPost;
+
+    State state = State::Inactive;
+    std::vector<ColumnInfo> columns;
+    std::vector<int> columnOfField; // -1 for lookup fields
+    std::vector<Row> rows;
+    quint64 rowsVersion = 1;
+    mutable std::vector<std::unique_ptr<KeyIndex>> indexes;
+
+    // Filter: the text and switch as set; `filter` is the parsed text while it applies.
+    QString filterText;
+    bool filtered = false;
+    struct Parsed
+    {
+        FilterExpression expr;
+        int field = -1;
+    };
+    std::optional<Parsed> filter;
+    std::vector<int> visible; // raw rows passing the filter, ascending; used when filter set
+
+    int current = -1; // visible row
+    bool bof = true;
+    bool eof = true;
+    Row buffer; // pending values of the current row while editing
+    std::vector<char> changed; // per column, while editing
+    bool modified = false;
+    QVariant lastInsertId;
+
+    // ---- rows
+    bool filterOn() const { return filter.has_value(); }
+    int count() const { return filterOn() ? int(visible.size()) : int(rows.size()); }
+    int rawOf(int vis) const { return filterOn() ? visible[size_t(vis)] : vis; }
+    int visOf(int raw) const
+    {
+        if (!filterOn())
+            return raw;
+        const auto it = std::lower_bound(visible.begin(), visible.end(), raw);
+        return (it != visible.end() && *it == raw) ? int(it - visible.begin()) : -1;
+    }
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+    int currentRaw() const { return current < 0 ? -1 : rawOf(current); }
+
+    const Row &rowData(int raw) const
+    {
+        return (editing() && raw == currentRaw()) ? buffer : rows[size_t(raw)];
+    }
+
+    QVariant lookupValue(const Field &f, const Row &row) const
+    {
+        const FieldDef &def = f.def();
+        Dataset *ds = def.lookupDataset;
+        if (!ds || !ds->isActive())
+            return QVariant();
+        const int keyIndex = q->fieldIndex(def.keyField);
+        if (keyIndex < 0 || columnOfField[size_t(keyIndex)] < 0)
+            return QVariant();
+        const QVariant &key = row[size_t(columnOfField[size_t(keyIndex)])];
+        if (isNullValue(key))
+            return QVariant();
+        const int r = ds->findRow(def.lookupKeyField, key);
+        if (r < 0)
+            return QVariant();
+        const int result = ds->fieldIndex(def.lookupResultField);
+        return result < 0 ? QVariant() : ds->rowValue(r, result);
+    }
+
+    QVariant valueIn(const Row &row, int fieldIndex) const
+    {
+        const int col = columnOfField[size_t(fieldIndex)];
+        if (col >= 0)
+            return row[size_t(col)];
+        return lookupValue(fields[size_t(fieldIndex)], row);
+    }
+
+    void checkField(int fieldIndex) const
+    {
+        if (fieldIndex < 0 || fieldIndex >= int(fields.size()))
+            throw Error(QStringLiteral("Field index %1 out of range").arg(fieldIndex));
+    }
+
+    void requireActive() const
+    {
+        if (state == State::Inactive)
+            throw Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    }
+
+    void setState(State s)
+    {
+        if (state == s)
+            return;
+        state = s;
+        Q_EMIT q->stateChanged(s);
+    }
+
+    void run(const Handler &h)
+    {
+        if (h)
+            h(*q);
+    }
+
+    // ---- filter
+    Parsed parseFilter(const QString &text) const
+    {
+        Parsed p;
+        p.expr = FilterExpression::parse(text);
+        p.field = q->fieldIndex(p.expr.field);
+        if (p.field < 0)
+            fieldNotFound(p.expr.field);
+        return p;
+    }
+
+    std::optional<Parsed> filterFor(const QString &text) const
+    {
+        if (text.trimmed().isEmpty())
+            return std::nullopt; // a blank filter lets every row through
+        return parseFilter(text);
+    }
+
+    void rebuildVisible()
+    {
+        visible.clear();
+        if (!filter)
+            return;
+        const FieldType type = fields[size_t(filter->field)].type();
+        for (int r = 0; r < int(rows.size()); ++r) {
+            if (filter->expr.matches(valueIn(rows[size_t(r)], filter->field), type))
+                visible.push_back(r);
+        }
+    }
+
+    void refilter(std::optional<Parsed> f)
+    {
+        filter = std::move(f);
+        rebuildVisible();
+        current = count() > 0 ? 0 : -1;
+        bof = true;
+        eof = current < 0;
+        Q_EMIT q->reset();
+        Q_EMIT q->currentChanged(current);
+        if (current >= 0)
+            run(afterScroll);
+    }
+
+    // ---- editing
+    // Takes the appended row out again; returns its visible row.
+    int dropInsertedRow()
+    {
+        const int vis = current;
+        const int raw = currentRaw();
+        rows.erase(rows.begin() + raw);
+        if (filterOn())
+            visible.pop_back(); // the appended row is always the last one
+        ++rowsVersion;
+        buffer.clear();
+        changed.clear();
+        modified = false;
+        current = count() > 0 ? std::min(vis, count() - 1) : -1;
+        Q_EMIT q->rowRemoved(vis);
+        setState(State::Browse);
+        return vis;
+    }
+
+    // Ends a pending edit before the cursor or the filter changes: posted when modified,
+    // cancelled otherwise. Returns true when an untouched appended row was dropped (the
+    // current row then changed without afterScroll, which the caller runs).
+    bool endEdit()
+    {
+        if (state == State::Edit) {
+            if (modified) {
+                q->post();
+            } else {
+                buffer.clear();
+                changed.clear();
+                setState(State::Browse);
+            }
+        } else if (state == State::Insert) {
+            if (modified) {
+                q->post();
+            } else {
+                dropInsertedRow();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void moveCurrent(int target, int origin, bool originDropped)
+    {
+        if (!originDropped && target == origin)
+            return;
+        current = target;
+        Q_EMIT q->currentChanged(current);
+        run(afterScroll);
+    }
+
+    // ---- writing
+    int keyField() const
+    {
+        const int k
+            = keyFieldName.isEmpty() ? (fields.empty() ? -1 : 0) : q->fieldIndex(keyFieldName);
+        if (k < 0 || columnOfField[size_t(k)] < 0)
+            throw Error(QStringLiteral("Dataset '%1' has no key field to post by").arg(name));
+        return k;
+    }
+
+    bool sameTable(const ColumnInfo &a, const ColumnInfo &key) const
+    {
+        return !a.orgName.isEmpty() && a.orgTable == key.orgTable && a.table == key.table
+            && a.database == key.database;
+    }
+
+    QString tableName(const ColumnInfo &key) const
+    {
+        if (key.database.isEmpty())
+            return Connection::quoteIdentifier(key.orgTable);
+        return Connection::quoteIdentifier(key.database) + QLatin1Char('.')
+            + Connection::quoteIdentifier(key.orgTable);
+    }
+
+    void writeInsert()
+    {
+        const int k = keyField();
+        const int keyCol = columnOfField[size_t(k)];
+        const ColumnInfo &key = columns[size_t(keyCol)];
+        if (key.orgTable.isEmpty())
+            throw Error(QStringLiteral("Dataset '%1' cannot be posted: its key column '%2' "
+                                       "comes from no table")
+                            .arg(name, key.name));
+        QStringList names, markers;
+        QList<Param> values;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int col = columnOfField[f];
+            if (col < 0 || !sameTable(columns[size_t(col)], key))
+                continue;
+            const QVariant &v = buffer[size_t(col)];
+            if (isNullValue(v))
+                continue;
+            const QString marker = QStringLiteral("v%1").arg(values.size());
+            names << Connection::quoteIdentifier(columns[size_t(col)].orgName);
+            markers << QLatin1Char(':') + marker;
+            values.append(Param {marker, v});
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(tableName(key), names.join(QLatin1String(", ")),
+                                     markers.join(QLatin1String(", ")));
+        const Result r = connection->execute(sql, values);
+        if (r.insertId != 0) {
+            QVariant id;
+            if (!convertValue(QVariant(qlonglong(r.insertId)), fields[size_t(k)].type(), &id))
+                id = QVariant(qlonglong(r.insertId));
+            buffer[size_t(keyCol)] = id;
+            lastInsertId = id;
+        }
+    }
+
+    void writeUpdate()
+    {
+        const int k = keyField();
+        const int keyCol = columnOfField[size_t(k)];
+        const ColumnInfo &key = columns[size_t(keyCol)];
+        const Row &stored = rows[size_t(currentRaw())];
+        QStringList sets;
+        QList<Param> values;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int col = columnOfField[f];
+            if (col < 0 || !changed[size_t(col)] || !sameTable(columns[size_t(col)], key))
+                continue;
+            const QVariant &v = buffer[size_t(col)];
+            const QVariant &old = stored[size_t(col)];
+            if (isNullValue(v) == isNullValue(old) && (isNullValue(v) || v == old))
+                continue;
+            const QString marker = QStringLiteral("v%1").arg(values.size());
+            sets << Connection::quoteIdentifier(columns[size_t(col)].orgName)
+                    + QLatin1String(" = :") + marker;
+            values.append(Param {marker, v});
+        }
+        if (sets.isEmpty())
+            return; // nothing of the key's table changed
+        if (key.orgTable.isEmpty() || isNullValue(stored[size_t(keyCol)]))
+            throw Error(
+                QStringLiteral("Dataset '%1' cannot be posted: the row has no key").arg(name));
+        values.append(Param {QStringLiteral("k"), stored[size_t(keyCol)]});
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+                                .arg(tableName(key), sets.join(QLatin1String(", ")),
+                                     Connection::quoteIdentifier(key.orgName));
+        const Result r = connection->execute(sql, values);
+        if (r.affectedRows == 0)
+            throw Error(QStringLiteral("The row was not found on the server: it has been "
+                                       "deleted or changed elsewhere"));
+    }
+};
+
+Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>())
+{
+    d->q = this;
+    d->connection = connection;
+    d->name = name;
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+// ---------------------------------------------------------------- definition
+
+const QString &Dataset::name() const
+{
+    return d->name;
+}
+
+Connection *Dataset::connection() const
+{
+    return d->connection;
+}
+
+void Dataset::setReadSql(const QString &sql)
+{
+    d->readSql = sql;
+}
+
+const QString &Dataset::readSql() const
+{
+    return d->readSql;
+}
+
+void Dataset::setDeleteSql(const QString &sql)
+{
+    d->deleteSql = sql;
+}
+
+const QString &Dataset::deleteSql() const
+{
+    return d->deleteSql;
+}
+
+void Dataset::setKeyFieldName(const QString &name)
+{
+    d->keyFieldName = name;
+}
+
+QString Dataset::keyFieldName() const
+{
+    if (!d->keyFieldName.isEmpty())
+        return d->keyFieldName;
+    return d->fields.empty() ? QString() : d->fields.front().name();
+}
+
+Field &Dataset::addField(const FieldDef &def)
+{
+    if (d->state != State::Inactive)
+        throw Error(QStringLiteral("Fields of '%1' cannot be added while it is open").arg(d->name));
+    const QString key = def.name.toLower();
+    if (def.name.isEmpty() || d->fieldByLowerName.contains(key))
+        throw Error(QStringLiteral("Duplicate or empty field name '%1'").arg(def.name));
+    const int index = int(d->fields.size());
+    d->fields.emplace_back(this, index, def);
+    d->fieldByLowerName.insert(key, index);
+    d->indexes.resize(d->fields.size());
+    return d->fields.back();
+}
+
+int Dataset::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+Field &Dataset::field(int index)
+{
+    d->checkField(index);
+    return d->fields[size_t(index)];
+}
+
+const Field &Dataset::field(int index) const
+{
+    d->checkField(index);
+    return d->fields[size_t(index)];
+}
+
+Field &Dataset::fieldByName(const QString &name)
+{
+    Field *f = findField(name);
+    if (!f)
+        fieldNotFound(name);
+    return *f;
+}
+
+const Field &Dataset::fieldByName(const QString &name) const
+{
+    const Field *f = findField(name);
+    if (!f)
+        fieldNotFound(name);
+    return *f;
+}
+
+Field *Dataset::findField(const QString &name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &d->fields[size_t(i)];
+}
+
+const Field *Dataset::findField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &d->fields[size_t(i)];
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    return d->fieldByLowerName.value(name.toLower(), -1);
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    for (Param &p : d->params) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+            p.value = value;
+            return;
+        }
+    }
+    d->params.append(Param {name, value});
+}
+
+QVariant Dataset::param(const QString &name) const
+{
+    for (const Param &p : d->params) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    }
+    return QVariant();
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void Dataset::open()
+{
+    if (d->state != State::Inactive)
+        return;
+    if (!d->connection)
+        throw Error(QStringLiteral("Dataset '%1' has no connection").arg(d->name));
+    std::optional<Impl::Parsed> filter;
+    if (d->filtered)
+        filter = d->filterFor(d->filterText);
+
+    Result r = d->connection->execute(d->readSql, d->params);
+
+    std::vector<int> columnOf(d->fields.size(), -1);
+    for (size_t f = 0; f < d->fields.size(); ++f) {
+        const Field &field = d->fields[f];
+        if (field.isLookup())
+            continue;
+        const int c = r.columnIndex(field.name());
+        if (c < 0)
+            fieldNotFound(field.name());
+        const ColumnInfo &col = r.columns[size_t(c)];
+        if (!columnFits(field.type(), col))
+            throw Error(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                            .arg(field.name(), fieldTypeName(field.type()),
+                                 fieldTypeName(col.naturalType())));
+        columnOf[f] = c;
+    }
+    // Values come typed by their column; a field of another (fitting) type gets them
+    // converted once here.
+    for (size_t f = 0; f < d->fields.size(); ++f) {
+        const int c = columnOf[f];
+        if (c < 0)
+            continue;
+        const FieldType type = d->fields[f].type();
+        const int wanted = variantTypeOf(type);
+        for (Row &row : r.rows) {
+            QVariant &v = row[size_t(c)];
+            if (!v.isValid() || v.metaType().id() == wanted)
+                continue;
+            QVariant converted;
+            if (!convertValue(v, type, &converted))
+                throw Error(QStringLiteral("Value %1 out of range for field '%2'")
+                                .arg(v.toString(), d->fields[f].name()));
+            v = std::move(converted);
+        }
+    }
+
+    d->columns = std::move(r.columns);
+    d->columnOfField = std::move(columnOf);
+    d->rows = std::move(r.rows);
+    ++d->rowsVersion;
+    d->filter = std::move(filter);
+    d->rebuildVisible();
+    d->state = State::Browse;
+    d->current = d->count() > 0 ? 0 : -1;
+    d->bof = true;
+    d->eof = d->current < 0;
+    Q_EMIT reset();
+    Q_EMIT stateChanged(d->state);
+    Q_EMIT currentChanged(d->current);
+    if (d->current >= 0)
+        d->run(d->afterScroll);
+}
+
+void Dataset::close()
+{
+    if (d->state == State::Inactive)
+        return;
+    d->rows.clear();
+    d->rows.shrink_to_fit();
+    d->columns.clear();
+    d->visible.clear();
+    d->filter.reset();
+    d->buffer.clear();
+    d->changed.clear();
+    d->modified = false;
+    d->current = -1;
+    d->bof = d->eof = true;
+    ++d->rowsVersion;
+    d->state = State::Inactive;
+    Q_EMIT reset();
+    Q_EMIT stateChanged(d->state);
+    Q_EMIT currentChanged(-1);
+}
+
+bool Dataset::isActive() const
+{
+    return d->state != State::Inactive;
+}
+
+Dataset::State Dataset::state() const
+{
+    return d->state;
+}
+
+bool Dataset::isEditing() const
+{
+    return d->editing();
+}
+
+bool Dataset::isModified() const
+{
+    return d->editing() && d->modified;
+}
+
+// ---------------------------------------------------------------- walking
+
+int Dataset::recordCount() const
+{
+    return d->state == State::Inactive ? 0 : d->count();
+}
+
+int Dataset::recNo() const
+{
+    return d->current;
+}
+
+bool Dataset::isEmpty() const
+{
+    return d->current < 0;
+}
+
+bool Dataset::eof() const
+{
+    return d->state == State::Inactive || d->current < 0 || d->eof;
+}
+
+bool Dataset::bof() const
+{
+    return d->state == State::Inactive || d->current < 0 || d->bof;
+}
+
+void Dataset::first()
+{
+    d->requireActive();
+    const int origin = d->current;
+    const bool dropped = d->endEdit();
+    d->bof = true;
+    d->eof = d->count() == 0;
+    d->moveCurrent(d->count() > 0 ? 0 : -1, origin, dropped);
+}
+
+void Dataset::last()
+{
+    d->requireActive();
+    const int origin = d->current;
+    const bool dropped = d->endEdit();
+    d->eof = true;
+    d->bof = d->count() == 0;
+    d->moveCurrent(d->count() - 1, origin, dropped);
+}
+
+void Dataset::next()
+{
+    d->requireActive();
+    const int origin = d->current;
+    const bool dropped = d->endEdit();
+    int target = origin + 1;
+    if (target >= d->count()) {
+        d->eof = true;
+        target = d->count() - 1;
+    } else {
+        d->bof = d->eof = false;
+    }
+    d->moveCurrent(target, origin, dropped);
+}
+
+void Dataset::prior()
+{
+    d->requireActive();
+    const int origin = d->current;
+    const bool dropped = d->endEdit();
+    int target = std::min(origin, d->count()) - 1;
+    if (target < 0) {
+        d->bof = true;
+        target = d->count() > 0 ? 0 : -1;
+    } else {
+        d->bof = d->eof = false;
+    }
+    d->moveCurrent(target, origin, dropped);
+}
+
+void Dataset::moveTo(int visibleRow)
+{
+    d->requireActive();
+    const int origin = d->current;
+    const bool dropped = d->endEdit();
+    const int n = d->count();
+    const int target = n == 0 ? -1 : std::clamp(visibleRow, 0, n - 1);
+    d->bof = d->eof = n == 0;
+    d->moveCurrent(target, origin, dropped);
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::append()
+{
+    d->requireActive();
+    d->endEdit();
+    d->rows.emplace_back(d->columns.size());
+    const int raw = int(d->rows.size()) - 1;
+    if (d->filterOn())
+        d->visible.push_back(raw);
+    ++d->rowsVersion;
+    d->current = d->count() - 1;
+    d->buffer = d->rows.back();
+    d->changed.assign(d->columns.size(), 0);
+    d->modified = false;
+    d->bof = d->eof = false;
+    Q_EMIT rowInserted(d->current);
+    d->setState(State::Insert);
+    Q_EMIT currentChanged(d->current);
+    d->run(d->afterScroll);
+}
+
+void Dataset::edit()
+{
+    d->requireActive();
+    if (d->editing())
+        return;
+    if (d->current < 0) {
+        append();
+        return;
+    }
+    d->buffer = d->rows[size_t(d->currentRaw())];
+    d->changed.assign(d->columns.size(), 0);
+    d->modified = false;
+    d->setState(State::Edit);
+    d->run(d->afterEdit);
+}
+
+void Dataset::post()
+{
+    if (!d->editing())
+        throw Error(notEditingMessage());
+    d->run(d->beforePost);
+    if (!d->editing())
+        return; // the rule ended the edit itself
+    if (d->state == State::Insert)
+        d->writeInsert();
+    else
+        d->writeUpdate();
+    d->rows[size_t(d->currentRaw())] = std::move(d->buffer);
+    d->buffer.clear();
+    d->changed.clear();
+    d->modified = false;
+    ++d->rowsVersion;
+    Q_EMIT rowChanged(d->current);
+    d->setState(State::Browse);
+    d->run(d->afterPost);
+}
+
+void Dataset::cancel()
+{
+    if (d->state == State::Edit) {
+        d->buffer.clear();
+        d->changed.clear();
+        d->modified = false;
+        Q_EMIT rowChanged(d->current);
+        d->setState(State::Browse);
+    } else if (d->state == State::Insert) {
+        d->dropInsertedRow();
+        Q_EMIT currentChanged(d->current);
+        d->run(d->afterScroll);
+    }
+}
+
+void Dataset::remove()
+{
+    d->requireActive();
+    if (d->current < 0)
+        throw Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (d->state == State::Insert) {
+        cancel(); // a row never posted leaves without a word to the server
+        return;
+    }
+    if (d->deleteSql.isEmpty())
+        throw Error(QStringLiteral("Dataset '%1' has no delete statement").arg(d->name));
+    const int raw = d->currentRaw();
+    const Row &stored = d->rows[size_t(raw)];
+    QList<Param> params;
+    for (size_t f = 0; f < d->fields.size(); ++f) {
+        const int col = d->columnOfField[f];
+        if (col >= 0)
+            params.append(Param {d->fields[f].name(), stored[size_t(col)]});
+    }
+    d->connection->execute(d->deleteSql, params);
+
+    if (d->state == State::Edit) {
+        d->buffer.clear();
+        d->changed.clear();
+        d->modified = false;
+        d->setState(State::Browse);
+    }
+    const int vis = d->current;
+    d->rows.erase(d->rows.begin() + raw);
+    if (d->filterOn()) {
+        d->visible.erase(d->visible.begin() + vis);
+        for (size_t i = size_t(vis); i < d->visible.size(); ++i)
+            --d->visible[i];
+    }
+    ++d->rowsVersion;
+    Q_EMIT rowRemoved(vis);
+    const int n = d->count();
+    d->current = n == 0 ? -1 : std::min(vis, n - 1);
+    d->bof = d->eof = n == 0;
+    Q_EMIT currentChanged(d->current);
+    d->run(d->afterScroll);
+}
+
+QVariant Dataset::lastInsertId() const
+{
+    return d->lastInsertId;
+}
+
+// ---------------------------------------------------------------- filter
+
+void Dataset::setFilterText(const QString &text)
+{
+    if (text == d->filterText)
+        return;
+    if (!d->filtered || d->state == State::Inactive) {
+        if (d->filtered)
+            d->filterFor(text); // refuse a bad text now rather than at open
+        d->filterText = text;
+        return;
+    }
+    auto parsed = d->filterFor(text);
+    d->endEdit();
+    d->filterText = text;
+    d->refilter(std::move(parsed));
+}
+
+const QString &Dataset::filterText() const
+{
+    return d->filterText;
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (on == d->filtered)
+        return;
+    std::optional<Impl::Parsed> parsed;
+    if (on)
+        parsed = d->filterFor(d->filterText);
+    if (d->state == State::Inactive) {
+        d->filtered = on;
+        return;
+    }
+    d->endEdit();
+    d->filtered = on;
+    d->refilter(std::move(parsed));
+}
+
+bool Dataset::isFiltered() const
+{
+    return d->filtered;
+}
+
+// ---------------------------------------------------------------- reading without moving
+
+QVariant Dataset::valueAt(int visibleRow, int fieldIndex) const
+{
+    d->checkField(fieldIndex);
+    if (d->state == State::Inactive || visibleRow < 0 || visibleRow >= d->count())
+        return QVariant();
+    return d->valueIn(d->rowData(d->rawOf(visibleRow)), fieldIndex);
+}
+
+int Dataset::rawRowCount() const
+{
+    return int(d->rows.size());
+}
+
+QVariant Dataset::rowValue(int rawRow, int fieldIndex) const
+{
+    d->checkField(fieldIndex);
+    if (rawRow < 0 || rawRow >= int(d->rows.size()))
+        return QVariant();
+    return d->valueIn(d->rowData(rawRow), fieldIndex);
+}
+
+int Dataset::visibleRowOfRaw(int rawRow) const
+{
+    if (rawRow < 0 || rawRow >= int(d->rows.size()))
+        return -1;
+    return d->visOf(rawRow);
+}
+
+int Dataset::rawRowOfVisible(int visibleRow) const
+{
+    if (visibleRow < 0 || visibleRow >= d->count())
+        return -1;
+    return d->rawOf(visibleRow);
+}
+
+int Dataset::findRow(const QString &fieldName, const QVariant &value) const
+{
+    const int f = fieldIndex(fieldName);
+    if (f < 0)
+        fieldNotFound(fieldName);
+    if (d->state == State::Inactive)
+        return -1;
+    const FieldType type = d->fields[size_t(f)].type();
+    QVariant key;
+    if (!convertValue(value, type, &key) || isNullValue(key))
+        return -1;
+
+    std::unique_ptr<KeyIndex> &index = d->indexes[size_t(f)];
+    if (!index || index->version != d->rowsVersion) {
+        auto fresh = std::make_unique<KeyIndex>();
+        fresh->version = d->rowsVersion;
+        const bool numeric = numericKey(type);
+        if (numeric)
+            fresh->numbers.reserve(qsizetype(d->rows.size()));
+        else
+            fresh->texts.reserve(qsizetype(d->rows.size()));
+        // Walking backwards leaves the first row of each value in the hash.
+        for (int r = int(d->rows.size()) - 1; r >= 0; --r) {
+            const QVariant v = d->valueIn(d->rows[size_t(r)], f);
+            if (isNullValue(v))
+                continue;
+            if (numeric)
+                fresh->numbers.insert(numberOf(v, type), r);
+            else
+                fresh->texts.insert(textOf(v, type), r);
+        }
+        index = std::move(fresh);
+    }
+    if (numericKey(type))
+        return index->numbers.value(numberOf(key, type), -1);
+    return index->texts.value(textOf(key, type), -1);
+}
+
+// ---------------------------------------------------------------- events
+
+void Dataset::setAfterScroll(Handler h)
+{
+    d->afterScroll = std::move(h);
+}
+
+void Dataset::setAfterEdit(Handler h)
+{
+    d->afterEdit = std::move(h);
+}
+
+void Dataset::setBeforePost(Handler h)
+{
+    d->beforePost = std::move(h);
+}
+
+void Dataset::setAfterPost(Handler h)
+{
+    d->afterPost = std::move(h);
+}
+
+// ---------------------------------------------------------------- field values
+
+void Dataset::setFieldValue(int fieldIndex, const QVariant &value)
+{
+    d->checkField(fieldIndex);
+    if (!d->editing())
+        throw Error(notEditingMessage());
+    const Field &f = d->fields[size_t(fieldIndex)];
+    if (f.isLookup()) {
+        // The key follows the chosen result: the first lookup row showing that value.
+        const FieldDef &def = f.def();
+        QVariant key;
+        if (!isNullValue(value) && def.lookupDataset && def.lookupDataset->isActive()) {
+            const int r = def.lookupDataset->findRow(def.lookupResultField, value);
+            if (r >= 0)
+                key = def.lookupDataset->rowValue(
+                    r, def.lookupDataset->fieldByName(def.lookupKeyField).index());
+        }
+        const int keyIndex
+            = fieldIndex == this->fieldIndex(def.keyField) ? -1 : this->fieldIndex(def.keyField);
+        if (keyIndex < 0)
+            fieldNotFound(def.keyField);
+        setFieldValue(keyIndex, key);
+        return;
+    }
+    QVariant converted;
+    if (!convertValue(value, f.type(), &converted))
+        throw Error(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+                        .arg(value.toString(), fieldTypeName(f.type()), f.name()));
+    if (f.type() == FieldType::String && !isNullValue(converted)) {
+        const int size = f.size();
+        if (converted.toString().size() > size)
+            converted = QVariant(converted.toString().left(size));
+    }
+    const size_t col = size_t(d->columnOfField[size_t(fieldIndex)]);
+    d->buffer[col] = std::move(converted);
+    d->changed[col] = 1;
+    d->modified = true;
+    Q_EMIT rowChanged(d->current);
+}
+
+QVariant Dataset::currentValue(int fieldIndex) const
+{
+    d->checkField(fieldIndex);
+    if (d->state == State::Inactive || d->current < 0)
+        return QVariant();
+    return d->valueIn(d->rowData(d->currentRaw()), fieldIndex);
+}
+
+} // namespace db
