@@ -1,0 +1,186 @@
+#include "drawings/ImageTools/ImageTools.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <limits>
+#include <new>
+#include <utility>
+
+using namespace ImageToolsConst;
+
+namespace {
+
+// Sizes are computed wide and refused when no bitmap could have them.
+int checkedSize(qint64 size)
+{
+    if (size > std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    return int(size);
+}
+
+// Copies every source pixel, column by column, to where `place` puts it.
+template<typename Place>
+void rotate(const Bitmap &source, Bitmap &target, int targetWidth, int targetHeight, Place place)
+{
+    if (&source == &target) {
+        const Bitmap copy = source;
+        rotate(copy, target, targetWidth, targetHeight, place);
+        return;
+    }
+    target.setSize(targetWidth, targetHeight);
+    if (!source.hasPixels())
+        return;
+    const QImage &from = source.image();
+    QImage &to = target.canvas();
+    const int w = source.width();
+    const int h = source.height();
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            const QPoint p = place(x, y, w, h);
+            reinterpret_cast<QRgb *>(to.scanLine(p.y()))[p.x()]
+                = reinterpret_cast<const QRgb *>(from.constScanLine(y))[x];
+        }
+    }
+}
+
+Bitmap makeLabel(const QString &text, const QFont &font)
+{
+    Bitmap label(checkedSize(qint64(CharWidth) * text.size()), LabelHeight);
+    if (!label.hasPixels())
+        return label;
+    QPainter painter(&label.canvas());
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    // Top of the text at the top of the box, like a text cell drawn at (0, 0); the image's
+    // own edges cut what does not fit.
+    painter.drawText(QPointF(0, QFontMetrics(font).ascent()), text);
+    return label;
+}
+
+} // namespace
+
+bool IsBitmapEmpty(const Bitmap &bitmap)
+{
+    return bitmap.width() == 0;
+}
+
+Bitmap &EnsureBitmapNotEmpty(Bitmap &bitmap)
+{
+    if (IsBitmapEmpty(bitmap)) {
+        bitmap.setHeight(1);
+        bitmap.setWidth(1);
+    }
+    return bitmap;
+}
+
+Bitmap EnsureBitmapNotEmpty(Bitmap &&bitmap)
+{
+    EnsureBitmapNotEmpty(bitmap);
+    return std::move(bitmap);
+}
+
+void RotateBitmap90(const Bitmap &source, Bitmap &target)
+{
+    rotate(source, target, source.height(), source.width(),
+           [](int x, int y, int, int h) { return QPoint(h - 1 - y, x); });
+}
+
+void RotateBitmap180(const Bitmap &source, Bitmap &target)
+{
+    rotate(source, target, source.width(), source.height(),
+           [](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); });
+}
+
+void RotateBitmap270(const Bitmap &source, Bitmap &target)
+{
+    rotate(source, target, source.height(), source.width(),
+           [](int x, int y, int w, int) { return QPoint(y, w - 1 - x); });
+}
+
+QFont SizeLabelFont()
+{
+    // "MS Sans Serif" is not found off Windows; its nearest installed kin is the Arial-like
+    // Liberation Sans, whose digits fit the 6-pixel cell. Crisp pixels like the bitmap face.
+    QFont font(QStringList {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                            QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    font.setPointSize(FontPointSize);
+    return font;
+}
+
+void DrawSizeLabels(const Bitmap &picture, Bitmap &target, QList<TWindowSize> sizes)
+{
+    if (sizes.isEmpty()) {
+        if (IsBitmapEmpty(target))
+            target = picture;
+        return;
+    }
+    if (target.width() < SizeThreshold || target.height() < SizeThreshold)
+        target.setSize(checkedSize(qint64(picture.width()) + 2 * Margin),
+                       checkedSize(qint64(picture.height()) + 2 * Margin));
+    target.draw(Margin, Margin, picture);
+
+    const QFont font = SizeLabelFont();
+    for (const TWindowSize &size : std::as_const(sizes)) {
+        const int x = size.XPos;
+        const int y = size.YPos;
+        const Bitmap label = makeLabel(size.Value, font);
+        Bitmap turned;
+        switch (size.Angle) {
+        case 0:
+            if (qint64(x) + label.width() > target.width())
+                target.setWidth(checkedSize(qint64(x) + label.width()));
+            turned = label;
+            break;
+        case 90:
+            RotateBitmap90(label, turned);
+            break;
+        case 180:
+            RotateBitmap180(label, turned);
+            break;
+        case 270:
+            RotateBitmap270(label, turned);
+            break;
+        default:
+            break; // nothing to paint
+        }
+        turned.setTransparent(false);
+        target.draw(x, y, turned);
+    }
+}
+
+void AppendBitmapBelow(const Bitmap &part, Bitmap &whole)
+{
+    const int h = whole.height();
+    if (IsBitmapEmpty(whole)) {
+        whole = part;
+        return;
+    }
+    if (IsBitmapEmpty(part))
+        return;
+    whole.setHeight(checkedSize(qint64(h) + part.height()));
+    if (whole.width() < part.width())
+        whole.setWidth(part.width());
+    whole.draw(0, h, part);
+}
+
+void AppendBitmapRight(const Bitmap &part, Bitmap &whole)
+{
+    const int w = whole.width();
+    if (IsBitmapEmpty(whole)) {
+        whole = part;
+        return;
+    }
+    if (IsBitmapEmpty(part))
+        return;
+    whole.setWidth(checkedSize(qint64(w) + part.width()));
+    if (whole.height() < part.height())
+        whole.setHeight(part.height());
+    whole.draw(w, 0, part);
+}
+
+Bitmap PictureFromBlob(const QByteArray &blob)
+{
+    return EnsureBitmapNotEmpty(ReadBitmapBlob(blob));
+}
