@@ -54,7 +54,7 @@ Bitmap makeLabel(const QString &text, const QFont &font)
     painter.setPen(Qt::black);
     // Top of the text at the top of the box, like a text cell drawn at (0, 0); the image's
     // own edges cut what does not fit.
-    painter.drawText(QPointF(0, QFontMetrics(font).ascent()), text);
+    painter.drawText(QPointF(0, painter.fontMetrics().ascent()), text);
     return label;
 }
 
@@ -101,10 +101,12 @@ void RotateBitmap270(const Bitmap &source, Bitmap &target)
 QFont SizeLabelFont()
 {
     // "MS Sans Serif" is not found off Windows; its nearest installed kin is the Arial-like
-    // Liberation Sans, whose digits fit the 6-pixel cell. Crisp pixels like the bitmap face.
+    // Liberation Sans; fully hinted at 8 points its digits are 6 pixels wide, as in the
+    // bitmap face, so a label's text fills its box exactly. Crisp pixels like the bitmap face.
     QFont font(QStringList {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                             QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
     font.setPointSize(FontPointSize);
     return font;
 }
