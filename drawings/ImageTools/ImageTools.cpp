@@ -1,7 +1,9 @@
 #include "drawings/ImageTools/ImageTools.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
 #include <limits>
 #include <new>
@@ -35,26 +37,67 @@ void rotate(const Bitmap &source, Bitmap &target, int targetWidth, int targetHei
     QImage &to = target.canvas();
     const int w = source.width();
     const int h = source.height();
+    const uchar *fromBits = from.constBits();
+    const qsizetype fromLine = from.bytesPerLine();
+    uchar *toBits = to.bits();
+    const qsizetype toLine = to.bytesPerLine();
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             const QPoint p = place(x, y, w, h);
-            reinterpret_cast<QRgb *>(to.scanLine(p.y()))[p.x()]
-                = reinterpret_cast<const QRgb *>(from.constScanLine(y))[x];
+            reinterpret_cast<QRgb *>(toBits + p.y() * toLine)[p.x()]
+                = reinterpret_cast<const QRgb *>(fromBits + y * fromLine)[x];
         }
     }
 }
 
-Bitmap makeLabel(const QString &text, const QFont &font)
+// Texts of digits and the usual signs of dimensions, which no font joins or reorders:
+// their glyphs are placed directly, which costs a fraction of a full text layout and gives
+// the same pixels. Anything else goes through the text layout.
+bool isPlainLabelText(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || u == ' ' || u == '.' || u == ',' || u == '-' || u == '+'
+              || u == '/' || u == 'x' || u == '*' || u == '(' || u == ')' || u == '='))
+            return false;
+    }
+    return true;
+}
+
+void drawPlainText(QPainter &painter, const QRawFont &font, const QString &text)
+{
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF &advance : advances) {
+        positions << QPointF(x, font.ascent());
+        x += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
+Bitmap makeLabel(const QString &text, const QFont &font, const QRawFont &rawFont)
 {
     Bitmap label(checkedSize(qint64(CharWidth) * text.size()), LabelHeight);
     if (!label.hasPixels())
         return label;
     QPainter painter(&label.canvas());
-    painter.setFont(font);
     painter.setPen(Qt::black);
     // Top of the text at the top of the box, like a text cell drawn at (0, 0); the image's
     // own edges cut what does not fit.
-    painter.drawText(QPointF(0, painter.fontMetrics().ascent()), text);
+    if (rawFont.isValid() && isPlainLabelText(text)
+        && !rawFont.glyphIndexesForString(text).contains(0u)) {
+        drawPlainText(painter, rawFont, text);
+    } else {
+        painter.setFont(font);
+        painter.drawText(QPointF(0, painter.fontMetrics().ascent()), text);
+    }
     return label;
 }
 
@@ -124,10 +167,11 @@ void DrawSizeLabels(const Bitmap &picture, Bitmap &target, QList<TWindowSize> si
     target.draw(Margin, Margin, picture);
 
     const QFont font = SizeLabelFont();
+    const QRawFont rawFont = QRawFont::fromFont(font);
     for (const TWindowSize &size : std::as_const(sizes)) {
         const int x = size.XPos;
         const int y = size.YPos;
-        const Bitmap label = makeLabel(size.Value, font);
+        const Bitmap label = makeLabel(size.Value, font, rawFont);
         Bitmap turned;
         switch (size.Angle) {
         case 0:

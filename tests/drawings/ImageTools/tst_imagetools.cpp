@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -96,6 +97,8 @@ private slots:
     void largeTargetKeepsSizeAndContent();
     void transparentPictureLeavesWhite();
     void labelFontFitsTheBox();
+    void labelTextAsTheTextLayoutDrawsIt_data();
+    void labelTextAsTheTextLayoutDrawsIt();
     void appendRight();
     void appendBelow();
     void appendToOrOfEmpty();
@@ -403,6 +406,34 @@ void TestImageTools::labelFontFitsTheBox()
     QVERIFY2(metrics.horizontalAdvance(QStringLiteral("0123456789")) <= 60,
              qPrintable(QFontInfo(SizeLabelFont()).family()));
     QCOMPARE(SizeLabelFont().pointSize(), 8);
+}
+
+void TestImageTools::labelTextAsTheTextLayoutDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << QStringLiteral("0123456789");
+    QTest::newRow("signs") << QStringLiteral("-12,5 x (7)/2+1=.");
+    QTest::newRow("letters") << QStringLiteral("fi 1200 мм");
+}
+
+void TestImageTools::labelTextAsTheTextLayoutDrawsIt()
+{
+    // Labels of plain digits skip the text layout; they must come out pixel for pixel as
+    // the layout draws them, black on white, top of the text at the top of the box.
+    QFETCH(QString, text);
+    Bitmap reference(6 * int(text.size()), 11);
+    {
+        QPainter painter(&reference.canvas());
+        painter.setFont(SizeLabelFont());
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(0, painter.fontMetrics().ascent()), text);
+    }
+    Bitmap t = filled(200, 100, Red);
+    DrawSizeLabels(Bitmap(), t, {label(0, 0, 0, text)});
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            QCOMPARE(t.pixel(x, y), reference.pixel(x, y));
+    QVERIFY(isLabel(t, QRect(0, 0, reference.width(), 11)));
 }
 
 void TestImageTools::appendRight()
