@@ -1,0 +1,670 @@
+#include "tools/demo/DemoData.h"
+
+#include "data/uDBCommand.h"
+#include "data/uDBData.h"
+#include "platform/db/Error.h"
+#include "tools/demo/DemoPictures.h"
+
+#include <QMap>
+#include <cmath>
+#include <initializer_list>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace demo {
+
+namespace {
+
+using Values = std::initializer_list<std::pair<const char *, QVariant>>;
+
+void setFields(db::Dataset *ds, Values values)
+{
+    for (const auto &[name, value] : values)
+        ds->fieldByName(QString::fromLatin1(name)).setValue(value);
+}
+
+// Appends a row, fills it and posts it as a grid would; the key the server gave it.
+int postNew(db::Dataset *ds, Values values)
+{
+    ds->append();
+    setFields(ds, values);
+    ds->post();
+    return ds->lastInsertId().toInt();
+}
+
+// Makes the row with this key current, running the dataset's after-scroll rule.
+void moveToKey(db::Dataset *ds, const QString &keyField, int key)
+{
+    const int raw = ds->findRow(keyField, key);
+    const int row = raw < 0 ? -1 : ds->visibleRowOfRaw(raw);
+    if (row < 0)
+        throw db::Error(
+            QStringLiteral("%1: no row with %2 = %3").arg(ds->name(), keyField).arg(key));
+    if (ds->recNo() != row)
+        ds->moveTo(row);
+}
+
+void reopen(db::Dataset *ds, const QString &param, const QVariant &value)
+{
+    ds->close();
+    ds->setParam(param, value);
+    ds->open();
+}
+
+QString colorText(int r, int g, int b)
+{
+    return QString::number(quint32(r) | quint32(g) << 8 | quint32(b) << 16);
+}
+
+struct Kind
+{
+    WindowKind kind;
+    QString name;
+    int groupId = 0;
+    int windowId = 0;
+    std::vector<int> positionIds;
+    std::vector<PositionLayout> layouts;
+    int basePrice;
+};
+
+struct Material
+{
+    QString name;
+    bool isMaterial, isPodokonnik, isOtliv;
+    double norm; // per window; 0: not a norm (options, extras)
+    int id = 0;
+};
+
+struct Option
+{
+    OptionKind kind;
+    QString name;
+    int materialId = 0;
+    int optionId = 0;
+};
+
+struct OtlivKindRow
+{
+    OtlivKind kind;
+    QString name;
+    int groupId = 0;
+    int otlivId = 0;
+    std::vector<int> positionIds;
+};
+
+struct Operation
+{
+    QString name;
+    int fontColor[3];
+    int bgColor[3];
+    int doneAfterDays; // finished on contracts at least this old
+    bool perWindow;
+    int id = 0;
+};
+
+class Generator
+{
+public:
+    Generator(TfDBData &data, TfDBCommand &commands, const Options &options,
+              const std::function<void(const QString &)> &progress)
+        : d(data)
+        , c(commands)
+        , o(options)
+        , say(progress)
+        , rng(options.seed)
+    {
+    }
+
+    Summary run()
+    {
+        if (!d.OpenReferenceData())
+            throw db::Error(QStringLiteral("not connected"));
+        if (!d.qOffice->isEmpty() || !d.qWindowGroup->isEmpty() || !d.qMaterial->isEmpty())
+            throw db::Error(QStringLiteral("the database already holds catalog rows; the demo "
+                                           "data goes into a new database only"));
+        note(QStringLiteral("catalogs"));
+        catalogs();
+        pictures();
+        positions();
+        norms();
+        note(QStringLiteral("contracts"));
+        contracts();
+        money();
+        return s;
+    }
+
+private:
+    void note(const QString &line)
+    {
+        if (say)
+            say(line);
+    }
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
+    template<class T> const T &pick(const std::vector<T> &v)
+    {
+        return v[std::size_t(between(0, int(v.size()) - 1))];
+    }
+
+    void catalogs()
+    {
+        for (const char *name : {"Центральный офис", "Офис на Ленина", "Офис в ТЦ «Мега»"})
+            offices.push_back(postNew(d.qOffice, {{"name", QString::fromUtf8(name)}}));
+        for (const char *name :
+             {"Хрущёвка", "Брежневка", "Сталинка", "Панель 9 эт.", "Новостройка"})
+            plannings.push_back(postNew(d.qApartmentPlanning, {{"name", QString::fromUtf8(name)}}));
+        for (const char *name : {"Поворотно-откидное", "Поворотное", "Глухое", "Балконный блок"})
+            windowTypes.push_back(postNew(d.qWindowType, {{"name", QString::fromUtf8(name)}}));
+        for (const char *name : {"REHAU Blitz", "KBE Эталон", "VEKA Softline", "Brusbox 60"})
+            profiles.push_back(postNew(d.qWindowProfile, {{"name", QString::fromUtf8(name)}}));
+
+        // Trades, and the workmen of each (the current trade is what a new workman gets).
+        const std::vector<std::pair<const char *, int>> trades
+            = {{"Менеджер", 3}, {"Замерщик", 3}, {"Монтажник", 6}, {"Водитель", 2}};
+        const std::vector<const char *> surnames
+            = {"Иванов",  "Петров",   "Сидоров", "Кузнецов", "Смирнов", "Попов",  "Васильев",
+               "Соколов", "Михайлов", "Новиков", "Фёдоров",  "Морозов", "Волков", "Алексеев"};
+        const std::vector<const char *> names
+            = {"Алексей", "Сергей", "Дмитрий", "Андрей", "Николай", "Павел", "Игорь", "Олег"};
+        const std::vector<const char *> patronymics
+            = {"Иванович", "Петрович", "Сергеевич", "Андреевич", "Викторович", "Олегович"};
+        int person = 0;
+        for (const auto &[trade, count] : trades) {
+            const int tradeId = postNew(d.qWorkmanGroup, {{"name", QString::fromUtf8(trade)}});
+            tradeIds.push_back(tradeId);
+            moveToKey(d.qWorkmanGroup, QStringLiteral("WorkmanGroupId"), tradeId);
+            for (int i = 0; i < count; ++i, ++person) {
+                const int id
+                    = postNew(d.qWorkman,
+                              {{"FirstName",
+                                QString::fromUtf8(surnames[std::size_t(person) % surnames.size()])},
+                               {"SecondName",
+                                QString::fromUtf8(names[std::size_t(person * 3) % names.size()])},
+                               {"LastName",
+                                QString::fromUtf8(
+                                    patronymics[std::size_t(person * 5) % patronymics.size()])}});
+                workmenByTrade[tradeId].push_back(id);
+            }
+        }
+
+        for (const auto &[name, general] :
+             std::vector<std::pair<const char *, bool>> {{"Аванс", true},
+                                                         {"Зарплата", true},
+                                                         {"Премия", false},
+                                                         {"Штраф", false},
+                                                         {"Бензин", false},
+                                                         {"Инструмент", false}})
+            moneyOperations.push_back(postNew(
+                d.qMoneyOperation, {{"name", QString::fromUtf8(name)}, {"IsGeneral", general}}));
+
+        // The two colour rows of the status dialog, then the tracked operations.
+        postNew(d.qOperationParamColor,
+                {{"Name", QStringLiteral("TRUE")},
+                 {"FontColor", colorText(0, 100, 0)},
+                 {"BGColor", colorText(200, 240, 200)},
+                 {"IsVisibled", false}});
+        postNew(d.qOperationParamColor,
+                {{"Name", QStringLiteral("FALSE")},
+                 {"FontColor", colorText(150, 0, 0)},
+                 {"BGColor", colorText(255, 220, 220)},
+                 {"IsVisibled", false}});
+        operations = {
+            {QStringLiteral("Замер"), {0, 0, 0}, {255, 255, 200}, 0, false},
+            {QStringLiteral("Договор подписан"), {0, 0, 128}, {220, 230, 255}, 2, false},
+            {QStringLiteral("Заказ в производство"), {80, 40, 0}, {255, 235, 200}, 5, false},
+            {QStringLiteral("Доставка"), {0, 80, 80}, {210, 245, 245}, 18, false},
+            {QStringLiteral("Монтаж"), {0, 90, 0}, {215, 250, 215}, 24, false},
+            {QStringLiteral("Оплата полностью"), {120, 0, 120}, {245, 220, 245}, 40, false},
+            {QStringLiteral("Изготовление окна"), {60, 60, 60}, {235, 235, 235}, 14, true},
+            {QStringLiteral("Установка окна"), {0, 70, 140}, {215, 235, 255}, 25, true},
+            {QStringLiteral("Отделка откосов"), {110, 60, 0}, {250, 230, 205}, 30, true},
+        };
+        for (Operation &op : operations)
+            op.id = postNew(
+                d.qOperationParamColor,
+                {{"Name", op.name},
+                 {"FontColor", colorText(op.fontColor[0], op.fontColor[1], op.fontColor[2])},
+                 {"BGColor", colorText(op.bgColor[0], op.bgColor[1], op.bgColor[2])},
+                 {"IsVisibled", true}});
+
+        materials = {
+            {QStringLiteral("Подоконник ПВХ 250 мм"), false, true, false, 1.0},
+            {QStringLiteral("Подоконник ПВХ 400 мм"), false, true, false, 0},
+            {QStringLiteral("Отлив оцинк. 150 мм"), false, false, true, 1.0},
+            {QStringLiteral("Отлив с полимером 200 мм"), false, false, true, 0},
+            {QStringLiteral("Пена монтажная, баллон"), true, false, false, 1.5},
+            {QStringLiteral("Герметик, туба"), true, false, false, 0.5},
+            {QStringLiteral("Саморезы 4,2x40"), true, false, false, 16},
+            {QStringLiteral("Анкерная пластина"), true, false, false, 6},
+            {QStringLiteral("Откос ПВХ, м.п."), true, false, false, 4.2},
+            {QStringLiteral("Пароизоляционная лента, м"), true, false, false, 4.5},
+        };
+        for (Material &m : materials)
+            m.id = postNew(d.qMaterial,
+                           {{"name", m.name},
+                            {"IsMaterial", m.isMaterial},
+                            {"IsPodokonnik", m.isPodokonnik},
+                            {"IsOtliv", m.isOtliv}});
+        options = {{OptionKind::MosquitoNet, QStringLiteral("Москитная сетка")},
+                   {OptionKind::ChildLock, QStringLiteral("Детский замок")},
+                   {OptionKind::AirValve, QStringLiteral("Приточный клапан")},
+                   {OptionKind::KeyHandle, QStringLiteral("Ручка с ключом")}};
+        for (Option &op : options)
+            op.materialId = postNew(d.qMaterial,
+                                    {{"name", op.name},
+                                     {"IsMaterial", true},
+                                     {"IsPodokonnik", false},
+                                     {"IsOtliv", false}});
+
+        kinds
+            = {{WindowKind::SingleSash, QStringLiteral("Одностворчатое окно"), 0, 0, {}, {}, 9800},
+               {WindowKind::DoubleSash, QStringLiteral("Двустворчатое окно"), 0, 0, {}, {}, 15400},
+               {WindowKind::TripleSash, QStringLiteral("Трёхстворчатое окно"), 0, 0, {}, {}, 21900},
+               {WindowKind::BalconyDoor, QStringLiteral("Балконная дверь"), 0, 0, {}, {}, 16700}};
+        for (Kind &k : kinds)
+            k.groupId = postNew(d.qWindowGroup, {{"name", k.name}});
+        otlivKinds = {{OtlivKind::Narrow, QStringLiteral("Отлив узкий"), 0, 0, {}},
+                      {OtlivKind::Wide, QStringLiteral("Отлив широкий"), 0, 0, {}}};
+        for (OtlivKindRow &k : otlivKinds)
+            k.groupId = postNew(d.qOtlivGroup, {{"name", k.name}});
+
+        // Dimension positions: those of the window kinds fit their pictures; a drip edge
+        // shows only its first value, at the corner.
+        for (Kind &k : kinds) {
+            k.layouts = windowPositions(k.kind);
+            for (const PositionLayout &p : k.layouts)
+                k.positionIds.push_back(postNew(d.qSizePosition,
+                                                {{"name", p.name},
+                                                 {"xpos", p.xpos},
+                                                 {"ox", false},
+                                                 {"ypos", p.ypos},
+                                                 {"oy", false},
+                                                 {"angle", p.angle}}));
+        }
+        for (const char *name : {"Длина отлива", "Вынос отлива"})
+            otlivPositions.push_back(postNew(d.qSizePosition,
+                                             {{"name", QString::fromUtf8(name)},
+                                              {"xpos", 0},
+                                              {"ox", false},
+                                              {"ypos", 0},
+                                              {"oy", false},
+                                              {"angle", 0}}));
+    }
+
+    void pictures()
+    {
+        for (const Kind &k : kinds) {
+            c.qAddWindow.setParam(QStringLiteral("IDWindowGroup"), k.groupId);
+            c.qAddWindow.setParam(QStringLiteral("WindowImage"), bitmapFile(windowPicture(k.kind)));
+            c.qAddWindow.execute();
+        }
+        for (const Option &op : options) {
+            c.qAddWindowOption.setParam(QStringLiteral("IDMaterial"), op.materialId);
+            c.qAddWindowOption.setParam(QStringLiteral("OptionImage"),
+                                        bitmapFile(optionPicture(op.kind)));
+            c.qAddWindowOption.execute();
+        }
+        for (const OtlivKindRow &k : otlivKinds) {
+            c.qAddOtliv.setParam(QStringLiteral("IDOtlivGroup"), k.groupId);
+            c.qAddOtliv.setParam(QStringLiteral("OtlivImage"), bitmapFile(otlivPicture(k.kind)));
+            c.qAddOtliv.execute();
+        }
+        // The catalogs show the new pictures once reopened.
+        d.qWindow->close();
+        d.qWindow->open();
+        for (Kind &k : kinds)
+            k.windowId = keyOf(d.qWindow, QStringLiteral("WindowGroupId"), k.groupId,
+                               QStringLiteral("WindowId"));
+        d.qWindowOption->close();
+        d.qWindowOption->open();
+        for (Option &op : options)
+            op.optionId = keyOf(d.qWindowOption, QStringLiteral("MaterialId"), op.materialId,
+                                QStringLiteral("WindowOptionId"));
+        d.qOtliv->close();
+        d.qOtliv->open();
+        for (OtlivKindRow &k : otlivKinds)
+            k.otlivId = keyOf(d.qOtliv, QStringLiteral("OtlivGroupId"), k.groupId,
+                              QStringLiteral("OtlivId"));
+    }
+
+    static int keyOf(db::Dataset *ds, const QString &field, int value, const QString &key)
+    {
+        const int raw = ds->findRow(field, value);
+        if (raw < 0)
+            throw db::Error(QStringLiteral("%1: the new row of %2 = %3 did not come back")
+                                .arg(ds->name(), field)
+                                .arg(value));
+        return ds->rowValue(raw, ds->fieldIndex(key)).toInt();
+    }
+
+    void positions()
+    {
+        // The assignment lists follow the current kind; a posted row takes its kind.
+        for (const Kind &k : kinds) {
+            moveToKey(d.qWindowGroup, QStringLiteral("WindowGroupId"), k.groupId);
+            for (int id : k.positionIds)
+                postNew(d.qWindowGroupSizePosition, {{"SizePositionId", id}});
+        }
+        for (const OtlivKindRow &k : otlivKinds) {
+            moveToKey(d.qOtlivGroup, QStringLiteral("OtlivGroupId"), k.groupId);
+            for (int id : otlivPositions)
+                postNew(d.qOtlivGroupSizePosition, {{"SizePositionId", id}});
+        }
+    }
+
+    // Material use and pay per planning and window kind; older houses need more.
+    static double planningFactor(std::size_t planning) { return 1.0 + 0.1 * double(planning % 3); }
+
+    void norms()
+    {
+        for (std::size_t p = 0; p < plannings.size(); ++p) {
+            moveToKey(d.qApartmentPlanning, QStringLiteral("ApartmentPlanningId"), plannings[p]);
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
+                moveToKey(d.qWindowGroup, QStringLiteral("WindowGroupId"), kinds[k].groupId);
+                const double size = 1.0 + 0.5 * double(k);
+                for (const Material &m : materials) {
+                    if (m.norm <= 0)
+                        continue;
+                    const double value = std::round(m.norm * size * planningFactor(p) * 10) / 10;
+                    postNew(d.qApartmentWindowMaterial, {{"MaterialId", m.id}, {"value", value}});
+                    normsOf[{plannings[p], kinds[k].groupId}].push_back({m.id, value});
+                }
+                for (std::size_t t = 0; t < tradeIds.size(); ++t) {
+                    moveToKey(d.qWorkmanGroup, QStringLiteral("WorkmanGroupId"), tradeIds[t]);
+                    const double pay
+                        = std::round((300 + 250 * double(t % 3)) * size * planningFactor(p) / 10)
+                        * 10;
+                    postNew(d.qApartmentWindowWorkmanSalary, {{"value", pay}});
+                }
+            }
+        }
+    }
+
+    static QString valueText(double v) { return QString::number(v, 'g', 6); }
+
+    void contracts()
+    {
+        const std::vector<const char *> surnames
+            = {"Андреева", "Белов",    "Гончаров", "Данилова", "Егоров",   "Жукова",  "Захаров",
+               "Ильина",   "Ковалёв",  "Лебедева", "Макаров",  "Никитина", "Орлов",   "Павлова",
+               "Романов",  "Семёнова", "Тарасов",  "Уварова",  "Фролов",   "Широкова"};
+        const std::vector<const char *> names = {"Анна",  "Борис",  "Виктор",  "Галина", "Елена",
+                                                 "Ирина", "Максим", "Наталья", "Ольга",  "Юрий"};
+        const std::vector<const char *> patronymics
+            = {"Алексеевич(на)", "Борисович(на)", "Владимирович(на)", "Геннадьевич(на)",
+               "Юрьевич(на)"};
+        const std::vector<const char *> streets
+            = {"ул. Ленина", "ул. Гагарина", "пр. Мира",     "ул. Советская",  "ул. Садовая",
+               "ул. Лесная", "пр. Победы",   "ул. Школьная", "ул. Молодёжная", "ул. Кирова"};
+
+        // The register's period: the half year before today.
+        d.qAgreement->close();
+        d.qAgreement->setParam(QStringLiteral("BeginDate"), o.today.addDays(-200));
+        d.qAgreement->setParam(QStringLiteral("EndDate"), o.today.addDays(1));
+        d.qAgreement->open();
+
+        const std::vector<int> &managers = workmenByTrade[tradeIds[0]];
+        const std::vector<int> &measurers = workmenByTrade[tradeIds[1]];
+        const std::vector<int> &fitters = workmenByTrade[tradeIds[2]];
+
+        for (int n = 0; n < o.contracts; ++n) {
+            const QDate date = o.today.addDays(-between(0, 182));
+            const int age = int(date.daysTo(o.today));
+            const std::size_t planning = std::size_t(between(0, int(plannings.size()) - 1));
+
+            const int clientId = postNew(d.qClient,
+                                         {{"FirstName", QString::fromUtf8(pick(surnames))},
+                                          {"SecondName", QString::fromUtf8(pick(names))},
+                                          {"LastName", QString::fromUtf8(pick(patronymics))},
+                                          {"Street", QString::fromUtf8(pick(streets))},
+                                          {"Home", QString::number(between(1, 120))},
+                                          {"Apartment", QString::number(between(1, 280))},
+                                          {"Entrance", QString::number(between(1, 8))},
+                                          {"FLOOR", QString::number(between(1, 16))},
+                                          {"PhoneHome",
+                                           QStringLiteral("8 (3452) %1-%2-%3")
+                                               .arg(between(20, 79))
+                                               .arg(between(10, 99))
+                                               .arg(between(10, 99))},
+                                          {"PhoneMobile",
+                                           QStringLiteral("+7 9%1 %2-%3-%4")
+                                               .arg(between(10, 99))
+                                               .arg(between(100, 999))
+                                               .arg(between(10, 99))
+                                               .arg(between(10, 99))}});
+
+            // The windows decide the sum, so they are chosen first.
+            int windowCount = o.windowsPerContract;
+            if (windowCount <= 0)
+                windowCount = std::vector<int> {1, 2, 2, 2, 3, 3, 4}[std::size_t(between(0, 6))];
+            std::vector<std::size_t> chosen;
+            double summa = 0;
+            for (int w = 0; w < windowCount; ++w) {
+                const std::size_t k = std::size_t(between(0, int(kinds.size()) - 1));
+                chosen.push_back(k);
+                summa += kinds[k].basePrice * (0.9 + 0.05 * between(0, 6));
+            }
+            summa = std::round(summa / 100) * 100;
+
+            const int agreementId = postNew(d.qAgreement,
+                                            {{"ClientId", clientId},
+                                             {"WorkmanId", pick(managers)},
+                                             {"OfficeId", pick(offices)},
+                                             {"ApartmentPlanningId", plannings[planning]},
+                                             {"IsSelected", false},
+                                             {"Number",
+                                              QStringLiteral("%1/%2-%3")
+                                                  .arg(date.toString(QStringLiteral("yyMM")))
+                                                  .arg(n + 1, 4, 10, QLatin1Char('0'))
+                                                  .arg(QChar(u"АБВ"[n % 3]))},
+                                             {"summa", summa},
+                                             {"AData", date},
+                                             {"DataFolder", date.addDays(between(0, 3))}});
+            ++s.contracts;
+
+            reopen(d.qAgreementWindow, QStringLiteral("IDAgreement"), agreementId);
+            for (std::size_t k : chosen)
+                addWindow(kinds[k], plannings[planning], age);
+
+            // Payments: an advance with the contract, the rest after mounting.
+            reopen(d.qAgreementPayment, QStringLiteral("IDAgreement"), agreementId);
+            const double advance = std::round(summa * (0.3 + 0.05 * between(0, 4)) / 100) * 100;
+            postNew(d.qAgreementPayment, {{"summa", advance}, {"AData", date}});
+            ++s.payments;
+            if (age > 25 && chance(0.85)) {
+                postNew(d.qAgreementPayment,
+                        {{"summa", summa - advance}, {"AData", date.addDays(between(20, 25))}});
+                ++s.payments;
+            }
+
+            reopen(d.qAgreementWorkman, QStringLiteral("IDAgreement"), agreementId);
+            postNew(d.qAgreementWorkman, {{"WorkmanId", pick(measurers)}});
+            postNew(d.qAgreementWorkman, {{"WorkmanId", pick(fitters)}});
+            if (windowCount > 2)
+                postNew(d.qAgreementWorkman, {{"WorkmanId", pick(fitters)}});
+
+            reopen(d.qAgreementOperationParamColor, QStringLiteral("IDAgreement"), agreementId);
+            for (const Operation &op : operations) {
+                if (!op.perWindow)
+                    postNew(d.qAgreementOperationParamColor,
+                            {{"OperationParamColorId", op.id},
+                             {"IsFinished", age >= op.doneAfterDays}});
+            }
+            if ((n + 1) % 250 == 0)
+                note(QStringLiteral("%1 contracts").arg(n + 1));
+        }
+    }
+
+    void addWindow(const Kind &k, int planningId, int age)
+    {
+        const int windowId = postNew(
+            d.qAgreementWindow,
+            {{"AgreementId", d.qAgreement->fieldByName(QStringLiteral("AgreementId")).value()},
+             {"WindowId", k.windowId},
+             {"WindowTypeId",
+              k.kind == WindowKind::BalconyDoor ? windowTypes[3]
+                                                : windowTypes[std::size_t(between(0, 1))]},
+             {"WindowProfileId", pick(profiles)}});
+        ++s.windows;
+
+        // Measured values, one per position of the kind, as the window editor adds them.
+        for (std::size_t i = 0; i < k.positionIds.size(); ++i) {
+            c.qAddAgreementWindowSizePosition.setParam(QStringLiteral("IDAgreementWindow"),
+                                                       windowId);
+            c.qAddAgreementWindowSizePosition.setParam(QStringLiteral("IDSizePosition"),
+                                                       k.positionIds[i]);
+            const int mm = between(k.layouts[i].minimum, k.layouts[i].maximum) / 10 * 10;
+            c.qAddAgreementWindowSizePosition.setParam(QStringLiteral("Value"),
+                                                       QString::number(mm));
+            c.qAddAgreementWindowSizePosition.execute();
+            ++s.dimensionValues;
+        }
+        // Materials from the norms of the kind and planning.
+        for (const auto &[materialId, value] : normsOf[{planningId, k.groupId}]) {
+            c.qAddAgreementWindowMaterial.setParam(QStringLiteral("IDAgreementWindow"), windowId);
+            c.qAddAgreementWindowMaterial.setParam(QStringLiteral("IDMaterial"), materialId);
+            c.qAddAgreementWindowMaterial.setParam(QStringLiteral("Value"), valueText(value));
+            c.qAddAgreementWindowMaterial.execute();
+            ++s.materials;
+        }
+
+        // Now and then an option, entered as a material row and placed on the picture.
+        if (chance(0.35)) {
+            const Option &op = pick(options);
+            reopen(d.qAgreementWindowMaterial, QStringLiteral("IDAgreementWindow"), windowId);
+            const int materialRow
+                = postNew(d.qAgreementWindowMaterial,
+                          {{"MaterialId", op.materialId}, {"value", QStringLiteral("1")}});
+            ++s.materials;
+            const QPoint at = optionPoint(k.kind, op.kind);
+            c.qAddAgreementWindowOption.setParam(QStringLiteral("IDAgreementWindow"), windowId);
+            c.qAddAgreementWindowOption.setParam(QStringLiteral("IDAgreementWindowMaterial"),
+                                                 materialRow);
+            c.qAddAgreementWindowOption.setParam(QStringLiteral("IDWindowOption"), op.optionId);
+            c.qAddAgreementWindowOption.setParam(QStringLiteral("XPos"), at.x());
+            c.qAddAgreementWindowOption.setParam(QStringLiteral("YPos"), at.y());
+            c.qAddAgreementWindowOption.execute();
+            ++s.options;
+        }
+
+        // Most windows get a drip edge outside; balcony doors do not.
+        if (k.kind != WindowKind::BalconyDoor && chance(0.7)) {
+            const OtlivKindRow &ok = pick(otlivKinds);
+            reopen(d.qAgreementWindowOtliv, QStringLiteral("IDAgreementWindow"), windowId);
+            const int otlivRow = postNew(
+                d.qAgreementWindowOtliv,
+                {{"AgreementWindowId", windowId}, {"OtlivId", ok.otlivId}, {"amount", 1}});
+            c.qAddAgreementWindowOtlivSizePosition.setParam(
+                QStringLiteral("IDAgreementWindowOtliv"), otlivRow);
+            const int lengths[] = {between(60, 230) * 10, ok.kind == OtlivKind::Narrow ? 150 : 200};
+            for (std::size_t i = 0; i < otlivPositions.size(); ++i) {
+                c.qAddAgreementWindowOtlivSizePosition.setParam(QStringLiteral("IDSizePosition"),
+                                                                otlivPositions[i]);
+                c.qAddAgreementWindowOtlivSizePosition.setParam(QStringLiteral("Value"),
+                                                                lengths[i % 2]);
+                c.qAddAgreementWindowOtlivSizePosition.execute();
+            }
+            ++s.otlivs;
+        }
+
+        reopen(d.qAgreementWindowOperationParamColor, QStringLiteral("IDAgreementWindow"),
+               windowId);
+        for (const Operation &op : operations) {
+            if (op.perWindow)
+                postNew(
+                    d.qAgreementWindowOperationParamColor,
+                    {{"OperationParamColorId", op.id}, {"IsFinished", age >= op.doneAfterDays}});
+        }
+    }
+
+    // Where an option goes on the bare picture: a net on the glass of the opening sash, a
+    // valve on top of it, a lock or a key handle by its handle.
+    QPoint optionPoint(WindowKind kind, OptionKind option) const
+    {
+        const QImage picture = windowPicture(kind);
+        const int w = picture.width(), h = picture.height();
+        const int openingSashCentre
+            = kind == WindowKind::SingleSash || kind == WindowKind::BalconyDoor
+            ? w / 2
+            : w - w / (kind == WindowKind::DoubleSash ? 4 : 6);
+        switch (option) {
+        case OptionKind::MosquitoNet:
+            return {openingSashCentre, h / 3};
+        case OptionKind::AirValve:
+            return {openingSashCentre, 16};
+        case OptionKind::ChildLock:
+        case OptionKind::KeyHandle:
+            break;
+        }
+        const int handleX = kind == WindowKind::SingleSash || kind == WindowKind::BalconyDoor
+            ? w - 20
+            : w - 2 * (w - openingSashCentre) + 20;
+        return {handleX, h / 2 + 14};
+    }
+
+    void money()
+    {
+        // Expenses go to the current workman of the salary summary.
+        d.qWorkmanSalary->close();
+        d.qWorkmanSalary->setParam(QStringLiteral("BeginDate"), o.today.addDays(-200));
+        d.qWorkmanSalary->setParam(QStringLiteral("EndDate"), o.today);
+        d.qWorkmanSalary->open();
+        for (int row = 0; row < d.qWorkmanSalary->recordCount(); ++row) {
+            d.qWorkmanSalary->moveTo(row);
+            for (int month = 0; month < 6; ++month) {
+                const QDate day = o.today.addMonths(-month).addDays(-between(0, 20));
+                postNew(d.qWorkmanConsuption,
+                        {{"MoneyOperationId", moneyOperations[0]},
+                         {"summa", double(between(5, 15) * 1000)},
+                         {"AData", day}});
+                if (chance(0.3))
+                    postNew(d.qWorkmanConsuption,
+                            {{"MoneyOperationId", moneyOperations[std::size_t(between(2, 5))]},
+                             {"summa", double(between(5, 30) * 100)},
+                             {"AData", day.addDays(3)}});
+            }
+        }
+        // Advertising: leaflets and papers, each booked against a contract it brought.
+        d.qAdvertismentMoney->open();
+        const int contractsCount = d.qAgreement->recordCount();
+        for (int month = 0; month < 6 && contractsCount > 0; ++month) {
+            for (int i = 0; i < 3; ++i) {
+                const int row = between(0, contractsCount - 1);
+                const QVariant agreementId = d.qAgreement->valueAt(
+                    row, d.qAgreement->fieldIndex(QStringLiteral("AgreementId")));
+                postNew(d.qAdvertismentMoney,
+                        {{"AgreementId", agreementId},
+                         {"summa", double(between(10, 60) * 100)},
+                         {"AData", o.today.addMonths(-month).addDays(-between(0, 25))}});
+            }
+        }
+    }
+
+    TfDBData &d;
+    TfDBCommand &c;
+    const Options &o;
+    const std::function<void(const QString &)> &say;
+    std::mt19937 rng;
+    Summary s;
+
+    std::vector<int> offices, plannings, windowTypes, profiles, tradeIds, moneyOperations;
+    QMap<int, std::vector<int>> workmenByTrade;
+    std::vector<Operation> operations;
+    std::vector<Material> materials;
+    std::vector<Option> options;
+    std::vector<Kind> kinds;
+    std::vector<OtlivKindRow> otlivKinds;
+    std::vector<int> otlivPositions;
+    QMap<std::pair<int, int>, std::vector<std::pair<int, double>>> normsOf;
+};
+
+} // namespace
+
+Summary fill(TfDBData &data, TfDBCommand &commands, const Options &options,
+             const std::function<void(const QString &)> &progress)
+{
+    return Generator(data, commands, options, progress).run();
+}
+
+} // namespace demo
