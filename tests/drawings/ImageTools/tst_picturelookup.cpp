@@ -39,6 +39,14 @@ QByteArray paletteFile(int w, int h, QRgb color)
     return bmp::make(s, w, h, [](int, int) { return 1u; });
 }
 
+db::FieldDef field(const QString &name, db::FieldType type)
+{
+    db::FieldDef def;
+    def.name = name;
+    def.type = type;
+    return def;
+}
+
 // Rows in key order: the keys are the server's, whatever they are.
 struct Catalog
 {
@@ -69,9 +77,9 @@ struct Catalog
         }
         dataset = std::make_unique<db::Dataset>(&connection, QStringLiteral("qPicture"));
         dataset->setReadSql(QStringLiteral("call GetPicture();"));
-        dataset->addField({.name = QStringLiteral("PictureId"), .type = db::FieldType::Integer});
-        dataset->addField({.name = QStringLiteral("Kind"), .type = db::FieldType::Integer});
-        dataset->addField({.name = QStringLiteral("Image"), .type = db::FieldType::Blob});
+        dataset->addField(field(QStringLiteral("PictureId"), db::FieldType::Integer));
+        dataset->addField(field(QStringLiteral("Kind"), db::FieldType::Integer));
+        dataset->addField(field(QStringLiteral("Image"), db::FieldType::Blob));
         dataset->open();
         source = std::make_unique<db::DataSource>(dataset.get());
         dataset->setAfterScroll([this](db::Dataset &) { ++scrolls; });
