@@ -754,7 +754,7 @@ void tst_DbDataset::textAndBytesSurvivePosting()
     KORVANA_REQUIRE_SERVER();
     Dataset &ds = *m_item;
     ds.open();
-    QByteArray picture("BM\0\0\xff\x00\x80 \r\n", 12);
+    QByteArray picture("BM\0\0\xff\x00\x80 \r\n", 10);
     for (int i = 0; i < 70000; ++i)
         picture.append(char(i * 7));
     const QString note
