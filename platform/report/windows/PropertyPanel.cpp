@@ -1,0 +1,906 @@
+#include "PropertyPanel.h"
+
+#include "platform/report/windows/WindowHooks.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace report {
+
+void CommitTextEdit::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    emit committed();
+}
+
+void CommitTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & Qt::ControlModifier)) {
+        emit committed();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+namespace {
+
+QDoubleSpinBox *mmSpin(const char *name, double min, double max)
+{
+    auto *box = new QDoubleSpinBox;
+    box->setObjectName(QLatin1String(name));
+    box->setRange(min, max);
+    box->setDecimals(1);
+    box->setSingleStep(0.5);
+    box->setSuffix(QStringLiteral(" mm"));
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+QCheckBox *check(const QString &text, const char *name)
+{
+    auto *box = new QCheckBox(text);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QPushButton *colorButton(const char *name)
+{
+    auto *button = new QPushButton;
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumWidth(70);
+    return button;
+}
+
+QLineEdit *lineEdit(const char *name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QComboBox *combo(const char *name, const QStringList &items)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(QLatin1String(name));
+    box->addItems(items);
+    return box;
+}
+
+double fontPoints(const QFont &f)
+{
+    if (f.pointSizeF() > 0)
+        return f.pointSizeF();
+    return f.pixelSize() > 0 ? f.pixelSize() * 72.0 / 96.0 : 10.0;
+}
+
+const QStringList &bandKindNames()
+{
+    static const QStringList names
+        = {QStringLiteral("Report title"),  QStringLiteral("Report summary"),
+           QStringLiteral("Page header"),   QStringLiteral("Page footer"),
+           QStringLiteral("Column header"), QStringLiteral("Master data"),
+           QStringLiteral("Detail data"),   QStringLiteral("Subdetail data"),
+           QStringLiteral("Group header"),  QStringLiteral("Group footer"),
+           QStringLiteral("Data header"),   QStringLiteral("Data footer")};
+    return names;
+}
+
+const QList<Qt::PenStyle> &penStyles()
+{
+    static const QList<Qt::PenStyle> styles
+        = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+    return styles;
+}
+
+} // namespace
+
+PropertyPanel::PropertyPanel(DesignDocument *document, WindowHooks *hooks, QWidget *parent)
+    : QScrollArea(parent)
+    , m_doc(document)
+    , m_hooks(hooks)
+{
+    setObjectName(QStringLiteral("propertyPanel"));
+    setWidgetResizable(true);
+    setMinimumWidth(270);
+    build();
+    connect(m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::refresh);
+    connect(m_doc, &DesignDocument::templateChanged, this, &PropertyPanel::refresh);
+    refresh();
+}
+
+void PropertyPanel::setButtonColor(QPushButton *button, const QColor &color)
+{
+    if (!color.isValid() || color.alpha() == 0) {
+        button->setText(tr("None"));
+        button->setStyleSheet({});
+        return;
+    }
+    button->setText(color.name());
+    const QString fg = color.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black");
+    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(color.name(), fg));
+}
+
+void PropertyPanel::build()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_caption = new QLabel;
+    m_caption->setObjectName(QStringLiteral("propCaption"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+    layout->addWidget(m_caption);
+
+    // ---- object
+    m_objectBox = new QGroupBox(tr("Object"));
+    auto *of = new QFormLayout(m_objectBox);
+    m_name = lineEdit("propName");
+    m_left = mmSpin("propLeft", -1000, 2000);
+    m_top = mmSpin("propTop", -1000, 2000);
+    m_width = mmSpin("propWidth", 0, 2000);
+    m_height = mmSpin("propHeight", 0, 2000);
+    m_visible = check(tr("Visible"), "propVisible");
+    of->addRow(tr("Name:"), m_name);
+    of->addRow(tr("Left:"), m_left);
+    of->addRow(tr("Top:"), m_top);
+    of->addRow(tr("Width:"), m_width);
+    of->addRow(tr("Height:"), m_height);
+    of->addRow(m_visible);
+    layout->addWidget(m_objectBox);
+
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        const QStringList sel = m_doc->selectedObjects();
+        if (m_refreshing || sel.size() != 1)
+            return;
+        if (!m_doc->renameObject(sel.first(), m_name->text())) {
+            m_hooks->inform(this, tr("Name"),
+                            tr("The name \"%1\" is empty or already taken.").arg(m_name->text()));
+            refresh();
+        }
+    });
+    auto geometryEdit = [this](int which, double v) {
+        editObjects(
+            tr("Position and size"),
+            [which, v](const ReportObject &o) {
+                const QRectF &g = o.geometry;
+                const double cur = which == 0 ? g.left()
+                    : which == 1              ? g.top()
+                    : which == 2              ? g.width()
+                                              : g.height();
+                return std::abs(cur - v) < 0.01;
+            },
+            [which, v](ReportObject &o) {
+                QRectF &g = o.geometry;
+                if (which == 0)
+                    g.moveLeft(v);
+                else if (which == 1)
+                    g.moveTop(v);
+                else if (which == 2)
+                    g.setWidth(v);
+                else
+                    g.setHeight(v);
+            });
+    };
+    connect(m_left, &QDoubleSpinBox::valueChanged, this,
+            [geometryEdit](double v) { geometryEdit(0, v); });
+    connect(m_top, &QDoubleSpinBox::valueChanged, this,
+            [geometryEdit](double v) { geometryEdit(1, v); });
+    connect(m_width, &QDoubleSpinBox::valueChanged, this,
+            [geometryEdit](double v) { geometryEdit(2, v); });
+    connect(m_height, &QDoubleSpinBox::valueChanged, this,
+            [geometryEdit](double v) { geometryEdit(3, v); });
+    connect(m_visible, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Visible"), [on](const ReportObject &o) { return o.visible == on; },
+            [on](ReportObject &o) { o.visible = on; });
+    });
+
+    // ---- text
+    m_textBox = new QGroupBox(tr("Text"));
+    auto *tf = new QFormLayout(m_textBox);
+    m_text = new CommitTextEdit;
+    m_text->setObjectName(QStringLiteral("propText"));
+    m_text->setToolTip(tr("The text; [expression] or [dataset.\"field\"] shows a value. "
+                          "Drop a field here to insert it."));
+    m_text->setMaximumHeight(90);
+    m_expressions = check(tr("Expressions in brackets"), "propExpressions");
+    m_fontFamily = combo("propFontFamily", QFontDatabase::families());
+    m_fontFamily->setEditable(true);
+    m_fontFamily->setInsertPolicy(QComboBox::NoInsert);
+    m_fontSize = new QDoubleSpinBox;
+    m_fontSize->setObjectName(QStringLiteral("propFontSize"));
+    m_fontSize->setRange(1, 200);
+    m_fontSize->setDecimals(1);
+    m_fontSize->setSuffix(QStringLiteral(" pt"));
+    m_fontSize->setKeyboardTracking(false);
+    auto styleButton = [](const QString &text, const char *name, const QString &tip) {
+        auto *b = new QToolButton;
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setCheckable(true);
+        return b;
+    };
+    m_bold = styleButton(QStringLiteral("B"), "propBold", tr("Bold"));
+    m_italic = styleButton(QStringLiteral("I"), "propItalic", tr("Italic"));
+    m_underline = styleButton(QStringLiteral("U"), "propUnderline", tr("Underline"));
+    m_fontDialog = new QPushButton(tr("Font..."));
+    m_fontDialog->setObjectName(QStringLiteral("propFontDialog"));
+    auto *fontRow = new QHBoxLayout;
+    fontRow->addWidget(m_fontSize);
+    fontRow->addWidget(m_bold);
+    fontRow->addWidget(m_italic);
+    fontRow->addWidget(m_underline);
+    fontRow->addWidget(m_fontDialog);
+    m_fontColor = colorButton("propFontColor");
+    m_hAlign = combo("propHAlign", {tr("Left"), tr("Center"), tr("Right"), tr("Justify")});
+    m_vAlign = combo("propVAlign", {tr("Top"), tr("Center"), tr("Bottom")});
+    m_wordWrap = check(tr("Word wrap"), "propWordWrap");
+    m_stretch = check(tr("Grow to fit the text"), "propStretch");
+    m_format = combo("propFormat",
+                     {tr("General"), tr("Number"), tr("Date"), tr("Time"), tr("Date and time")});
+    m_decimals = new QSpinBox;
+    m_decimals->setObjectName(QStringLiteral("propDecimals"));
+    m_decimals->setRange(0, 10);
+    m_decimals->setKeyboardTracking(false);
+    m_pattern = lineEdit("propPattern");
+    m_pattern->setPlaceholderText(QStringLiteral("dd.MM.yyyy"));
+    tf->addRow(m_text);
+    tf->addRow(m_expressions);
+    tf->addRow(tr("Font:"), m_fontFamily);
+    tf->addRow(tr("Size:"), fontRow);
+    tf->addRow(tr("Colour:"), m_fontColor);
+    tf->addRow(tr("Horizontal:"), m_hAlign);
+    tf->addRow(tr("Vertical:"), m_vAlign);
+    tf->addRow(m_wordWrap);
+    tf->addRow(m_stretch);
+    tf->addRow(tr("Format:"), m_format);
+    tf->addRow(tr("Decimals:"), m_decimals);
+    tf->addRow(tr("Pattern:"), m_pattern);
+    layout->addWidget(m_textBox);
+
+    connect(m_text, &CommitTextEdit::committed, this, [this] {
+        const QString text = m_text->toPlainText();
+        editObjects(
+            tr("Text"), [&](const ReportObject &o) { return o.text == text; },
+            [&](ReportObject &o) { o.text = text; });
+    });
+    connect(m_expressions, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Expressions"), [on](const ReportObject &o) { return o.allowExpressions == on; },
+            [on](ReportObject &o) { o.allowExpressions = on; });
+    });
+    connect(m_fontFamily, &QComboBox::textActivated, this, [this](const QString &family) {
+        if (family.trimmed().isEmpty())
+            return;
+        editObjects(
+            tr("Font"), [&](const ReportObject &o) { return o.font.family() == family; },
+            [&](ReportObject &o) { o.font.setFamily(family); });
+    });
+    connect(m_fontSize, &QDoubleSpinBox::valueChanged, this, [this](double pt) {
+        editObjects(
+            tr("Font size"),
+            [pt](const ReportObject &o) { return std::abs(fontPoints(o.font) - pt) < 0.05; },
+            [pt](ReportObject &o) { o.font.setPointSizeF(pt); });
+    });
+    connect(m_bold, &QToolButton::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Bold"), [on](const ReportObject &o) { return o.font.bold() == on; },
+            [on](ReportObject &o) { o.font.setBold(on); });
+    });
+    connect(m_italic, &QToolButton::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Italic"), [on](const ReportObject &o) { return o.font.italic() == on; },
+            [on](ReportObject &o) { o.font.setItalic(on); });
+    });
+    connect(m_underline, &QToolButton::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Underline"), [on](const ReportObject &o) { return o.font.underline() == on; },
+            [on](ReportObject &o) { o.font.setUnderline(on); });
+    });
+    connect(m_fontDialog, &QPushButton::clicked, this, [this] {
+        const QStringList sel = m_doc->selectedObjects();
+        if (sel.isEmpty())
+            return;
+        QFontDialog dialog(m_doc->object(sel.first())->font, this);
+        dialog.setObjectName(QStringLiteral("fontDialog"));
+        if (!m_hooks->runDialog(dialog))
+            return;
+        const QFont font = dialog.currentFont();
+        editObjects(
+            tr("Font"), [&](const ReportObject &o) { return o.font == font; },
+            [&](ReportObject &o) { o.font = font; });
+    });
+    connect(m_fontColor, &QPushButton::clicked, this, [this] {
+        const QStringList sel = m_doc->selectedObjects();
+        if (sel.isEmpty())
+            return;
+        QColor c = m_doc->object(sel.first())->fontColor;
+        if (!chooseColor(&c, false))
+            return;
+        editObjects(
+            tr("Text colour"), [&](const ReportObject &o) { return o.fontColor == c; },
+            [&](ReportObject &o) { o.fontColor = c; });
+    });
+    connect(m_hAlign, &QComboBox::activated, this, [this](int i) {
+        const auto a = HAlign(i);
+        editObjects(
+            tr("Alignment"), [a](const ReportObject &o) { return o.hAlign == a; },
+            [a](ReportObject &o) { o.hAlign = a; });
+    });
+    connect(m_vAlign, &QComboBox::activated, this, [this](int i) {
+        const auto a = VAlign(i);
+        editObjects(
+            tr("Alignment"), [a](const ReportObject &o) { return o.vAlign == a; },
+            [a](ReportObject &o) { o.vAlign = a; });
+    });
+    connect(m_wordWrap, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Word wrap"), [on](const ReportObject &o) { return o.wordWrap == on; },
+            [on](ReportObject &o) { o.wordWrap = on; });
+    });
+    connect(m_stretch, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Grow to fit"), [on](const ReportObject &o) { return o.stretch == on; },
+            [on](ReportObject &o) { o.stretch = on; });
+    });
+    connect(m_format, &QComboBox::activated, this, [this](int i) {
+        const auto kind = DisplayFormat::Kind(i);
+        editObjects(
+            tr("Format"), [kind](const ReportObject &o) { return o.format.kind == kind; },
+            [kind](ReportObject &o) {
+                o.format.kind = kind;
+                if (o.format.pattern.isEmpty()) {
+                    if (kind == DisplayFormat::Kind::Date)
+                        o.format.pattern = QStringLiteral("dd.MM.yyyy");
+                    else if (kind == DisplayFormat::Kind::Time)
+                        o.format.pattern = QStringLiteral("HH:mm");
+                    else if (kind == DisplayFormat::Kind::DateTime)
+                        o.format.pattern = QStringLiteral("dd.MM.yyyy HH:mm");
+                }
+            });
+    });
+    connect(m_decimals, &QSpinBox::valueChanged, this, [this](int n) {
+        editObjects(
+            tr("Decimals"), [n](const ReportObject &o) { return o.format.decimals == n; },
+            [n](ReportObject &o) { o.format.decimals = n; });
+    });
+    connect(m_pattern, &QLineEdit::editingFinished, this, [this] {
+        const QString p = m_pattern->text();
+        editObjects(
+            tr("Format"), [&](const ReportObject &o) { return o.format.pattern == p; },
+            [&](ReportObject &o) { o.format.pattern = p; });
+    });
+
+    // ---- frame and fill
+    m_frameBox = new QGroupBox(tr("Frame and fill"));
+    auto *ff = new QFormLayout(m_frameBox);
+    m_frameLeft = check(tr("Left"), "propFrameLeft");
+    m_frameTop = check(tr("Top"), "propFrameTop");
+    m_frameRight = check(tr("Right"), "propFrameRight");
+    m_frameBottom = check(tr("Bottom"), "propFrameBottom");
+    auto *sides = new QHBoxLayout;
+    sides->addWidget(m_frameLeft);
+    sides->addWidget(m_frameTop);
+    sides->addWidget(m_frameRight);
+    sides->addWidget(m_frameBottom);
+    auto *allSides = new QPushButton(tr("All"));
+    allSides->setObjectName(QStringLiteral("propFrameAll"));
+    auto *noSides = new QPushButton(tr("None"));
+    noSides->setObjectName(QStringLiteral("propFrameNone"));
+    auto *sideButtons = new QHBoxLayout;
+    sideButtons->addWidget(allSides);
+    sideButtons->addWidget(noSides);
+    m_frameWidth = mmSpin("propFrameWidth", 0.05, 10);
+    m_frameWidth->setDecimals(2);
+    m_frameWidth->setSingleStep(0.1);
+    m_frameColor = colorButton("propFrameColor");
+    m_fill = colorButton("propFill");
+    ff->addRow(tr("Lines:"), sides);
+    ff->addRow(QString(), sideButtons);
+    ff->addRow(tr("Width:"), m_frameWidth);
+    ff->addRow(tr("Colour:"), m_frameColor);
+    ff->addRow(tr("Fill:"), m_fill);
+    layout->addWidget(m_frameBox);
+
+    auto side = [this](QCheckBox *box, bool Frame::*member, const QString &text) {
+        connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
+            editObjects(
+                text, [=](const ReportObject &o) { return o.frame.*member == on; },
+                [=](ReportObject &o) { o.frame.*member = on; });
+        });
+    };
+    side(m_frameLeft, &Frame::left, tr("Frame"));
+    side(m_frameTop, &Frame::top, tr("Frame"));
+    side(m_frameRight, &Frame::right, tr("Frame"));
+    side(m_frameBottom, &Frame::bottom, tr("Frame"));
+    connect(allSides, &QPushButton::clicked, this, [this] {
+        editObjects(
+            tr("Frame"),
+            [](const ReportObject &o) {
+                return o.frame.left && o.frame.top && o.frame.right && o.frame.bottom;
+            },
+            [](ReportObject &o) { o.frame.setAll(true); });
+    });
+    connect(noSides, &QPushButton::clicked, this, [this] {
+        editObjects(
+            tr("Frame"), [](const ReportObject &o) { return !o.frame.any(); },
+            [](ReportObject &o) { o.frame.setAll(false); });
+    });
+    connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this, [this](double w) {
+        editObjects(
+            tr("Frame width"),
+            [w](const ReportObject &o) { return std::abs(o.frame.width - w) < 0.001; },
+            [w](ReportObject &o) { o.frame.width = w; });
+    });
+    connect(m_frameColor, &QPushButton::clicked, this, [this] {
+        const QStringList sel = m_doc->selectedObjects();
+        if (sel.isEmpty())
+            return;
+        QColor c = m_doc->object(sel.first())->frame.color;
+        if (!chooseColor(&c, false))
+            return;
+        editObjects(
+            tr("Frame colour"), [&](const ReportObject &o) { return o.frame.color == c; },
+            [&](ReportObject &o) { o.frame.color = c; });
+    });
+    connect(m_fill, &QPushButton::clicked, this, [this] {
+        const QStringList sel = m_doc->selectedObjects();
+        if (sel.isEmpty())
+            return;
+        QColor c = m_doc->object(sel.first())->fill;
+        if (!chooseColor(&c, true))
+            return;
+        editObjects(
+            tr("Fill"), [&](const ReportObject &o) { return o.fill == c; },
+            [&](ReportObject &o) { o.fill = c; });
+    });
+
+    // ---- picture
+    m_pictureBox = new QGroupBox(tr("Picture"));
+    auto *pf = new QFormLayout(m_pictureBox);
+    m_loadPicture = new QPushButton(tr("Load from file..."));
+    m_loadPicture->setObjectName(QStringLiteral("propLoadPicture"));
+    m_clearPicture = new QPushButton(tr("Clear"));
+    m_clearPicture->setObjectName(QStringLiteral("propClearPicture"));
+    auto *pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(m_loadPicture);
+    pictureButtons->addWidget(m_clearPicture);
+    m_pictureMode = combo("propPictureMode",
+                          {tr("Stretch"), tr("Keep aspect"), tr("Centre"), tr("Natural size")});
+    m_pictureField = lineEdit("propPictureField");
+    m_pictureField->setPlaceholderText(QStringLiteral("dataset.\"field\""));
+    pf->addRow(pictureButtons);
+    pf->addRow(tr("Fit:"), m_pictureMode);
+    pf->addRow(tr("From field:"), m_pictureField);
+    layout->addWidget(m_pictureBox);
+
+    connect(m_loadPicture, &QPushButton::clicked, this, &PropertyPanel::loadPicture);
+    connect(m_clearPicture, &QPushButton::clicked, this, [this] {
+        editObjects(
+            tr("Clear picture"), [](const ReportObject &o) { return o.picture.isNull(); },
+            [](ReportObject &o) { o.picture = QImage(); });
+    });
+    connect(m_pictureMode, &QComboBox::activated, this, [this](int i) {
+        const auto mode = PictureMode(i);
+        editObjects(
+            tr("Picture fit"), [mode](const ReportObject &o) { return o.pictureMode == mode; },
+            [mode](ReportObject &o) { o.pictureMode = mode; });
+    });
+    connect(m_pictureField, &QLineEdit::editingFinished, this, [this] {
+        const QString f = m_pictureField->text().trimmed();
+        editObjects(
+            tr("Picture field"), [&](const ReportObject &o) { return o.pictureField == f; },
+            [&](ReportObject &o) { o.pictureField = f; });
+    });
+
+    // ---- line
+    m_lineBox = new QGroupBox(tr("Line"));
+    auto *lf = new QFormLayout(m_lineBox);
+    m_lineColor = colorButton("propLineColor");
+    m_lineWidth = mmSpin("propLineWidth", 0.05, 10);
+    m_lineWidth->setDecimals(2);
+    m_lineWidth->setSingleStep(0.1);
+    m_lineStyle = combo("propLineStyle", {tr("Solid"), tr("Dash"), tr("Dot"), tr("Dash dot")});
+    m_diagonalUp = check(tr("Bottom left to top right"), "propDiagonalUp");
+    lf->addRow(tr("Colour:"), m_lineColor);
+    lf->addRow(tr("Width:"), m_lineWidth);
+    lf->addRow(tr("Style:"), m_lineStyle);
+    lf->addRow(m_diagonalUp);
+    layout->addWidget(m_lineBox);
+
+    connect(m_lineColor, &QPushButton::clicked, this, [this] {
+        const QStringList sel = m_doc->selectedObjects();
+        if (sel.isEmpty())
+            return;
+        QColor c = m_doc->object(sel.first())->lineColor;
+        if (!chooseColor(&c, false))
+            return;
+        editObjects(
+            tr("Line colour"), [&](const ReportObject &o) { return o.lineColor == c; },
+            [&](ReportObject &o) { o.lineColor = c; });
+    });
+    connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this, [this](double w) {
+        editObjects(
+            tr("Line width"),
+            [w](const ReportObject &o) { return std::abs(o.lineWidth - w) < 0.001; },
+            [w](ReportObject &o) { o.lineWidth = w; });
+    });
+    connect(m_lineStyle, &QComboBox::activated, this, [this](int i) {
+        const Qt::PenStyle s = penStyles().value(i, Qt::SolidLine);
+        editObjects(
+            tr("Line style"), [s](const ReportObject &o) { return o.lineStyle == s; },
+            [s](ReportObject &o) { o.lineStyle = s; });
+    });
+    connect(m_diagonalUp, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Line direction"), [on](const ReportObject &o) { return o.diagonalUp == on; },
+            [on](ReportObject &o) { o.diagonalUp = on; });
+    });
+
+    // ---- band
+    m_bandBox = new QGroupBox(tr("Band"));
+    auto *bf = new QFormLayout(m_bandBox);
+    m_bandName = lineEdit("propBandName");
+    m_bandKind = combo("propBandKind", bandKindNames());
+    m_bandDataset = combo("propBandDataset", {});
+    m_bandDataset->setEditable(true);
+    m_bandDataset->setInsertPolicy(QComboBox::NoInsert);
+    m_condition = lineEdit("propCondition");
+    m_condition->setPlaceholderText(QStringLiteral("dataset.\"field\""));
+    m_bandHeight = mmSpin("propBandHeight", 1, 2000);
+    m_bandStretch = check(tr("Grow with its objects"), "propBandStretch");
+    m_newPage = check(tr("Start a new page"), "propNewPage");
+    m_keepTogether = check(tr("Keep together on one page"), "propKeepTogether");
+    m_firstPage = check(tr("Print on the first page"), "propFirstPage");
+    bf->addRow(tr("Name:"), m_bandName);
+    bf->addRow(tr("Kind:"), m_bandKind);
+    bf->addRow(tr("Dataset:"), m_bandDataset);
+    bf->addRow(tr("Group by:"), m_condition);
+    bf->addRow(tr("Height:"), m_bandHeight);
+    bf->addRow(m_bandStretch);
+    bf->addRow(m_newPage);
+    bf->addRow(m_keepTogether);
+    bf->addRow(m_firstPage);
+    layout->addWidget(m_bandBox);
+
+    connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
+        const QString band = m_doc->selectedBand();
+        if (m_refreshing || band.isEmpty() || !m_doc->selectedObjects().isEmpty())
+            return;
+        if (!m_doc->renameBand(band, m_bandName->text())) {
+            m_hooks->inform(
+                this, tr("Name"),
+                tr("The name \"%1\" is empty or already taken.").arg(m_bandName->text()));
+            refresh();
+        }
+    });
+    connect(m_bandKind, &QComboBox::activated, this, [this](int i) {
+        const auto kind = BandKind(i);
+        editBand(
+            tr("Band kind"), [kind](const Band &b) { return b.kind == kind; },
+            [kind](Band &b) { b.kind = kind; });
+    });
+    connect(m_bandDataset, &QComboBox::textActivated, this, [this](const QString &text) {
+        const QString ds = text.trimmed();
+        editBand(
+            tr("Band dataset"), [&](const Band &b) { return b.dataset == ds; },
+            [&](Band &b) { b.dataset = ds; });
+    });
+    connect(m_condition, &QLineEdit::editingFinished, this, [this] {
+        const QString c = m_condition->text().trimmed();
+        editBand(
+            tr("Group condition"), [&](const Band &b) { return b.condition == c; },
+            [&](Band &b) { b.condition = c; });
+    });
+    connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double h) {
+        if (!m_refreshing && m_doc->selectedObjects().isEmpty())
+            m_doc->setBandHeight(m_doc->selectedBand(), h);
+    });
+    auto bandFlag = [this](QCheckBox *box, bool Band::*member, const QString &text) {
+        connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
+            editBand(
+                text, [=](const Band &b) { return b.*member == on; },
+                [=](Band &b) { b.*member = on; });
+        });
+    };
+    bandFlag(m_bandStretch, &Band::stretch, tr("Band stretch"));
+    bandFlag(m_newPage, &Band::startNewPage, tr("Start a new page"));
+    bandFlag(m_keepTogether, &Band::keepTogether, tr("Keep together"));
+    bandFlag(m_firstPage, &Band::printOnFirstPage, tr("Print on the first page"));
+
+    // ---- events
+    m_eventBox = new QGroupBox(tr("Events"));
+    auto *ef = new QFormLayout(m_eventBox);
+    m_beforePrint = lineEdit("propBeforePrint");
+    m_afterPrint = lineEdit("propAfterPrint");
+    auto eventRow = [this, ef](const QString &label, QLineEdit *edit, bool before) {
+        auto *button = new QToolButton;
+        button->setObjectName(before ? QStringLiteral("propEditBeforePrint")
+                                     : QStringLiteral("propEditAfterPrint"));
+        button->setText(QStringLiteral("..."));
+        button->setToolTip(tr("Write the handler in the script"));
+        auto *row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(button);
+        ef->addRow(label, row);
+        connect(button, &QToolButton::clicked, this, [this, before] {
+            handlerButton(!m_doc->selectedBand().isEmpty() && m_doc->selectedObjects().isEmpty(),
+                          before);
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, before] {
+            const QString fn = edit->text().trimmed();
+            auto member = before ? &ScriptEvents::beforePrint : &ScriptEvents::afterPrint;
+            if (!m_doc->selectedObjects().isEmpty()) {
+                editObjects(
+                    tr("Event"), [&](const ReportObject &o) { return o.events.*member == fn; },
+                    [&](ReportObject &o) { o.events.*member = fn; });
+            } else {
+                editBand(
+                    tr("Event"), [&](const Band &b) { return b.events.*member == fn; },
+                    [&](Band &b) { b.events.*member = fn; });
+            }
+        });
+    };
+    eventRow(tr("Before print:"), m_beforePrint, true);
+    eventRow(tr("After print:"), m_afterPrint, false);
+    layout->addWidget(m_eventBox);
+
+    // ---- page
+    m_pageBox = new QGroupBox(tr("Page"));
+    auto *pageLayout = new QVBoxLayout(m_pageBox);
+    m_pageSummary = new QLabel;
+    m_pageSummary->setObjectName(QStringLiteral("propPageSummary"));
+    m_pageSummary->setWordWrap(true);
+    auto *pageSetup = new QPushButton(tr("Page setup..."));
+    pageSetup->setObjectName(QStringLiteral("propPageSetup"));
+    pageLayout->addWidget(m_pageSummary);
+    pageLayout->addWidget(pageSetup);
+    layout->addWidget(m_pageBox);
+    connect(pageSetup, &QPushButton::clicked, this, &PropertyPanel::pageSetupRequested);
+
+    layout->addStretch(1);
+    setWidget(content);
+}
+
+void PropertyPanel::setDatasetNames(const QStringList &names)
+{
+    const QSignalBlocker block(m_bandDataset);
+    const QString current = m_bandDataset->currentText();
+    m_bandDataset->clear();
+    m_bandDataset->addItem(QString());
+    m_bandDataset->addItems(names);
+    m_bandDataset->setCurrentText(current);
+}
+
+void PropertyPanel::editObjects(const QString &text,
+                                const std::function<bool(const ReportObject &)> &same,
+                                const std::function<void(ReportObject &)> &edit)
+{
+    if (m_refreshing)
+        return;
+    bool differs = false;
+    for (const QString &n : m_doc->selectedObjects())
+        if (const ReportObject *o = m_doc->object(n); o && !same(*o))
+            differs = true;
+    if (differs)
+        m_doc->editSelection(text, edit);
+}
+
+void PropertyPanel::editBand(const QString &text, const std::function<bool(const Band &)> &same,
+                             const std::function<void(Band &)> &edit)
+{
+    if (m_refreshing || !m_doc->selectedObjects().isEmpty())
+        return;
+    const Band *b = m_doc->band(m_doc->selectedBand());
+    if (b && !same(*b))
+        m_doc->editBand(b->name, text, edit);
+}
+
+bool PropertyPanel::chooseColor(QColor *color, bool allowNone)
+{
+    QColorDialog dialog(color->isValid() ? *color : QColor(Qt::white), this);
+    dialog.setObjectName(QStringLiteral("colorDialog"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    bool none = false;
+    if (allowNone) {
+        // A fill can be taken away again: "No colour" accepts with no colour.
+        auto *noneButton = new QPushButton(tr("No colour"), &dialog);
+        noneButton->setObjectName(QStringLiteral("noColor"));
+        if (auto *layout = dialog.layout())
+            layout->addWidget(noneButton);
+        connect(noneButton, &QPushButton::clicked, &dialog, [&] {
+            none = true;
+            dialog.accept();
+        });
+    }
+    if (!m_hooks->runDialog(dialog))
+        return false;
+    *color = none ? QColor() : dialog.currentColor();
+    return true;
+}
+
+void PropertyPanel::loadPicture()
+{
+    if (m_doc->selectedObjects().isEmpty())
+        return;
+    QStringList patterns;
+    for (const QByteArray &f : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    const QString path
+        = m_hooks->openFileName(this, tr("Load picture"), m_doc->settings().openFolder,
+                                tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
+    if (path.isEmpty())
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        m_hooks->inform(this, tr("Load picture"),
+                        tr("Cannot read a picture from %1: %2").arg(path, reader.errorString()));
+        return;
+    }
+    m_doc->editSelection(tr("Load picture"), [&](ReportObject &o) {
+        if (o.kind == ObjectKind::Picture)
+            o.picture = image;
+    });
+}
+
+void PropertyPanel::handlerButton(bool band, bool before)
+{
+    QString owner;
+    if (band)
+        owner = m_doc->selectedBand();
+    else if (!m_doc->selectedObjects().isEmpty())
+        owner = m_doc->selectedObjects().first();
+    if (owner.isEmpty())
+        return;
+    QLineEdit *edit = before ? m_beforePrint : m_afterPrint;
+    QString fn = edit->text().trimmed();
+    if (fn.isEmpty()) {
+        fn = owner + (before ? QStringLiteral("OnBeforePrint") : QStringLiteral("OnAfterPrint"));
+        auto member = before ? &ScriptEvents::beforePrint : &ScriptEvents::afterPrint;
+        if (band) {
+            m_doc->editBand(owner, tr("Event"), [&](Band &b) { b.events.*member = fn; });
+        } else {
+            m_doc->editObject(owner, tr("Event"), [&](ReportObject &o) { o.events.*member = fn; });
+        }
+    }
+    m_doc->ensureHandler(fn);
+    emit editHandlerRequested(fn);
+}
+
+void PropertyPanel::focusText()
+{
+    if (m_textBox->isVisible()) {
+        m_text->setFocus(Qt::OtherFocusReason);
+        m_text->selectAll();
+    }
+}
+
+void PropertyPanel::refresh()
+{
+    m_refreshing = true;
+    const QStringList sel = m_doc->selectedObjects();
+    const ReportObject *o = sel.isEmpty() ? nullptr : m_doc->object(sel.first());
+    const Band *b = o ? nullptr : m_doc->band(m_doc->selectedBand());
+
+    m_objectBox->setVisible(o);
+    m_textBox->setVisible(o && o->kind == ObjectKind::Text);
+    m_frameBox->setVisible(o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Rectangle));
+    m_pictureBox->setVisible(o && o->kind == ObjectKind::Picture);
+    m_lineBox->setVisible(o && o->kind == ObjectKind::Line);
+    m_bandBox->setVisible(b);
+    m_eventBox->setVisible(o || b);
+    m_pageBox->setVisible(!o && !b);
+
+    const QList<QWidget *> all = widget()->findChildren<QWidget *>();
+    std::vector<QSignalBlocker> blockers;
+    blockers.reserve(all.size());
+    for (QWidget *w : all)
+        blockers.emplace_back(w);
+
+    if (o) {
+        m_caption->setText(sel.size() == 1 ? o->name : tr("%1 objects").arg(sel.size()));
+        m_name->setText(o->name);
+        m_name->setEnabled(sel.size() == 1);
+        m_left->setValue(o->geometry.left());
+        m_top->setValue(o->geometry.top());
+        m_width->setValue(o->geometry.width());
+        m_height->setValue(o->geometry.height());
+        m_visible->setChecked(o->visible);
+
+        if (m_text->toPlainText() != o->text)
+            m_text->setPlainText(o->text);
+        m_expressions->setChecked(o->allowExpressions);
+        const QString family = o->font.family();
+        if (m_fontFamily->findText(family) < 0)
+            m_fontFamily->addItem(family);
+        m_fontFamily->setCurrentText(family);
+        m_fontSize->setValue(fontPoints(o->font));
+        m_bold->setChecked(o->font.bold());
+        m_italic->setChecked(o->font.italic());
+        m_underline->setChecked(o->font.underline());
+        setButtonColor(m_fontColor, o->fontColor);
+        m_hAlign->setCurrentIndex(int(o->hAlign));
+        m_vAlign->setCurrentIndex(int(o->vAlign));
+        m_wordWrap->setChecked(o->wordWrap);
+        m_stretch->setChecked(o->stretch);
+        m_format->setCurrentIndex(int(o->format.kind));
+        m_decimals->setValue(o->format.decimals);
+        m_decimals->setEnabled(o->format.kind == DisplayFormat::Kind::Number);
+        m_pattern->setText(o->format.pattern);
+        m_pattern->setEnabled(o->format.kind != DisplayFormat::Kind::General
+                              && o->format.kind != DisplayFormat::Kind::Number);
+
+        m_frameLeft->setChecked(o->frame.left);
+        m_frameTop->setChecked(o->frame.top);
+        m_frameRight->setChecked(o->frame.right);
+        m_frameBottom->setChecked(o->frame.bottom);
+        m_frameWidth->setValue(o->frame.width);
+        setButtonColor(m_frameColor, o->frame.color);
+        setButtonColor(m_fill, o->fill);
+
+        m_clearPicture->setEnabled(!o->picture.isNull());
+        m_pictureMode->setCurrentIndex(int(o->pictureMode));
+        m_pictureField->setText(o->pictureField);
+
+        setButtonColor(m_lineColor, o->lineColor);
+        m_lineWidth->setValue(o->lineWidth);
+        m_lineStyle->setCurrentIndex(std::max<int>(0, penStyles().indexOf(o->lineStyle)));
+        m_diagonalUp->setChecked(o->diagonalUp);
+
+        m_beforePrint->setText(o->events.beforePrint);
+        m_afterPrint->setText(o->events.afterPrint);
+    } else if (b) {
+        m_caption->setText(b->name);
+        m_bandName->setText(b->name);
+        m_bandKind->setCurrentIndex(int(b->kind));
+        m_bandDataset->setCurrentText(b->dataset);
+        m_bandDataset->setEnabled(b->isData());
+        m_condition->setText(b->condition);
+        m_condition->setEnabled(b->kind == BandKind::GroupHeader);
+        m_bandHeight->setValue(b->height);
+        m_bandStretch->setChecked(b->stretch);
+        m_newPage->setChecked(b->startNewPage);
+        m_keepTogether->setChecked(b->keepTogether);
+        m_firstPage->setChecked(b->printOnFirstPage);
+        m_firstPage->setEnabled(b->kind == BandKind::PageHeader || b->kind == BandKind::PageFooter);
+        m_beforePrint->setText(b->events.beforePrint);
+        m_afterPrint->setText(b->events.afterPrint);
+    } else {
+        const PageGeometry g = m_doc->pageGeometry();
+        m_caption->setText(m_doc->page().name);
+        m_pageSummary->setText(tr("Paper %1 x %2 mm, %3\nMargins: left %4, top %5, right %6, "
+                                  "bottom %7 mm")
+                                   .arg(g.paperMm.width())
+                                   .arg(g.paperMm.height())
+                                   .arg(g.landscape ? tr("landscape") : tr("portrait"))
+                                   .arg(g.marginsMm.left())
+                                   .arg(g.marginsMm.top())
+                                   .arg(g.marginsMm.right())
+                                   .arg(g.marginsMm.bottom()));
+    }
+    m_refreshing = false;
+}
+
+} // namespace report
