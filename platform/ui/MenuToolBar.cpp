@@ -1,0 +1,125 @@
+#include "platform/ui/MenuToolBar.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+namespace ui {
+
+MenuToolBar::MenuToolBar(QWidget *parent)
+    : QToolBar(parent)
+{
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(24, 24));
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void MenuToolBar::setMenu(QMenu *menu)
+{
+    m_menu = menu;
+    setMenuActions(menu ? menu->actions() : QList<QAction *>());
+}
+
+void MenuToolBar::setMenuActions(const QList<QAction *> &items)
+{
+    for (QToolButton *b : std::as_const(m_buttons))
+        delete b;
+    m_buttons.clear();
+    clear();
+    for (QAction *item : items) {
+        if (item->isSeparator()) {
+            addSeparator();
+            continue;
+        }
+        auto *button = new QToolButton(this);
+        button->setDefaultAction(item);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setIconSize(iconSize());
+        button->setFixedSize(m_buttonSize);
+        if (item->menu()) {
+            button->setMenu(item->menu());
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
+        button->setObjectName(item->objectName().isEmpty()
+                                  ? QString()
+                                  : item->objectName() + QLatin1String("Button"));
+        addWidget(button);
+        m_buttons.append(button);
+    }
+}
+
+void MenuToolBar::setButtonSize(const QSize &size)
+{
+    m_buttonSize = size;
+    for (QToolButton *b : std::as_const(m_buttons))
+        b->setFixedSize(size);
+}
+
+QToolButton *MenuToolBar::buttonFor(QAction *item) const
+{
+    for (QToolButton *b : m_buttons) {
+        if (b->defaultAction() == item)
+            return b;
+    }
+    return nullptr;
+}
+
+void MenuToolBar::setBorderLines(bool top, bool bottom)
+{
+    m_lineTop = top;
+    m_lineBottom = bottom;
+    update();
+}
+
+void MenuToolBar::paintEvent(QPaintEvent *event)
+{
+    QToolBar::paintEvent(event);
+    QPainter p(this);
+    const QColor dark = palette().color(QPalette::Mid);
+    const QColor light = palette().color(QPalette::Light);
+    if (m_lineTop) {
+        p.setPen(dark);
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(light);
+        p.drawLine(0, 1, width(), 1);
+    }
+    if (m_lineBottom) {
+        p.setPen(dark);
+        p.drawLine(0, height() - 2, width(), height() - 2);
+        p.setPen(light);
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+}
+
+QActionGroup *makeRadioGroup(QObject *owner, const QList<QAction *> &items)
+{
+    auto *group = new QActionGroup(owner);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction *item : items) {
+        if (item->isSeparator())
+            continue;
+        item->setCheckable(true);
+        group->addAction(item);
+    }
+    return group;
+}
+
+void makeRadioItems(QMenu *menu, bool recursive)
+{
+    if (!menu)
+        return;
+    makeRadioGroup(menu, menu->actions());
+    if (!recursive)
+        return;
+    for (QAction *item : menu->actions()) {
+        if (QMenu *sub = item->menu())
+            makeRadioItems(sub, true);
+    }
+}
+
+} // namespace ui

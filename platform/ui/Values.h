@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/db/Types.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace ui {
+
+// The text a data-aware widget shows for a field value: numbers without a fixed format
+// (the current locale's decimal separator, no group separators), dates as dd.MM.yyyy,
+// booleans True/False, pictures and other bytes as "(BLOB)", null as empty.
+QString displayText(const QVariant &value, db::FieldType type);
+
+// The value a typed text stands for: empty text is null; numbers accept the locale's and
+// the C decimal separator; dates dd.MM.yyyy. A text that does not parse is returned
+// unchanged, so that the data layer refuses it with its own message.
+QVariant parseInput(const QString &text, db::FieldType type);
+
+// Whether writing `value` into a field that holds `current` would change nothing.
+bool sameValue(const QVariant &current, const QVariant &value, db::FieldType type);
+
+// Whether values of this type are right-aligned numbers.
+bool isNumeric(db::FieldType type);
+
+} // namespace ui
