@@ -1,0 +1,1185 @@
+#include "platform/report/Builder.h"
+
+#include "platform/report/ScriptBridge.h"
+#include "platform/report/TextLayout.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+
+namespace report::detail {
+
+namespace {
+
+constexpr double Eps = 1e-6;
+// A build that runs past this many pages is a template or data fault (or a loop in a
+// script), not a report anyone prints.
+constexpr int MaxPages = 100000;
+
+bool isNumeric(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString generalNumber(double d)
+{
+    if (!std::isfinite(d))
+        return QString::number(d);
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+QString groupThousands(const QString &digits, const QString &sep)
+{
+    if (sep.isEmpty() || digits.size() <= 3)
+        return digits;
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += sep;
+        out += digits[i];
+    }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- internal structures
+
+struct Builder::Compiled
+{
+    Expression expr;
+    std::vector<ReportDataset *> datasets; // resolved once, one per field reference
+    QJSValue fn;
+    std::vector<Aggregate *> aggregates;
+    bool fieldsChecked = false;
+};
+
+struct Builder::Aggregate
+{
+    AggregateCall::Kind kind = AggregateCall::Kind::Sum;
+    Compiled *expr = nullptr; // nullptr for COUNT
+    const Band *dataBand = nullptr;
+    const Band *owner = nullptr;
+    double sum = 0;
+    int count = 0;
+    double min = 0;
+    double max = 0;
+
+    void reset()
+    {
+        sum = 0;
+        count = 0;
+        min = max = 0;
+    }
+    QVariant value() const
+    {
+        switch (kind) {
+        case AggregateCall::Kind::Sum:
+            return sum;
+        case AggregateCall::Kind::Count:
+            return count;
+        case AggregateCall::Kind::Avg:
+            return count ? sum / count : 0.0;
+        case AggregateCall::Kind::Min:
+            return count ? QVariant(min) : QVariant();
+        case AggregateCall::Kind::Max:
+            return count ? QVariant(max) : QVariant();
+        }
+        return {};
+    }
+};
+
+struct Builder::Node
+{
+    Band *band = nullptr;
+    std::vector<Band *> groupHeaders; // outermost first
+    std::vector<Band *> groupFooters; // same index as the header they close; may be null
+    Band *header = nullptr;
+    Band *footer = nullptr;
+    std::vector<Node> children;
+};
+
+struct Builder::PageLayout
+{
+    Band *title = nullptr;
+    Band *summary = nullptr;
+    Band *pageHeader = nullptr;
+    Band *pageFooter = nullptr;
+    Band *columnHeader = nullptr;
+    std::vector<Node> masters;
+    QHash<const Band *, const Band *> defaultDataBand; // for aggregates without a band
+    double footerHeight = 0;
+};
+
+struct Builder::Laid
+{
+    std::vector<PreparedItem> items; // relative to the band's top-left corner
+    double height = 0;
+    bool splittable = true;
+};
+
+// ---------------------------------------------------------------- bridge
+
+QVariant HostBridge::f(int index)
+{
+    return m_builder->fieldValue(index);
+}
+
+QVariant HostBridge::agg(int index)
+{
+    return m_builder->aggregateValue(index);
+}
+
+QVariant HostBridge::call(const QString &name, const QVariantList &args)
+{
+    return m_builder->callFunction(name, args);
+}
+
+QVariant HostBridge::field(const QString &dataset, const QString &field)
+{
+    return m_builder->fieldByName(dataset, field);
+}
+
+// ---------------------------------------------------------------- set-up
+
+Builder::Builder(Template templ, BuildInput input)
+    : m_templ(std::move(templ))
+    , m_in(std::move(input))
+{
+}
+
+Builder::~Builder()
+{
+    // The script engine goes first: it still refers to the proxies.
+    m_js.reset();
+}
+
+ReportDataset *Builder::datasetFor(const QString &name, const QString &where)
+{
+    auto it = m_in.datasets.constFind(name.toLower());
+    if (it == m_in.datasets.constEnd() || !it.value())
+        throw BuildError {QStringLiteral("%1: %2: the report dataset \"%3\" is not available")
+                              .arg(m_in.reportName, where, name)};
+    return it.value();
+}
+
+QString Builder::formatValue(const QVariant &v, const DisplayFormat &f) const
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (f.kind) {
+    case DisplayFormat::Kind::Number: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return v.toString();
+        QString s = QString::number(std::fabs(d), 'f', f.decimals);
+        QString intPart = s, frac;
+        const int dot = s.indexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            intPart = s.left(dot);
+            frac = s.mid(dot + 1);
+        }
+        QString out = groupThousands(intPart, f.thousandsSeparator);
+        if (!frac.isEmpty())
+            out += f.decimalSeparator + frac;
+        const bool negative = d < 0 && out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        return negative ? QLatin1Char('-') + out : out;
+    }
+    case DisplayFormat::Kind::Date:
+    case DisplayFormat::Kind::Time:
+    case DisplayFormat::Kind::DateTime: {
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDate)
+            dt = QDateTime(v.toDate(), QTime(0, 0));
+        else if (v.typeId() == QMetaType::QTime)
+            dt = QDateTime(QDate(2000, 1, 1), v.toTime());
+        else if (v.typeId() == QMetaType::QDateTime)
+            dt = v.toDateTime();
+        else if (v.typeId() == QMetaType::QString) {
+            dt = QDateTime::fromString(v.toString(), Qt::ISODate);
+            if (!dt.isValid()) {
+                const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+                if (d.isValid())
+                    dt = QDateTime(d, QTime(0, 0));
+            }
+        }
+        if (!dt.isValid())
+            return v.toString();
+        const QString pattern = f.pattern.isEmpty()
+            ? (f.kind == DisplayFormat::Kind::Date       ? QStringLiteral("dd.MM.yyyy")
+                   : f.kind == DisplayFormat::Kind::Time ? QStringLiteral("HH:mm")
+                                                         : QStringLiteral("dd.MM.yyyy HH:mm"))
+            : f.pattern;
+        if (f.kind == DisplayFormat::Kind::Date)
+            return dt.date().toString(pattern);
+        if (f.kind == DisplayFormat::Kind::Time)
+            return dt.time().toString(pattern);
+        return dt.toString(pattern);
+    }
+    case DisplayFormat::Kind::General:
+        break;
+    }
+    if (isNumeric(v))
+        return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+            ? generalNumber(v.toDouble())
+            : v.toString();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+        return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QTime:
+        return QLocale().toString(v.toTime(), QLocale::ShortFormat);
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return v.toString();
+    }
+}
+
+void Builder::checkScriptError(const QJSValue &v, const QString &where)
+{
+    if (!v.isError())
+        return;
+    if (!m_where.isEmpty()) {
+        const QString pending = m_where;
+        m_where.clear();
+        throw BuildError {pending};
+    }
+    const int line = v.property(QStringLiteral("lineNumber")).toInt();
+    throw BuildError {line > 0
+                          ? QStringLiteral("%1: %2: line %3: %4")
+                                .arg(m_in.reportName, where)
+                                .arg(line)
+                                .arg(v.toString())
+                          : QStringLiteral("%1: %2: %3").arg(m_in.reportName, where, v.toString())};
+}
+
+Builder::Compiled &Builder::compiled(const QString &source, const Band *owner, const QString &where)
+{
+    const QString key = (owner ? owner->name : QString()) + QChar(0x1f) + source;
+    if (Compiled *c = m_compiledBySource.value(key))
+        return *c;
+    auto c = std::make_unique<Compiled>();
+    QString error;
+    if (!compileExpression(source, &c->expr, &error))
+        throw BuildError {QStringLiteral("%1: %2: %3").arg(m_in.reportName, where, error)};
+    if (c->expr.usesTotalPages)
+        m_usesTotalPages = true;
+    if (c->expr.simple == Expression::Simple::None) {
+        const QString program = QStringLiteral("(function(){ return (") + c->expr.javascript
+            + QStringLiteral("\n); })");
+        c->fn = m_js->evaluate(program, where, 1);
+        if (c->fn.isError()) {
+            throw BuildError {QStringLiteral("%1: %2: expression [%3]: %4")
+                                  .arg(m_in.reportName, where, source, c->fn.toString())};
+        }
+    }
+    for (const AggregateCall &call : c->expr.aggregates) {
+        auto a = std::make_unique<Aggregate>();
+        a->kind = call.kind;
+        a->owner = owner;
+        if (!call.band.isEmpty()) {
+            const Band *band = m_templ.findBand(call.band);
+            if (!band || !band->isData())
+                throw BuildError {QStringLiteral("%1: %2: \"%3\" is not a data band")
+                                      .arg(m_in.reportName, where, call.band)};
+            a->dataBand = band;
+        } else {
+            a->dataBand = m_layout ? m_layout->defaultDataBand.value(owner) : nullptr;
+            if (!a->dataBand)
+                throw BuildError {
+                    QStringLiteral("%1: %2: name the data band of the aggregate in [%3]")
+                        .arg(m_in.reportName, where, source)};
+        }
+        if (call.kind != AggregateCall::Kind::Count)
+            a->expr = &compiled(call.expression, nullptr, where);
+        c->aggregates.push_back(a.get());
+        m_aggregates.push_back(std::move(a));
+    }
+    Compiled *raw = c.get();
+    m_compiled.push_back(std::move(c));
+    m_compiledBySource.insert(key, raw);
+    return *raw;
+}
+
+QVariant Builder::readField(const FieldRef &ref, ReportDataset *resolved)
+{
+    if (!m_snapshots.isEmpty()) {
+        auto snap = m_snapshots.constFind(ref.dataset.toLower());
+        if (snap != m_snapshots.constEnd()) {
+            for (auto it = snap->constBegin(); it != snap->constEnd(); ++it)
+                if (it.key().compare(ref.field, Qt::CaseInsensitive) == 0)
+                    return it.value();
+        }
+    }
+    return (resolved ? resolved : datasetFor(ref.dataset, ref.dataset))->value(ref.field);
+}
+
+QVariant Builder::evaluate(Compiled &c, const QString &where)
+{
+    if (!c.fieldsChecked) {
+        c.datasets.clear();
+        for (const FieldRef &ref : c.expr.fields) {
+            ReportDataset *ds = datasetFor(ref.dataset, where);
+            c.datasets.push_back(ds);
+            if (!ds->hasField(ref.field))
+                throw BuildError {
+                    QStringLiteral("%1: %2: the report dataset \"%3\" has no field \"%4\"")
+                        .arg(m_in.reportName, where, ref.dataset, ref.field)};
+        }
+        c.fieldsChecked = true;
+    }
+    switch (c.expr.simple) {
+    case Expression::Simple::Field:
+        return readField(c.expr.fields.front(), c.datasets.front());
+    case Expression::Simple::Page:
+        return m_pageNumber;
+    case Expression::Simple::TotalPages:
+        return m_in.totalPages;
+    case Expression::Simple::Line:
+        return m_line;
+    case Expression::Simple::Date:
+        return QDate::currentDate();
+    case Expression::Simple::Time:
+        return QTime::currentTime();
+    case Expression::Simple::None:
+        break;
+    }
+    Compiled *saved = m_current;
+    m_current = &c;
+    const QJSValue result = c.fn.call();
+    m_current = saved;
+    if (result.isError())
+        checkScriptError(
+            result, where + QStringLiteral(": expression [") + c.expr.source + QLatin1Char(']'));
+    return result.toVariant();
+}
+
+QVariant Builder::fieldValue(int index)
+{
+    if (!m_current || index < 0 || index >= int(m_current->expr.fields.size()))
+        return {};
+    try {
+        return readField(m_current->expr.fields[size_t(index)], m_current->datasets[size_t(index)]);
+    } catch (const BuildError &e) {
+        m_where = e.message;
+        m_js->throwError(e.message);
+        return {};
+    }
+}
+
+QVariant Builder::aggregateValue(int index)
+{
+    if (!m_current || index < 0 || index >= int(m_current->aggregates.size()))
+        return {};
+    return m_current->aggregates[size_t(index)]->value();
+}
+
+QVariant Builder::fieldByName(const QString &dataset, const QString &field)
+{
+    try {
+        return readField({dataset, field});
+    } catch (const BuildError &e) {
+        m_where = e.message;
+        m_js->throwError(e.message);
+        return {};
+    }
+}
+
+QVariant Builder::callFunction(const QString &name, const QVariantList &args)
+{
+    if (!m_in.handler)
+        return {};
+    try {
+        return m_in.handler(name, args);
+    } catch (const std::exception &e) {
+        m_where
+            = QStringLiteral("%1: %2: %3").arg(m_in.reportName, name, QString::fromUtf8(e.what()));
+    } catch (...) {
+        m_where = QStringLiteral("%1: %2: the function failed").arg(m_in.reportName, name);
+    }
+    m_js->throwError(m_where);
+    return {};
+}
+
+void Builder::runEvent(const QString &handler, const QString &where)
+{
+    if (handler.isEmpty())
+        return;
+    QJSValue fn = m_js->globalObject().property(handler);
+    if (!fn.isCallable())
+        throw BuildError {QStringLiteral("%1: %2: the script has no function \"%3\"")
+                              .arg(m_in.reportName, where, handler)};
+    checkScriptError(fn.call(), where);
+}
+
+void Builder::setupScript()
+{
+    m_js = std::make_unique<QJSEngine>();
+    m_bridge = std::make_unique<HostBridge>(this);
+    QJSValue global = m_js->globalObject();
+    auto expose = [&](QObject *object, const QString &name) {
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        global.setProperty(name, m_js->newQObject(object));
+    };
+    expose(m_bridge.get(), QStringLiteral("__host"));
+    m_js->evaluate(QStringLiteral("var __f = function(i) { return __host.f(i); };\n"
+                                  "var __agg = function(i) { return __host.agg(i); };\n"));
+
+    if (m_in.functions) {
+        for (const UserFunction &uf : *m_in.functions) {
+            // The name was checked to be an identifier when it was declared.
+            const QString code = QStringLiteral("this[\"%1\"] = function() { return "
+                                                "__host.call(\"%1\", "
+                                                "Array.prototype.slice.call(arguments)); };")
+                                     .arg(uf.name);
+            m_js->evaluate(code);
+        }
+    }
+    for (auto &page : m_templ.pages)
+        for (auto &band : page.bands) {
+            m_proxies.push_back(std::make_unique<ObjectProxy>(nullptr, &band));
+            expose(m_proxies.back().get(), band.name);
+            for (auto &object : band.objects) {
+                m_proxies.push_back(std::make_unique<ObjectProxy>(&object, nullptr));
+                expose(m_proxies.back().get(), object.name);
+            }
+        }
+    for (auto it = m_in.datasets.constBegin(); it != m_in.datasets.constEnd(); ++it) {
+        if (!it.value())
+            continue;
+        const QString name = it.key();
+        auto proxy = std::make_unique<DatasetProxy>(
+            [this, name](const QString &field) { return fieldByName(name, field); }, it.value());
+        expose(proxy.get(), m_in.datasetNames.value(name, name));
+        m_proxies.push_back(std::move(proxy));
+    }
+    global.setProperty(QStringLiteral("Page"), 0);
+    global.setProperty(QStringLiteral("TotalPages"), m_in.totalPages);
+    global.setProperty(QStringLiteral("Line"), 0);
+    for (const Variable &v : m_templ.variables) {
+        const QString where = QStringLiteral("variable ") + v.name;
+        QVariant value;
+        if (!v.expression.trimmed().isEmpty())
+            value = evaluate(compiled(v.expression, nullptr, where), where);
+        global.setProperty(v.name, m_js->toScriptValue(value));
+    }
+    for (auto it = m_in.variables.constBegin(); it != m_in.variables.constEnd(); ++it)
+        global.setProperty(it.key(), m_js->toScriptValue(it.value()));
+
+    const QJSValue result = m_js->evaluate(m_templ.script, m_in.reportName, 1);
+    checkScriptError(result, QStringLiteral("script"));
+}
+
+// ---------------------------------------------------------------- structure
+
+void Builder::structure(TemplatePage &page)
+{
+    m_layout = std::make_unique<PageLayout>();
+    PageLayout &L = *m_layout;
+    std::vector<Band *> pendingGroups;
+    Band *pendingHeader = nullptr;
+    Node *lastMaster = nullptr;
+    Node *lastDetail = nullptr;
+    Node *lastData = nullptr;
+    // Nodes are kept in vectors that grow; indexes would be safer, but each vector is
+    // filled completely before a pointer into it is kept, except the last element,
+    // which is re-fetched after every push.
+    auto fail = [&](const Band &b, const QString &why) {
+        throw BuildError {QStringLiteral("%1: band \"%2\": %3").arg(m_in.reportName, b.name, why)};
+    };
+    for (Band &b : page.bands) {
+        switch (b.kind) {
+        case BandKind::ReportTitle:
+            if (!L.title)
+                L.title = &b;
+            break;
+        case BandKind::ReportSummary:
+            if (!L.summary)
+                L.summary = &b;
+            break;
+        case BandKind::PageHeader:
+            if (!L.pageHeader)
+                L.pageHeader = &b;
+            break;
+        case BandKind::PageFooter:
+            if (!L.pageFooter)
+                L.pageFooter = &b;
+            break;
+        case BandKind::ColumnHeader:
+            if (!L.columnHeader)
+                L.columnHeader = &b;
+            break;
+        case BandKind::GroupHeader:
+            if (b.condition.trimmed().isEmpty())
+                fail(b, QStringLiteral("a group header needs a condition"));
+            pendingGroups.push_back(&b);
+            break;
+        case BandKind::DataHeader:
+            pendingHeader = &b;
+            break;
+        case BandKind::MasterData:
+        case BandKind::DetailData:
+        case BandKind::SubdetailData: {
+            Node node;
+            node.band = &b;
+            node.groupHeaders = pendingGroups;
+            node.groupFooters.assign(pendingGroups.size(), nullptr);
+            node.header = pendingHeader;
+            pendingGroups.clear();
+            pendingHeader = nullptr;
+            if (b.kind == BandKind::MasterData) {
+                L.masters.push_back(std::move(node));
+                lastMaster = &L.masters.back();
+                lastDetail = nullptr;
+                lastData = lastMaster;
+            } else if (b.kind == BandKind::DetailData) {
+                if (!lastMaster)
+                    fail(b, QStringLiteral("a detail band needs a master band above it"));
+                lastMaster->children.push_back(std::move(node));
+                lastDetail = &lastMaster->children.back();
+                lastData = lastDetail;
+            } else {
+                if (!lastDetail)
+                    fail(b, QStringLiteral("a sub-detail band needs a detail band above it"));
+                lastDetail->children.push_back(std::move(node));
+                lastData = &lastDetail->children.back();
+            }
+            break;
+        }
+        case BandKind::GroupFooter: {
+            bool placed = false;
+            for (Node *n : {lastData, lastDetail, lastMaster}) {
+                if (!n)
+                    continue;
+                for (int g = int(n->groupHeaders.size()) - 1; g >= 0 && !placed; --g)
+                    if (!n->groupFooters[size_t(g)]) {
+                        n->groupFooters[size_t(g)] = &b;
+                        placed = true;
+                    }
+                if (placed)
+                    break;
+            }
+            if (!placed)
+                fail(b, QStringLiteral("a group footer needs a group header above it"));
+            break;
+        }
+        case BandKind::DataFooter:
+            if (!lastData || lastData->footer)
+                fail(b, QStringLiteral("a data footer needs a data band above it"));
+            lastData->footer = &b;
+            break;
+        }
+    }
+    if (!pendingGroups.empty())
+        fail(*pendingGroups.front(), QStringLiteral("a group header needs a data band below it"));
+
+    // The data band an aggregate without a named band counts over.
+    const Band *firstMaster = L.masters.empty() ? nullptr : L.masters.front().band;
+    for (Band &b : page.bands)
+        L.defaultDataBand.insert(&b, firstMaster);
+    std::function<void(const Node &)> mark = [&](const Node &n) {
+        for (const Band *g : n.groupHeaders)
+            L.defaultDataBand.insert(g, n.band);
+        for (const Band *g : n.groupFooters)
+            if (g)
+                L.defaultDataBand.insert(g, n.band);
+        if (n.header)
+            L.defaultDataBand.insert(n.header, n.band);
+        if (n.footer)
+            L.defaultDataBand.insert(n.footer, n.band);
+        L.defaultDataBand.insert(n.band, n.band);
+        for (const Node &c : n.children)
+            mark(c);
+    };
+    for (const Node &n : L.masters)
+        mark(n);
+    L.footerHeight = L.pageFooter && L.pageFooter->visible ? L.pageFooter->height : 0;
+
+    // Compile every expression of the page now: aggregates must count from the first row,
+    // and a broken expression is reported before anything is printed.
+    for (Band &b : page.bands) {
+        if (b.kind == BandKind::GroupHeader)
+            compiled(b.condition, &b, b.name + QStringLiteral(".condition"));
+        for (ReportObject &o : b.objects) {
+            if (o.kind == ObjectKind::Text && o.allowExpressions) {
+                TextCompiled &tc = m_texts[&o];
+                tc.source = o.text;
+                tc.parts = splitText(o.text);
+                tc.exprs.clear();
+                for (const TextPart &part : tc.parts)
+                    tc.exprs.push_back(part.isExpression ? &compiled(part.text, &b, o.name)
+                                                         : nullptr);
+            } else if (o.kind == ObjectKind::Picture && !o.pictureField.trimmed().isEmpty()) {
+                compiled(o.pictureField, &b, o.name);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- evaluation of objects
+
+QString Builder::evaluateText(const ReportObject &o, const Band &band)
+{
+    TextCompiled &tc = m_texts[&o];
+    if (tc.source != o.text || tc.parts.size() != tc.exprs.size()) {
+        tc.source = o.text;
+        tc.parts = splitText(o.text);
+        tc.exprs.clear();
+        for (const TextPart &part : tc.parts)
+            tc.exprs.push_back(part.isExpression ? &compiled(part.text, &band, o.name) : nullptr);
+    }
+    if (tc.parts.size() == 1 && !tc.parts.front().isExpression)
+        return tc.parts.front().text;
+    QString out;
+    for (size_t i = 0; i < tc.parts.size(); ++i) {
+        if (!tc.parts[i].isExpression) {
+            out += tc.parts[i].text;
+            continue;
+        }
+        Compiled &c = *static_cast<Compiled *>(tc.exprs[i]);
+        out += formatValue(evaluate(c, o.name), o.format);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- bands and pages
+
+double Builder::contentBottom() const
+{
+    const double pageHeight = m_page->pageSize().height();
+    const bool footerHere = m_layout->pageFooter && m_layout->pageFooter->visible
+        && (m_pageNumber != 1 || m_layout->pageFooter->printOnFirstPage);
+    return pageHeight - m_page->margins.bottom() - (footerHere ? m_layout->footerHeight : 0);
+}
+
+Builder::Laid Builder::layoutBand(Band &band)
+{
+    Laid laid;
+    laid.height = band.height;
+    // Only a stretching band splits; a fixed one moves to the next page whole.
+    laid.splittable = band.allowSplit && !band.keepTogether && band.stretch;
+    struct Grow
+    {
+        QRectF original;
+        double growth = 0;
+        int item = -1;
+    };
+    std::vector<Grow> grows;
+    for (ReportObject &o : band.objects) {
+        runEvent(o.events.beforePrint, o.name + QStringLiteral(".OnBeforePrint"));
+        if (!o.visible)
+            continue;
+        PreparedItem item;
+        item.objectName = o.name;
+        item.rect = o.geometry;
+        Grow g;
+        g.original = o.geometry;
+        const Style *style = o.style.isEmpty() ? nullptr : m_templ.findStyle(o.style);
+        switch (o.kind) {
+        case ObjectKind::Text: {
+            item.kind = PreparedItem::Kind::Text;
+            item.font = style ? style->font : o.font;
+            item.fontColor = style ? style->fontColor : o.fontColor;
+            item.fill = style ? style->fill : o.fill;
+            item.frame = style ? style->frame : o.frame;
+            item.hAlign = o.hAlign;
+            item.vAlign = o.vAlign;
+            item.padding = o.padding;
+            const QString text = o.allowExpressions ? evaluateText(o, band) : o.text;
+            TextMeasure m(item.font);
+            item.lineHeight = m.lineHeight();
+            item.lines = m.layout(text, o.geometry.width() - 2 * o.padding, o.wordWrap);
+            if (o.stretch && band.stretch) {
+                const double need = item.lines.size() * item.lineHeight + 2 * o.padding;
+                if (need > item.rect.height() + Eps) {
+                    g.growth = need - item.rect.height();
+                    item.rect.setHeight(need);
+                }
+            }
+            break;
+        }
+        case ObjectKind::Picture: {
+            item.kind = PreparedItem::Kind::Picture;
+            item.pictureMode = o.pictureMode;
+            item.image = o.picture;
+            if (!o.pictureField.trimmed().isEmpty()) {
+                const QVariant v = evaluate(compiled(o.pictureField, &band, o.name), o.name);
+                if (v.typeId() == QMetaType::QImage) {
+                    item.image = v.value<QImage>();
+                } else {
+                    const QByteArray bytes = v.toByteArray();
+                    auto &cached = m_blobImages[&o];
+                    if (cached.first != bytes || cached.second.isNull()) {
+                        cached.first = bytes;
+                        cached.second = QImage::fromData(bytes);
+                    }
+                    item.image = cached.second;
+                }
+            }
+            break;
+        }
+        case ObjectKind::Line:
+            item.kind = PreparedItem::Kind::Line;
+            item.lineColor = o.lineColor;
+            item.lineWidth = o.lineWidth;
+            item.lineStyle = o.lineStyle;
+            item.p1 = o.diagonalUp ? o.geometry.bottomLeft() : o.geometry.topLeft();
+            item.p2 = o.diagonalUp ? o.geometry.topRight() : o.geometry.bottomRight();
+            break;
+        case ObjectKind::Rectangle:
+            item.kind = PreparedItem::Kind::Rect;
+            item.fill = style ? style->fill : o.fill;
+            item.frame = style ? style->frame : o.frame;
+            break;
+        }
+        g.item = int(laid.items.size());
+        laid.items.push_back(std::move(item));
+        grows.push_back(g);
+        runEvent(o.events.afterPrint, o.name + QStringLiteral(".OnAfterPrint"));
+    }
+
+    // Objects under a grown object move down with it (chained, top to bottom).
+    const bool anyGrowth
+        = std::any_of(grows.begin(), grows.end(), [](const Grow &g) { return g.growth > 0; });
+    if (anyGrowth) {
+        std::vector<size_t> order(grows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return grows[a].original.top() < grows[b].original.top();
+        });
+        std::vector<double> shift(grows.size(), 0);
+        for (size_t oi = 0; oi < order.size(); ++oi) {
+            const size_t j = order[oi];
+            const QRectF &rj = grows[j].original;
+            for (size_t pi = 0; pi < oi; ++pi) {
+                const size_t i = order[pi];
+                const QRectF &ri = grows[i].original;
+                const bool below = rj.top() >= ri.bottom() - Eps;
+                const bool overlaps = rj.left() < ri.right() - Eps && ri.left() < rj.right() - Eps;
+                if (below && overlaps)
+                    shift[j] = std::max(shift[j], shift[i] + grows[i].growth);
+            }
+        }
+        double bottom = band.height;
+        for (size_t i = 0; i < grows.size(); ++i) {
+            PreparedItem &item = laid.items[size_t(grows[i].item)];
+            if (shift[i] > 0) {
+                item.rect.translate(0, shift[i]);
+                item.p1.ry() += shift[i];
+                item.p2.ry() += shift[i];
+            }
+            if (shift[i] > 0 || grows[i].growth > 0)
+                bottom = std::max(bottom, item.rect.bottom());
+        }
+        if (band.stretch)
+            laid.height = bottom;
+    }
+    return laid;
+}
+
+namespace {
+
+void translateItem(PreparedItem &item, double dx, double dy)
+{
+    item.rect.translate(dx, dy);
+    item.p1 += QPointF(dx, dy);
+    item.p2 += QPointF(dx, dy);
+}
+
+// Cuts laid-out band items at height `h`: what lies above goes to `first`, the rest moves
+// up into `rest`. Text is cut between lines; a vertical or slanted line and a rectangle
+// are cut in two; pictures that cross the cut go whole to the next part, unless `fresh`
+// (the part starts a page) when they stay so that the cut always makes progress.
+void splitItems(const std::vector<PreparedItem> &items, double h, bool fresh,
+                std::vector<PreparedItem> &first, std::vector<PreparedItem> &rest)
+{
+    for (const PreparedItem &src : items) {
+        PreparedItem item = src;
+        const double top = item.kind == PreparedItem::Kind::Line
+            ? std::min(item.p1.y(), item.p2.y())
+            : item.rect.top();
+        const double bottom = item.kind == PreparedItem::Kind::Line
+            ? std::max(item.p1.y(), item.p2.y())
+            : item.rect.bottom();
+        if (bottom <= h + Eps) {
+            first.push_back(std::move(item));
+            continue;
+        }
+        if (top >= h - Eps) {
+            translateItem(item, 0, -h);
+            rest.push_back(std::move(item));
+            continue;
+        }
+        switch (item.kind) {
+        case PreparedItem::Kind::Text: {
+            const double lh = item.lineHeight > 0 ? item.lineHeight : 1;
+            int k = int(std::floor((h - top - item.padding) / lh + Eps));
+            k = std::clamp(k, 0, int(item.lines.size()));
+            if (k == 0 && fresh)
+                k = std::min<int>(1, int(item.lines.size()));
+            PreparedItem a = item;
+            a.lines = item.lines.mid(0, k);
+            a.rect.setBottom(h);
+            PreparedItem b = item;
+            b.lines = item.lines.mid(k);
+            b.rect = QRectF(item.rect.left(), 0, item.rect.width(),
+                            std::max(bottom - h, b.lines.size() * lh + 2 * item.padding));
+            if (k > 0)
+                first.push_back(std::move(a));
+            if (!b.lines.isEmpty())
+                rest.push_back(std::move(b));
+            else if (k == 0)
+                rest.push_back(std::move(b));
+            break;
+        }
+        case PreparedItem::Kind::Rect: {
+            PreparedItem a = item;
+            a.rect.setBottom(h);
+            PreparedItem b = item;
+            b.rect = QRectF(item.rect.left(), 0, item.rect.width(), bottom - h);
+            first.push_back(std::move(a));
+            rest.push_back(std::move(b));
+            break;
+        }
+        case PreparedItem::Kind::Line: {
+            // The point where the line crosses the cut.
+            QPointF p = item.p1, q = item.p2;
+            if (p.y() > q.y())
+                std::swap(p, q);
+            const double t = (h - p.y()) / (q.y() - p.y());
+            const QPointF m(p.x() + (q.x() - p.x()) * t, h);
+            PreparedItem a = item;
+            a.p1 = p;
+            a.p2 = m;
+            PreparedItem b = item;
+            b.p1 = QPointF(m.x(), 0);
+            b.p2 = QPointF(q.x(), q.y() - h);
+            first.push_back(std::move(a));
+            rest.push_back(std::move(b));
+            break;
+        }
+        case PreparedItem::Kind::Picture:
+            if (fresh) {
+                first.push_back(std::move(item));
+            } else {
+                translateItem(item, 0, -top);
+                rest.push_back(std::move(item));
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void Builder::place(Laid &laid)
+{
+    for (int guard = 0;; ++guard) {
+        if (guard > MaxPages)
+            throw BuildError {QStringLiteral("%1: a band cannot be placed").arg(m_in.reportName)};
+        const double avail = contentBottom() - m_y;
+        if (laid.height <= avail + Eps) {
+            PreparedPage &page = m_out->pages.back();
+            for (PreparedItem &item : laid.items) {
+                translateItem(item, m_page->margins.left(), m_y);
+                page.items.push_back(std::move(item));
+            }
+            m_y += laid.height;
+            m_pageHasContent = true;
+            return;
+        }
+        const bool fresh = !m_pageHasContent;
+        if (!fresh && !laid.splittable) {
+            endPage(false);
+            startPage(false);
+            continue;
+        }
+        if (!fresh) {
+            // A band that would fit a page of its own does not split: it moves on.
+            const double fullPage = contentBottom() - m_page->margins.top();
+            if (laid.height <= fullPage + Eps && !laid.splittable) {
+                endPage(false);
+                startPage(false);
+                continue;
+            }
+        }
+        Laid first, rest;
+        splitItems(laid.items, avail, fresh, first.items, rest.items);
+        if (first.items.empty() && !fresh) {
+            endPage(false);
+            startPage(false);
+            continue;
+        }
+        PreparedPage &page = m_out->pages.back();
+        for (PreparedItem &item : first.items) {
+            translateItem(item, m_page->margins.left(), m_y);
+            page.items.push_back(std::move(item));
+        }
+        m_y += std::max(0.0, avail);
+        m_pageHasContent = true;
+        rest.height = laid.height - avail;
+        for (const PreparedItem &item : rest.items)
+            rest.height = std::max(rest.height,
+                                   item.kind == PreparedItem::Kind::Line
+                                       ? std::max(item.p1.y(), item.p2.y())
+                                       : item.rect.bottom());
+        rest.splittable = true;
+        laid = std::move(rest);
+        endPage(false);
+        startPage(false);
+    }
+}
+
+void Builder::printBand(Band &band, bool flow)
+{
+    if (m_in.cancelled && *m_in.cancelled)
+        throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+    QJSValue global = m_js->globalObject();
+    global.setProperty(QStringLiteral("Page"), m_pageNumber);
+    global.setProperty(QStringLiteral("Line"), m_line);
+    runEvent(band.events.beforePrint, band.name + QStringLiteral(".OnBeforePrint"));
+    if (!band.visible)
+        return;
+    if (band.isData())
+        accumulate(band);
+    if (flow && band.startNewPage && m_pageHasContent) {
+        endPage(false);
+        startPage(false);
+    }
+    Laid laid = layoutBand(band);
+    if (flow) {
+        place(laid);
+    } else {
+        PreparedPage &page = m_out->pages.back();
+        for (PreparedItem &item : laid.items) {
+            translateItem(item, m_page->margins.left(), m_y);
+            page.items.push_back(std::move(item));
+        }
+        m_y += laid.height;
+    }
+    runEvent(band.events.afterPrint, band.name + QStringLiteral(".OnAfterPrint"));
+    if (!band.isData())
+        resetAggregates(band);
+}
+
+void Builder::accumulate(const Band &dataBand)
+{
+    for (auto &a : m_aggregates) {
+        if (a->dataBand != &dataBand)
+            continue;
+        if (a->kind == AggregateCall::Kind::Count) {
+            ++a->count;
+            continue;
+        }
+        bool ok = false;
+        const double v = evaluate(*a->expr, dataBand.name).toDouble(&ok);
+        if (!ok)
+            continue;
+        a->sum += v;
+        a->min = a->count ? std::min(a->min, v) : v;
+        a->max = a->count ? std::max(a->max, v) : v;
+        ++a->count;
+    }
+}
+
+void Builder::resetAggregates(const Band &band)
+{
+    for (auto &a : m_aggregates)
+        if (a->owner == &band)
+            a->reset();
+}
+
+void Builder::startPage(bool first)
+{
+    if (m_in.cancelled && *m_in.cancelled)
+        throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+    if (m_pageNumber >= MaxPages)
+        throw BuildError {QStringLiteral("%1: the report has more than %2 pages")
+                              .arg(m_in.reportName)
+                              .arg(MaxPages)};
+    PreparedPage page;
+    page.size = m_page->pageSize();
+    page.margins = m_page->margins;
+    m_out->pages.push_back(std::move(page));
+    ++m_pageNumber;
+    m_y = m_page->margins.top();
+    m_pageHasContent = false;
+    if (m_in.onPage)
+        m_in.onPage(m_pageNumber);
+    PageLayout &L = *m_layout;
+    if (first && L.title && m_page->titleBeforeHeader)
+        printBand(*L.title, true);
+    if (L.pageHeader && (m_pageNumber != 1 || L.pageHeader->printOnFirstPage))
+        printBand(*L.pageHeader, false);
+    if (first && L.title && !m_page->titleBeforeHeader)
+        printBand(*L.title, true);
+    if (L.columnHeader)
+        printBand(*L.columnHeader, false);
+    if (contentBottom() - m_y <= Eps)
+        throw BuildError {QStringLiteral("%1: page \"%2\": the page header and footer leave no "
+                                         "room for the other bands")
+                              .arg(m_in.reportName, m_page->name)};
+}
+
+void Builder::endPage(bool last)
+{
+    Band *footer = m_layout->pageFooter;
+    if (!footer || !footer->visible)
+        return;
+    if (m_pageNumber == 1 && !footer->printOnFirstPage)
+        return;
+    if (last && !footer->printOnLastPage)
+        return;
+    const double saved = m_y;
+    m_y = m_page->pageSize().height() - m_page->margins.bottom() - m_layout->footerHeight;
+    printBand(*footer, false);
+    m_y = saved;
+}
+
+bool Builder::hasRows(Node &node)
+{
+    if (node.band->dataset.isEmpty())
+        return true;
+    ReportDataset *ds = datasetFor(node.band->dataset, node.band->name);
+    if (!ds->isOpen())
+        ds->open();
+    ds->first();
+    return !ds->eof();
+}
+
+void Builder::walk(Node &node)
+{
+    Band &band = *node.band;
+    ReportDataset *ds = band.dataset.isEmpty() ? nullptr : datasetFor(band.dataset, band.name);
+    if (ds) {
+        if (!ds->isOpen())
+            ds->open();
+        ds->first();
+        if (ds->eof())
+            return;
+    }
+    if (node.header)
+        printBand(*node.header, true);
+    const size_t groups = node.groupHeaders.size();
+    std::vector<QVariant> previous(groups);
+    QHash<QString, QVariant> lastRow;
+    bool started = false;
+    int line = 0;
+    const QString dsKey = band.dataset.toLower();
+    while (!ds || !ds->eof()) {
+        if (m_in.cancelled && *m_in.cancelled)
+            throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+        if (groups) {
+            std::vector<QVariant> values(groups);
+            for (size_t g = 0; g < groups; ++g) {
+                Band *h = node.groupHeaders[g];
+                values[g] = evaluate(
+                    compiled(h->condition, h, h->name + QStringLiteral(".condition")), h->name);
+            }
+            size_t from = groups;
+            if (!started) {
+                from = 0;
+                started = true;
+            } else {
+                for (size_t g = 0; g < groups && from == groups; ++g)
+                    if (values[g] != previous[g])
+                        from = g;
+                if (from < groups) {
+                    // Footers of the groups that end show the rows they close.
+                    if (ds)
+                        m_snapshots.insert(dsKey, lastRow);
+                    for (size_t g = groups; g-- > from;)
+                        if (node.groupFooters[g]) {
+                            m_line = line;
+                            printBand(*node.groupFooters[g], true);
+                        }
+                    m_snapshots.remove(dsKey);
+                }
+            }
+            for (size_t g = from; g < groups; ++g) {
+                m_line = line + 1;
+                printBand(*node.groupHeaders[g], true);
+            }
+            previous = values;
+        }
+        ++line;
+        m_line = line;
+        bool print = true;
+        if (!band.printIfEmpty && !node.children.empty()) {
+            print = false;
+            for (Node &child : node.children)
+                if (hasRows(child))
+                    print = true;
+        }
+        if (print) {
+            printBand(band, true);
+            for (Node &child : node.children)
+                walk(child);
+        }
+        if (groups && ds) {
+            lastRow.clear();
+            for (const QString &f : ds->fieldNames())
+                lastRow.insert(f, ds->value(f));
+        }
+        if (!ds)
+            break;
+        ds->next();
+    }
+    m_line = line;
+    if (started)
+        for (size_t g = groups; g-- > 0;)
+            if (node.groupFooters[g])
+                printBand(*node.groupFooters[g], true);
+    if (node.footer)
+        printBand(*node.footer, true);
+}
+
+void Builder::buildPage(TemplatePage &page)
+{
+    m_page = &page;
+    structure(page);
+    startPage(true);
+    for (Node &node : m_layout->masters)
+        walk(node);
+    if (m_layout->summary)
+        printBand(*m_layout->summary, true);
+    endPage(true);
+}
+
+void Builder::run(PreparedDocument &out)
+{
+    m_out = &out;
+    out.clear();
+    setupScript();
+    for (TemplatePage &page : m_templ.pages)
+        buildPage(page);
+}
+
+} // namespace report::detail

@@ -1,0 +1,123 @@
+#pragma once
+
+// One pass of building a template into prepared pages. Internal to the engine.
+
+#include "platform/report/Engine.h"
+#include "platform/report/Expression.h"
+#include "platform/report/PreparedDocument.h"
+#include "platform/report/Template.h"
+
+#include <QHash>
+#include <QJSEngine>
+#include <QJSValue>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace report::detail {
+
+class HostBridge;
+
+// A failure that stops the build; the message is the one the user sees.
+struct BuildError
+{
+    QString message;
+};
+
+struct BuildInput
+{
+    QString reportName; // for messages: the file's name or "report"
+    QHash<QString, ReportDataset *> datasets; // keys lower-case
+    QHash<QString, QString> datasetNames; // lower-case key to the name as registered
+    QHash<QString, QVariant> variables;
+    const std::vector<UserFunction> *functions = nullptr;
+    Engine::FunctionHandler handler;
+    const bool *cancelled = nullptr;
+    std::function<void(int pages)> onPage;
+    int totalPages = 0; // known from an earlier pass, 0 when not
+};
+
+// Static text split once into literal runs and compiled expressions.
+struct TextCompiled
+{
+    QString source;
+    std::vector<TextPart> parts;
+    std::vector<void *> exprs; // Builder::Compiled*, one per part (null for literals)
+};
+
+class Builder
+{
+public:
+    Builder(Template templ, BuildInput input);
+    ~Builder();
+
+    // Builds into `out`; throws BuildError.
+    void run(PreparedDocument &out);
+    // Whether any text asks for the number of pages (then a second pass is needed).
+    bool usesTotalPages() const { return m_usesTotalPages; }
+    Template &currentTemplate() { return m_templ; }
+
+    // For the script bridge.
+    QVariant fieldValue(int index);
+    QVariant aggregateValue(int index);
+    QVariant fieldByName(const QString &dataset, const QString &field);
+    QVariant callFunction(const QString &name, const QVariantList &args);
+
+private:
+    struct Aggregate;
+    struct Compiled;
+    struct Node;
+    struct PageLayout;
+    struct Laid;
+
+    void setupScript();
+    Compiled &compiled(const QString &source, const Band *owner, const QString &where);
+    QVariant evaluate(Compiled &c, const QString &where);
+    QString evaluateText(const ReportObject &o, const Band &band);
+    QVariant readField(const FieldRef &ref, ReportDataset *resolved = nullptr);
+    ReportDataset *datasetFor(const QString &name, const QString &where);
+    void runEvent(const QString &handler, const QString &where);
+    QString formatValue(const QVariant &v, const DisplayFormat &f) const;
+    void checkScriptError(const QJSValue &v, const QString &where);
+
+    void buildPage(TemplatePage &page);
+    void structure(TemplatePage &page);
+    void walk(Node &node);
+    bool hasRows(Node &node);
+    void startPage(bool first);
+    void endPage(bool last);
+    Laid layoutBand(Band &band);
+    void printBand(Band &band, bool flow);
+    void place(Laid &laid);
+    void accumulate(const Band &dataBand);
+    void resetAggregates(const Band &band);
+    double contentBottom() const;
+
+    Template m_templ;
+    BuildInput m_in;
+    std::unique_ptr<QJSEngine> m_js;
+    std::unique_ptr<HostBridge> m_bridge;
+    std::vector<std::unique_ptr<QObject>> m_proxies;
+    std::vector<std::unique_ptr<Compiled>> m_compiled;
+    QHash<QString, Compiled *> m_compiledBySource;
+    std::vector<std::unique_ptr<Aggregate>> m_aggregates;
+    Compiled *m_current = nullptr; // the expression being evaluated
+    QHash<QString, QHash<QString, QVariant>> m_snapshots; // previous rows during group footers
+    QHash<const ReportObject *, std::pair<QByteArray, QImage>> m_blobImages;
+    QHash<const ReportObject *, TextCompiled> m_texts;
+    bool m_usesTotalPages = false;
+
+    // Layout state.
+    PreparedDocument *m_out = nullptr;
+    TemplatePage *m_page = nullptr;
+    std::unique_ptr<PageLayout> m_layout;
+    PreparedPage *m_current_page = nullptr;
+    double m_y = 0;
+    bool m_pageHasContent = false;
+    bool m_firstPageOfReport = true;
+    int m_pageNumber = 0;
+    int m_line = 0;
+    QString m_where;
+};
+
+} // namespace report::detail

@@ -1,0 +1,231 @@
+#include "platform/report/Render.h"
+
+#include "platform/report/TextLayout.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace report {
+
+namespace {
+
+QPen linePen(const QColor &color, double widthMm, Qt::PenStyle style, double s)
+{
+    QPen pen(color.isValid() ? color : QColor(Qt::black));
+    pen.setWidthF(qMax(widthMm * s, 0.5));
+    pen.setStyle(style);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QRectF toDevice(const QRectF &mm, const QPointF &origin, double s)
+{
+    return {origin.x() + mm.left() * s, origin.y() + mm.top() * s, mm.width() * s, mm.height() * s};
+}
+
+void drawFrame(QPainter &p, const Frame &f, const QRectF &r, double s)
+{
+    if (!f.any() || f.style == Qt::NoPen)
+        return;
+    p.setPen(linePen(f.color, f.width, f.style, s));
+    if (f.top)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (f.bottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (f.left)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (f.right)
+        p.drawLine(r.topRight(), r.bottomRight());
+}
+
+bool hasFill(const QColor &c)
+{
+    return c.isValid() && c.alpha() > 0;
+}
+
+QRectF pictureRect(const QImage &image, PictureMode mode, const QRectF &r, double s)
+{
+    const QSizeF natural(image.width() * 25.4 / 96.0 * s, image.height() * 25.4 / 96.0 * s);
+    switch (mode) {
+    case PictureMode::Stretch:
+        return r;
+    case PictureMode::KeepAspect: {
+        QSizeF size = image.size().toSizeF();
+        if (size.isEmpty())
+            return r;
+        size.scale(r.size(), Qt::KeepAspectRatio);
+        return {r.left() + (r.width() - size.width()) / 2,
+                r.top() + (r.height() - size.height()) / 2, size.width(), size.height()};
+    }
+    case PictureMode::Center:
+        return {r.left() + (r.width() - natural.width()) / 2,
+                r.top() + (r.height() - natural.height()) / 2, natural.width(), natural.height()};
+    case PictureMode::Normal:
+        return {r.topLeft(), natural};
+    }
+    return r;
+}
+
+// Draws one item whose millimetre coordinates are relative to `origin` (device
+// coordinates), at `s` device units per millimetre.
+void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, double s)
+{
+    const QRectF r = toDevice(item.rect, origin, s);
+    switch (item.kind) {
+    case PreparedItem::Kind::Rect:
+        if (hasFill(item.fill))
+            p.fillRect(r, item.fill);
+        drawFrame(p, item.frame, r, s);
+        break;
+    case PreparedItem::Kind::Line:
+        p.setPen(linePen(item.lineColor, item.lineWidth, item.lineStyle, s));
+        p.drawLine(QPointF(origin.x() + item.p1.x() * s, origin.y() + item.p1.y() * s),
+                   QPointF(origin.x() + item.p2.x() * s, origin.y() + item.p2.y() * s));
+        break;
+    case PreparedItem::Kind::Picture: {
+        if (item.image.isNull())
+            break;
+        const QRectF target = pictureRect(item.image, item.pictureMode, r, s);
+        const bool clip = !r.contains(target);
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(target, item.image);
+        if (clip)
+            p.restore();
+        break;
+    }
+    case PreparedItem::Kind::Text: {
+        if (hasFill(item.fill))
+            p.fillRect(r, item.fill);
+        if (!item.lines.isEmpty()) {
+            QFont font = item.font;
+            // The item's size is in points on paper; the device has its own resolution
+            // and the target its own scale.
+            const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
+            const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : 9.75;
+            font.setPointSizeF(qMax(pt * s * 25.4 / dpi, 0.1));
+            p.setFont(font);
+            p.setPen(item.fontColor.isValid() ? item.fontColor : QColor(Qt::black));
+            const double pad = item.padding * s;
+            const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
+            const double lh = item.lineHeight * s;
+            const double total = lh * item.lines.size();
+            double y = inner.top();
+            if (item.vAlign == VAlign::Center)
+                y = inner.top() + (inner.height() - total) / 2;
+            else if (item.vAlign == VAlign::Bottom)
+                y = inner.bottom() - total;
+            Qt::Alignment h = Qt::AlignLeft;
+            if (item.hAlign == HAlign::Center)
+                h = Qt::AlignHCenter;
+            else if (item.hAlign == HAlign::Right)
+                h = Qt::AlignRight;
+            for (const QString &line : item.lines) {
+                // No wrapping here: the lines were broken when the report was built.
+                const QRectF lineRect(inner.left(), y, inner.width(), lh);
+                p.drawText(lineRect, int(h | Qt::AlignTop | Qt::TextDontClip), line);
+                y += lh;
+            }
+        }
+        drawFrame(p, item.frame, r, s);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const PreparedPage &page, const QRectF &target)
+{
+    if (page.size.width() <= 0 || target.width() <= 0)
+        return;
+    const double s = target.width() / page.size.width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PreparedItem &item : page.items)
+        drawItem(painter, item, target.topLeft(), s);
+    painter.restore();
+}
+
+QImage renderPage(const PreparedPage &page, double dpi)
+{
+    const double s = dpi / 25.4;
+    const QSize size(qMax(1, qRound(page.size.width() * s)),
+                     qMax(1, qRound(page.size.height() * s)));
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, QRectF(0, 0, page.size.width() * s, page.size.height() * s));
+    return image;
+}
+
+void paintTemplateObject(QPainter &painter, const ReportObject &object, const QRectF &target,
+                         double pxPerMm, const Template *templ)
+{
+    PreparedItem item;
+    item.rect = QRectF(QPointF(0, 0), object.geometry.size());
+    ReportObject o = object;
+    if (templ && !o.style.isEmpty()) {
+        if (const Style *style = templ->findStyle(o.style)) {
+            o.font = style->font;
+            o.fontColor = style->fontColor;
+            o.fill = style->fill;
+            o.frame = style->frame;
+        }
+    }
+    switch (o.kind) {
+    case ObjectKind::Text: {
+        item.kind = PreparedItem::Kind::Text;
+        item.font = o.font;
+        item.fontColor = o.fontColor;
+        item.hAlign = o.hAlign;
+        item.vAlign = o.vAlign;
+        item.padding = o.padding;
+        item.fill = o.fill;
+        item.frame = o.frame;
+        detail::TextMeasure m(o.font);
+        item.lineHeight = m.lineHeight();
+        item.lines = m.layout(o.text, o.geometry.width() - 2 * o.padding, o.wordWrap);
+        break;
+    }
+    case ObjectKind::Picture:
+        item.kind = PreparedItem::Kind::Picture;
+        item.image = o.picture;
+        item.pictureMode = o.pictureMode;
+        break;
+    case ObjectKind::Line:
+        item.kind = PreparedItem::Kind::Line;
+        item.lineColor = o.lineColor;
+        item.lineWidth = o.lineWidth;
+        item.lineStyle = o.lineStyle;
+        if (o.diagonalUp) {
+            item.p1 = item.rect.bottomLeft();
+            item.p2 = item.rect.topRight();
+        } else {
+            item.p1 = item.rect.topLeft();
+            item.p2 = item.rect.bottomRight();
+        }
+        break;
+    case ObjectKind::Rectangle:
+        item.kind = PreparedItem::Kind::Rect;
+        item.fill = o.fill;
+        item.frame = o.frame;
+        break;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Picture)
+        painter.setClipRect(target, Qt::IntersectClip);
+    drawItem(painter, item, target.topLeft(), pxPerMm);
+    painter.restore();
+}
+
+} // namespace report
