@@ -564,6 +564,10 @@ void Connection::open()
         mysql_options(m.get(), MYSQL_OPT_COMPRESS, nullptr);
     my_bool reconnect = 0;
     mysql_options(m.get(), MYSQL_OPT_RECONNECT, &reconnect);
+    // The settings name a server and a port: "localhost" must not silently mean the
+    // system's default socket.
+    unsigned protocol = MYSQL_PROTOCOL_TCP;
+    mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
 
     const QByteArray host = s.host.toUtf8();
     const QByteArray user = s.user.toUtf8();

@@ -5,6 +5,7 @@
 #include "platform/db/Filter.h"
 
 #include <QHash>
+#include <QPointer>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -144,6 +145,9 @@ struct Dataset::Impl
     QString keyFieldName;
 
     std::deque<Field> fields;
+    // Lookup datasets as guarded pointers: a view painting while the program shuts down
+    // must not reach a dataset already gone.
+    std::vector<QPointer<Dataset>> lookupGuards;
     QHash<QString, int> fieldByLowerName;
     QList<Param> params;
     Handler afterScroll, afterEdit, beforePost, afterPost;
@@ -196,8 +200,8 @@ struct Dataset::Impl
     QVariant lookupValue(const Field &f, const Row &row) const
     {
         const FieldDef &def = f.def();
-        Dataset *ds = def.lookupDataset;
-        if (!ds || !ds->isActive())
+        const Dataset *ds = lookupGuards[size_t(f.index())];
+        if (!ds || !ds->isActive() || ds->fieldIndex(def.lookupKeyField) < 0)
             return QVariant();
         const int keyIndex = q->fieldIndex(def.keyField);
         if (keyIndex < 0 || columnOfField[size_t(keyIndex)] < 0)
@@ -504,6 +508,7 @@ Field &Dataset::addField(const FieldDef &def)
     const int index = int(d->fields.size());
     d->fields.emplace_back(this, index, def);
     d->fieldByLowerName.insert(key, index);
+    d->lookupGuards.emplace_back(def.lookup ? def.lookupDataset : nullptr);
     d->indexes.resize(d->fields.size());
     return d->fields.back();
 }
@@ -1048,11 +1053,11 @@ void Dataset::setFieldValue(int fieldIndex, const QVariant &value)
         // The key follows the chosen result: the first lookup row showing that value.
         const FieldDef &def = f.def();
         QVariant key;
-        if (!isNullValue(value) && def.lookupDataset && def.lookupDataset->isActive()) {
-            const int r = def.lookupDataset->findRow(def.lookupResultField, value);
+        Dataset *lookup = d->lookupGuards[size_t(fieldIndex)];
+        if (!isNullValue(value) && lookup && lookup->isActive()) {
+            const int r = lookup->findRow(def.lookupResultField, value);
             if (r >= 0)
-                key = def.lookupDataset->rowValue(
-                    r, def.lookupDataset->fieldByName(def.lookupKeyField).index());
+                key = lookup->rowValue(r, lookup->fieldByName(def.lookupKeyField).index());
         }
         const int keyIndex
             = fieldIndex == this->fieldIndex(def.keyField) ? -1 : this->fieldIndex(def.keyField);

@@ -33,6 +33,7 @@ private slots:
     void textRoundTrip();
     void blobRoundTrip();
     void lostConnection();
+    void localhostGoesOverTcp();
     void commandKeepsParameters();
 
 private:
@@ -251,6 +252,18 @@ void tst_DbConnection::lostConnection()
     QVERIFY_THROWS_EXCEPTION(db::Error, m_conn->execute(QStringLiteral("call GetOffice()")));
     m_conn->open();
     QCOMPARE(m_conn->execute(QStringLiteral("call GetOffice()")).rows.size(), size_t(3));
+}
+
+void tst_DbConnection::localhostGoesOverTcp()
+{
+    KORVANA_REQUIRE_SERVER();
+    if (m_db->settings().host != QLatin1String("127.0.0.1"))
+        QSKIP("the test server is not on this machine");
+    Connection c;
+    c.settings() = m_db->settings();
+    c.settings().host = QStringLiteral("localhost");
+    c.open();
+    QCOMPARE(c.execute(QStringLiteral("call GetOffice()")).rows.size(), size_t(3));
 }
 
 void tst_DbConnection::commandKeepsParameters()

@@ -625,6 +625,17 @@ void tst_DbDataset::lookups()
     QCOMPARE(office.findRow(QStringLiteral("Name"), QStringLiteral("восток")), -1);
     office.close();
     QVERIFY(ds.valueAt(0, name).isNull());
+
+    // A lookup dataset that is gone leaves the lookup empty rather than dangling.
+    auto gone = std::make_unique<Dataset>(m_conn.get(), QStringLiteral("qGone"));
+    defineOffice(*gone);
+    gone->open();
+    Dataset other(m_conn.get(), QStringLiteral("qOther"));
+    defineItem(other, gone.get());
+    other.open();
+    QCOMPARE(other.valueAt(0, name).toString(), QStringLiteral("Центр"));
+    gone.reset();
+    QVERIFY(other.valueAt(0, name).isNull());
 }
 
 void tst_DbDataset::filterTexts_data()
