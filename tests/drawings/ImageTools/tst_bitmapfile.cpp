@@ -399,6 +399,9 @@ void TestBitmapFile::invalidAndForgedBlobsFail_data()
     QTest::newRow("RLE, a million squared")
         << patched32(patched32(rle, width, 1000000), height, 1000000);
     QTest::newRow("RLE, 65535 squared") << patched32(patched32(rle, width, 65535), height, 65535);
+    // Only an end mark: a stream that small cannot stand for sixteen million pixels.
+    QTest::newRow("RLE, end mark only, 4000 squared") << patched32(
+        patched32(bmp::make(p8, 1, 1, {}, QByteArray::fromHex("0001")), width, 4000), height, 4000);
     QTest::newRow("RLE top-down") << patched32(rle, height, quint32(-3));
     QTest::newRow("RLE without end mark") << rle.left(rle.size() - 2);
 
