@@ -1,5 +1,6 @@
 #include "drawings/ImageTools/ImageTools.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 using namespace ImageToolsConst;
@@ -224,6 +226,21 @@ void AppendBitmapRight(const Bitmap &part, Bitmap &whole)
     if (whole.height() < part.height())
         whole.setHeight(part.height());
     whole.draw(w, 0, part);
+}
+
+Bitmap LoadBitmapFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
+    return ReadBitmapFile(bytes);
 }
 
 Bitmap PictureFromBlob(const QByteArray &blob)

@@ -59,6 +59,11 @@ void AppendBitmapRight(const Bitmap &part, Bitmap &whole);
 // The font of the labels: the closest installed face to "MS Sans Serif", 8 points.
 QFont SizeLabelFont();
 
+// A bitmap file on disk (what the picture dialogs offer to store). Throws BitmapError for a
+// file that is not a bitmap, and std::runtime_error "Cannot open file "%s"" for one that
+// cannot be read.
+Bitmap LoadBitmapFile(const QString &path);
+
 // A picture blob turned into a bitmap that is never empty (an empty blob gives one white
 // pixel). Throws BitmapError for a blob that is not a bitmap file.
 Bitmap PictureFromBlob(const QByteArray &blob);
@@ -67,6 +72,11 @@ Bitmap PictureFromBlob(const QByteArray &blob);
 // (one white pixel when the dataset is empty or the blob is null). Throws BitmapError, and
 // db::Error "Field '%s' not found" for a column the dataset lacks.
 Bitmap PictureFromCurrentRow(const db::DataSource &source, const QString &fieldName);
+
+// The picture in the blob column `fieldName` of a visible row of the source's dataset, read
+// without moving it: what a grid paints in the picture cell of that row. One white pixel
+// for a row that does not exist or a null blob. Throws as PictureFromCurrentRow.
+Bitmap PictureFromRow(const db::DataSource &source, int visibleRow, const QString &fieldName);
 
 // The picture of the row whose `keyField` equals `keyValue` (one white pixel when any text
 // is empty, the dataset has no rows or no row matches). The row is found among all cached

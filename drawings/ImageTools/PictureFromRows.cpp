@@ -13,6 +13,18 @@ Bitmap PictureFromCurrentRow(const db::DataSource &source, const QString &fieldN
     return EnsureBitmapNotEmpty(std::move(bitmap));
 }
 
+Bitmap PictureFromRow(const db::DataSource &source, int visibleRow, const QString &fieldName)
+{
+    Bitmap bitmap;
+    const db::Dataset *dataset = source.dataset();
+    if (dataset && dataset->isActive()) {
+        const int field = dataset->fieldByName(fieldName).index();
+        if (visibleRow >= 0 && visibleRow < dataset->recordCount())
+            bitmap = ReadBitmapBlob(dataset->valueAt(visibleRow, field).toByteArray());
+    }
+    return EnsureBitmapNotEmpty(std::move(bitmap));
+}
+
 Bitmap PictureFromRowByKey(const db::DataSource &source, const QString &keyField,
                            const QString &keyValue, const QString &blobField)
 {

@@ -6,7 +6,9 @@
 #include "drawings/ImageTools/BitmapFile.h"
 #include "drawings/ImageTools/ImageTools.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -115,6 +117,7 @@ private slots:
     void blockSkippedOnlyWhenItsLengthMatches();
     void writtenFileReadsBackIdentical_data();
     void writtenFileReadsBackIdentical();
+    void filesOnDisk();
     void truncatedBlobsFail_data();
     void truncatedBlobsFail();
     void invalidAndForgedBlobsFail_data();
@@ -304,6 +307,33 @@ void TestBitmapFile::writtenFileReadsBackIdentical()
     const QImage other = QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(other.size(), b.size());
     QCOMPARE(Bitmap(other).image(), b.image());
+}
+
+void TestBitmapFile::filesOnDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto put = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QByteArray file = plain24(3, 2);
+    put(QStringLiteral("good.bmp"), file);
+    put(QStringLiteral("text.bmp"), QByteArray("not a picture"));
+    put(QStringLiteral("empty.bmp"), QByteArray());
+    QCOMPARE(LoadBitmapFile(dir.filePath(QStringLiteral("good.bmp"))), ReadBitmapBlob(file));
+    QVERIFY_THROWS_EXCEPTION(BitmapError, LoadBitmapFile(dir.filePath(QStringLiteral("text.bmp"))));
+    QVERIFY_THROWS_EXCEPTION(BitmapError,
+                             LoadBitmapFile(dir.filePath(QStringLiteral("empty.bmp"))));
+    try {
+        LoadBitmapFile(dir.filePath(QStringLiteral("missing.bmp")));
+        QFAIL("a missing file was read");
+    } catch (const BitmapError &) {
+        QFAIL("a missing file is no invalid picture");
+    } catch (const std::runtime_error &e) {
+        QVERIFY(QByteArray(e.what()).startsWith("Cannot open file \""));
+    }
 }
 
 void TestBitmapFile::truncatedBlobsFail_data()

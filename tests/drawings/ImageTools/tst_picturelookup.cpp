@@ -123,6 +123,7 @@ private slots:
     void lookupByKeyLeavesFilterAndCursor();
     void failuresLeaveFilterAndCursor();
     void currentRow();
+    void rowOfAGridCell();
 };
 
 void TestPictureLookup::lookupByKeyLeavesFilterAndCursor_data()
@@ -208,6 +209,20 @@ void TestPictureLookup::currentRow()
     c.dataset->setFilterText(QStringLiteral("Kind=7"));
     QVERIFY(c.dataset->isEmpty());
     verifyPicture(PictureFromCurrentRow(*c.source, QStringLiteral("Pic")), QSize(1, 1), White);
+}
+
+void TestPictureLookup::rowOfAGridCell()
+{
+    KORVANA_REQUIRE_SERVER();
+    Catalog c;
+    c.filterLikeADialog();
+    const QString image = QStringLiteral("Image");
+    verifyPicture(PictureFromRow(*c.source, 0, image), QSize(2, 2), Blue);
+    verifyPicture(PictureFromRow(*c.source, 2, image), QSize(4, 1), Green);
+    verifyPicture(PictureFromRow(*c.source, 1, image), QSize(1, 1), White); // null
+    verifyPicture(PictureFromRow(*c.source, 3, image), QSize(1, 1), White); // no such row
+    QVERIFY_THROWS_EXCEPTION(db::Error, PictureFromRow(*c.source, 0, QStringLiteral("Pic")));
+    c.verifyUntouched();
 }
 
 QTEST_MAIN(TestPictureLookup)
