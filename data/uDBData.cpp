@@ -116,6 +116,14 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
 
 TfDBData::~TfDBData()
 {
+    // The datasets outlive this body (they go with the QObject children): no rule may run
+    // on a half-destroyed module.
+    for (const DatasetEntry &e : m_entries) {
+        e.dataset->setAfterScroll({});
+        e.dataset->setAfterEdit({});
+        e.dataset->setBeforePost({});
+        e.dataset->setAfterPost({});
+    }
     if (fDBData == this)
         fDBData = nullptr;
 }
