@@ -865,8 +865,7 @@ END$$
 DROP PROCEDURE IF EXISTS `GetWorkmanSalary`$$
 -- One row per live workman listed on a live contract dated within the period (both days
 -- included). summa: over those contracts and each one's live windows, the pay norm of the
--- workman's trade, the contract's planning and the window's kind; a missing norm counts 0,
--- and of two norms for the same three the first entered counts.
+-- workman's trade, the contract's planning and the window's kind; a missing norm counts 0.
 CREATE PROCEDURE `GetWorkmanSalary`(IN pBeginDate DATE, IN pEndDate DATE)
 SQL SECURITY INVOKER
 BEGIN
@@ -875,27 +874,33 @@ BEGIN
          wk.`FirstName`,
          wk.`SecondName`,
          wk.`LastName`,
-         COALESCE(SUM((SELECT s.`value`
-                     FROM `apartment_window_workman_salary` s
-                    WHERE s.`IsDeleted` = 0
-                      AND s.`WorkmanGroupId` = wk.`WorkmanGroupId`
-                      AND s.`ApartmentPlanningId` = a.`ApartmentPlanningId`
-                      AND s.`WindowGroupId` = pic.`WindowGroupId`
-                    ORDER BY s.`ApartmentWindowWorkmanSalaryId`
-                    LIMIT 1)), 0) AS `summa`
-    FROM (SELECT DISTINCT aw.`WorkmanId`, aw.`AgreementId`
-            FROM `agreement_workman` aw
-            JOIN `agreement` x ON x.`AgreementId` = aw.`AgreementId`
-           WHERE aw.`IsDeleted` = 0
-             AND x.`IsDeleted` = 0
-             AND x.`AData` BETWEEN pBeginDate AND pEndDate) l
-    JOIN `workman` wk ON wk.`WorkmanId` = l.`WorkmanId`
-    JOIN `agreement` a ON a.`AgreementId` = l.`AgreementId`
+         e.`summa`
+    FROM (SELECT l.`WorkmanId`, COALESCE(SUM(s.`value`), 0) AS `summa`
+            FROM (SELECT DISTINCT aw.`WorkmanId`, w.`WorkmanGroupId`, a.`AgreementId`,
+                         a.`ApartmentPlanningId`
+                    FROM `agreement_workman` aw
+                    JOIN `agreement` a ON a.`AgreementId` = aw.`AgreementId`
+                    JOIN `workman` w ON w.`WorkmanId` = aw.`WorkmanId`
+                   WHERE aw.`IsDeleted` = 0
+                     AND a.`IsDeleted` = 0
+                     AND w.`IsDeleted` = 0
+                     AND a.`AData` BETWEEN pBeginDate AND pEndDate) l
+            LEFT JOIN `agreement_window` win
+              ON win.`AgreementId` = l.`AgreementId` AND win.`IsDeleted` = 0
+            LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
+            LEFT JOIN (SELECT n.`WorkmanGroupId`, n.`ApartmentPlanningId`, n.`WindowGroupId`, n.`value`
+                 FROM `apartment_window_workman_salary` n
+                 JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
+                         FROM `apartment_window_workman_salary` f
+                        WHERE f.`IsDeleted` = 0
+                        GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`, f.`WindowGroupId`) fn
+                   ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
+           ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
+          AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
+          AND s.`WindowGroupId` = pic.`WindowGroupId`
+           GROUP BY l.`WorkmanId`) e
+    JOIN `workman` wk ON wk.`WorkmanId` = e.`WorkmanId`
     LEFT JOIN `workman_group` g ON g.`WorkmanGroupId` = wk.`WorkmanGroupId`
-    LEFT JOIN `agreement_window` win ON win.`AgreementId` = a.`AgreementId` AND win.`IsDeleted` = 0
-    LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
-   WHERE wk.`IsDeleted` = 0
-   GROUP BY wk.`WorkmanId`, g.`name`, wk.`FirstName`, wk.`SecondName`, wk.`LastName`
    ORDER BY wk.`FirstName`, wk.`SecondName`, wk.`WorkmanId`;
 END$$
 
@@ -908,27 +913,35 @@ BEGIN
   SELECT a.`AgreementId`,
          a.`OfficeId`,
          a.`Number`,
-         COUNT(win.`AgreementWindowId`) AS `WindowCount`,
-         COALESCE(SUM((SELECT s.`value`
-                     FROM `apartment_window_workman_salary` s
-                    WHERE s.`IsDeleted` = 0
-                      AND s.`WorkmanGroupId` = wk.`WorkmanGroupId`
-                      AND s.`ApartmentPlanningId` = a.`ApartmentPlanningId`
-                      AND s.`WindowGroupId` = pic.`WindowGroupId`
-                    ORDER BY s.`ApartmentWindowWorkmanSalaryId`
-                    LIMIT 1)), 0) AS `Summa`,
+         e.`WindowCount`,
+         e.`Summa`,
          a.`AData` AS `ADATA`
-    FROM (SELECT DISTINCT aw.`AgreementId`
-            FROM `agreement_workman` aw
-           WHERE aw.`IsDeleted` = 0
-             AND aw.`WorkmanId` = pIDWorkman) l
-    JOIN `agreement` a ON a.`AgreementId` = l.`AgreementId`
-    JOIN `workman` wk ON wk.`WorkmanId` = pIDWorkman
-    LEFT JOIN `agreement_window` win ON win.`AgreementId` = a.`AgreementId` AND win.`IsDeleted` = 0
-    LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
-   WHERE a.`IsDeleted` = 0
-     AND wk.`IsDeleted` = 0
-   GROUP BY a.`AgreementId`, a.`OfficeId`, a.`Number`, a.`AData`
+    FROM (SELECT l.`AgreementId`,
+                 COUNT(win.`AgreementWindowId`) AS `WindowCount`,
+                 COALESCE(SUM(s.`value`), 0) AS `Summa`
+            FROM (SELECT DISTINCT a.`AgreementId`, w.`WorkmanGroupId`, a.`ApartmentPlanningId`
+                    FROM `agreement_workman` aw
+                    JOIN `agreement` a ON a.`AgreementId` = aw.`AgreementId`
+                    JOIN `workman` w ON w.`WorkmanId` = aw.`WorkmanId`
+                   WHERE aw.`WorkmanId` = pIDWorkman
+                     AND aw.`IsDeleted` = 0
+                     AND a.`IsDeleted` = 0
+                     AND w.`IsDeleted` = 0) l
+            LEFT JOIN `agreement_window` win
+              ON win.`AgreementId` = l.`AgreementId` AND win.`IsDeleted` = 0
+            LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
+            LEFT JOIN (SELECT n.`WorkmanGroupId`, n.`ApartmentPlanningId`, n.`WindowGroupId`, n.`value`
+                 FROM `apartment_window_workman_salary` n
+                 JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
+                         FROM `apartment_window_workman_salary` f
+                        WHERE f.`IsDeleted` = 0
+                        GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`, f.`WindowGroupId`) fn
+                   ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
+           ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
+          AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
+          AND s.`WindowGroupId` = pic.`WindowGroupId`
+           GROUP BY l.`AgreementId`) e
+    JOIN `agreement` a ON a.`AgreementId` = e.`AgreementId`
    ORDER BY a.`AData`, a.`AgreementId`;
 END$$
 

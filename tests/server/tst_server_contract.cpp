@@ -452,6 +452,8 @@ void TestServerContract::buildSalaryWorld()
     norm("fitter", "P1", "K2", 40.5);
     norm("measurer", "P1", "K1", 7);
     norm("fitter", "P2", "K1", 1000);
+    // Entered twice by mistake: the first entry is the norm, the second never adds to it.
+    norm("fitter", "P1", "K1", 999);
     const int deletedNorm = norm("measurer", "P1", "K2", 555);
     m_c.execute("call DelApartmentWindowWorkmanSalary(:ApartmentWindowWorkmanSalaryId);",
                 {{"ApartmentWindowWorkmanSalaryId", deletedNorm}});
