@@ -620,6 +620,11 @@ void Dataset::open()
             continue;
         const FieldType type = d->fields[f].type();
         const int wanted = variantTypeOf(type);
+        // A column delivers one value type throughout: its first value tells.
+        const auto typed = std::find_if(r.rows.begin(), r.rows.end(),
+                                        [c](const Row &row) { return row[size_t(c)].isValid(); });
+        if (typed == r.rows.end() || (*typed)[size_t(c)].metaType().id() == wanted)
+            continue;
         for (Row &row : r.rows) {
             QVariant &v = row[size_t(c)];
             if (!v.isValid() || v.metaType().id() == wanted)

@@ -125,6 +125,7 @@ private slots:
     void openEmptyAndReopenWithParameters();
     void openRefusesResultThatDoesNotFit_data();
     void openRefusesResultThatDoesNotFit();
+    void fittingColumnsAreConverted();
     void refusedOperations();
     void notificationsStayIncremental();
     void movingEndsPendingEdit();
@@ -305,6 +306,35 @@ void tst_DbDataset::openRefusesResultThatDoesNotFit()
     // A fitting definition over the same connection opens right after.
     m_item->open();
     QCOMPARE(m_item->recordCount(), 4);
+}
+
+void tst_DbDataset::fittingColumnsAreConverted()
+{
+    KORVANA_REQUIRE_SERVER();
+    // Computed columns come out wider than the fields they feed: 64-bit counts for
+    // integers, plain integers for booleans and floats.
+    Dataset ds(m_conn.get(), QStringLiteral("qCounts"));
+    ds.setReadSql(
+        QStringLiteral("SELECT OfficeId, COUNT(*) AS Items, MAX(Qty) > 1 AS Many, "
+                       "SUM(Qty) AS Total FROM item GROUP BY OfficeId ORDER BY OfficeId"));
+    ds.addField(def("OfficeId", FieldType::Integer));
+    ds.addField(def("Items", FieldType::Integer));
+    ds.addField(def("Many", FieldType::Boolean));
+    ds.addField(def("Total", FieldType::Float));
+    ds.open();
+    QCOMPARE(ds.recordCount(), 4);
+    ds.last();
+    QCOMPARE(ds.fieldByName("Items").value(), QVariant(1));
+    QCOMPARE(ds.fieldByName("Many").value(), QVariant(false));
+    QCOMPARE(ds.fieldByName("Total").value(), QVariant(0.0));
+
+    // A 64-bit value that does not fit an integer field fails the open, naming the field.
+    Dataset big(m_conn.get(), QStringLiteral("qBig"));
+    big.setReadSql(QStringLiteral("SELECT 1 AS Id, 9000000000 AS Huge"));
+    big.addField(def("Id", FieldType::Integer));
+    big.addField(def("Huge", FieldType::Integer));
+    QVERIFY(errorOf([&] { big.open(); }).contains(QLatin1String("'Huge'")));
+    QVERIFY(!big.isActive());
 }
 
 void tst_DbDataset::refusedOperations()
