@@ -2,6 +2,7 @@
 
 #include "data/uDBCommand.h"
 #include "data/uDBData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "tools/demo/DemoPictures.h"
 
@@ -210,7 +211,7 @@ private:
                  {"BGColor", colorText(255, 220, 220)},
                  {"IsVisibled", false}});
         operations = {
-            {QStringLiteral("Замер"), {0, 0, 0}, {255, 255, 200}, 0, false},
+            {QStringLiteral("Замер"), {40, 40, 40}, {255, 255, 200}, 0, false},
             {QStringLiteral("Договор подписан"), {0, 0, 128}, {220, 230, 255}, 2, false},
             {QStringLiteral("Заказ в производство"), {80, 40, 0}, {255, 235, 200}, 5, false},
             {QStringLiteral("Доставка"), {0, 80, 80}, {210, 245, 245}, 18, false},
@@ -385,15 +386,21 @@ private:
 
     void contracts()
     {
-        const std::vector<const char *> surnames
-            = {"Андреева", "Белов",    "Гончаров", "Данилова", "Егоров",   "Жукова",  "Захаров",
-               "Ильина",   "Ковалёв",  "Лебедева", "Макаров",  "Никитина", "Орлов",   "Павлова",
-               "Романов",  "Семёнова", "Тарасов",  "Уварова",  "Фролов",   "Широкова"};
-        const std::vector<const char *> names = {"Анна",  "Борис",  "Виктор",  "Галина", "Елена",
-                                                 "Ирина", "Максим", "Наталья", "Ольга",  "Юрий"};
-        const std::vector<const char *> patronymics
-            = {"Алексеевич(на)", "Борисович(на)", "Владимирович(на)", "Геннадьевич(на)",
-               "Юрьевич(на)"};
+        // Customers: surname, name and patronymic of one gender.
+        const std::vector<const char *> maleSurnames
+            = {"Белов",   "Гончаров", "Егоров",  "Захаров", "Ковалёв",
+               "Макаров", "Орлов",    "Романов", "Тарасов", "Фролов"};
+        const std::vector<const char *> femaleSurnames
+            = {"Андреева", "Данилова", "Жукова",   "Ильина",  "Лебедева",
+               "Никитина", "Павлова",  "Семёнова", "Уварова", "Широкова"};
+        const std::vector<const char *> maleNames
+            = {"Борис", "Виктор", "Максим", "Юрий", "Григорий", "Евгений"};
+        const std::vector<const char *> femaleNames
+            = {"Анна", "Галина", "Елена", "Ирина", "Наталья", "Ольга"};
+        const std::vector<const char *> malePatronymics
+            = {"Алексеевич", "Борисович", "Владимирович", "Геннадьевич"};
+        const std::vector<const char *> femalePatronymics
+            = {"Алексеевна", "Борисовна", "Владимировна", "Геннадьевна"};
         const std::vector<const char *> streets
             = {"ул. Ленина", "ул. Гагарина", "пр. Мира",     "ул. Советская",  "ул. Садовая",
                "ул. Лесная", "пр. Победы",   "ул. Школьная", "ул. Молодёжная", "ул. Кирова"};
@@ -412,27 +419,33 @@ private:
             const QDate date = o.today.addDays(-between(0, 182));
             const int age = int(date.daysTo(o.today));
             const std::size_t planning = std::size_t(between(0, int(plannings.size()) - 1));
+            const bool female = chance(0.5);
+            // One commit per contract keeps a large fill quick; every row still goes
+            // through the datasets and commands.
+            d.connection()->execute(QStringLiteral("START TRANSACTION"));
 
-            const int clientId = postNew(d.qClient,
-                                         {{"FirstName", QString::fromUtf8(pick(surnames))},
-                                          {"SecondName", QString::fromUtf8(pick(names))},
-                                          {"LastName", QString::fromUtf8(pick(patronymics))},
-                                          {"Street", QString::fromUtf8(pick(streets))},
-                                          {"Home", QString::number(between(1, 120))},
-                                          {"Apartment", QString::number(between(1, 280))},
-                                          {"Entrance", QString::number(between(1, 8))},
-                                          {"FLOOR", QString::number(between(1, 16))},
-                                          {"PhoneHome",
-                                           QStringLiteral("8 (3452) %1-%2-%3")
-                                               .arg(between(20, 79))
-                                               .arg(between(10, 99))
-                                               .arg(between(10, 99))},
-                                          {"PhoneMobile",
-                                           QStringLiteral("+7 9%1 %2-%3-%4")
-                                               .arg(between(10, 99))
-                                               .arg(between(100, 999))
-                                               .arg(between(10, 99))
-                                               .arg(between(10, 99))}});
+            const int clientId = postNew(
+                d.qClient,
+                {{"FirstName", QString::fromUtf8(pick(female ? femaleSurnames : maleSurnames))},
+                 {"SecondName", QString::fromUtf8(pick(female ? femaleNames : maleNames))},
+                 {"LastName",
+                  QString::fromUtf8(pick(female ? femalePatronymics : malePatronymics))},
+                 {"Street", QString::fromUtf8(pick(streets))},
+                 {"Home", QString::number(between(1, 120))},
+                 {"Apartment", QString::number(between(1, 280))},
+                 {"Entrance", QString::number(between(1, 8))},
+                 {"FLOOR", QString::number(between(1, 16))},
+                 {"PhoneHome",
+                  QStringLiteral("8 (3452) %1-%2-%3")
+                      .arg(between(20, 79))
+                      .arg(between(10, 99))
+                      .arg(between(10, 99))},
+                 {"PhoneMobile",
+                  QStringLiteral("+7 9%1 %2-%3-%4")
+                      .arg(between(10, 99))
+                      .arg(between(100, 999))
+                      .arg(between(10, 99))
+                      .arg(between(10, 99))}});
 
             // The windows decide the sum, so they are chosen first.
             int windowCount = o.windowsPerContract;
@@ -491,6 +504,7 @@ private:
                             {{"OperationParamColorId", op.id},
                              {"IsFinished", age >= op.doneAfterDays}});
             }
+            d.connection()->execute(QStringLiteral("COMMIT"));
             if ((n + 1) % 250 == 0)
                 note(QStringLiteral("%1 contracts").arg(n + 1));
         }

@@ -17,6 +17,8 @@ const QColor Glass(205, 229, 243);
 const QColor Glint(240, 248, 252);
 const QColor PanelFill(226, 226, 220);
 
+// White around the window, so the picture reads as a drawing on paper.
+constexpr int Pad = 4;
 constexpr int FrameWidth = 7;
 constexpr int ImpostWidth = 6;
 constexpr int SashFrameWidth = 5;
@@ -34,13 +36,13 @@ KindGeometry geometry(WindowKind kind)
 {
     switch (kind) {
     case WindowKind::SingleSash:
-        return {110, 150, {Opening::TiltTurnLeftHinge}};
+        return {118, 158, {Opening::TiltTurnLeftHinge}};
     case WindowKind::DoubleSash:
-        return {190, 150, {Opening::Fixed, Opening::TiltTurnRightHinge}};
+        return {198, 158, {Opening::Fixed, Opening::TiltTurnRightHinge}};
     case WindowKind::TripleSash:
-        return {270, 150, {Opening::TurnLeftHinge, Opening::Fixed, Opening::TiltTurnRightHinge}};
+        return {278, 158, {Opening::TurnLeftHinge, Opening::Fixed, Opening::TiltTurnRightHinge}};
     case WindowKind::BalconyDoor:
-        return {90, 200, {Opening::TiltTurnLeftHinge}};
+        return {98, 208, {Opening::TiltTurnLeftHinge}};
     }
     return {110, 150, {Opening::Fixed}};
 }
@@ -50,11 +52,11 @@ std::vector<QRect> sashRects(const KindGeometry &g)
 {
     std::vector<QRect> rects;
     const int n = int(g.sashes.size());
-    const int inner = g.width - 2 * FrameWidth - (n - 1) * ImpostWidth;
-    int x = FrameWidth;
+    const int inner = g.width - 2 * (Pad + FrameWidth) - (n - 1) * ImpostWidth;
+    int x = Pad + FrameWidth;
     for (int i = 0; i < n; ++i) {
         const int w = inner / n + (i < inner % n ? 1 : 0);
-        rects.emplace_back(x, FrameWidth, w, g.height - 2 * FrameWidth);
+        rects.emplace_back(x, Pad + FrameWidth, w, g.height - 2 * (Pad + FrameWidth));
         x += w + ImpostWidth;
     }
     return rects;
@@ -138,7 +140,7 @@ QImage windowPicture(WindowKind kind)
     // Outer frame and imposts.
     p.setPen(Outline);
     p.setBrush(FrameFill);
-    p.drawRect(0, 0, g.width - 1, g.height - 1);
+    p.drawRect(Pad, Pad, g.width - 2 * Pad - 1, g.height - 2 * Pad - 1);
     p.setBrush(Qt::NoBrush);
 
     const std::vector<QRect> sashes = sashRects(g);
