@@ -388,7 +388,9 @@ QString DesignDocument::insertField(const QString &bandName, QPointF atMm, const
     const Band *b = band(bandName);
     if (!b || field.isEmpty())
         return {};
-    const QString text = QStringLiteral("[%1.\"%2\"]").arg(dataset, field);
+    // A field without a dataset is a variable.
+    const QString text = dataset.isEmpty() ? QStringLiteral("[%1]").arg(field)
+                                           : QStringLiteral("[%1.\"%2\"]").arg(dataset, field);
     const QPointF at = snap(atMm);
     const QString name = m_template.uniqueName(objectKindPrefix(ObjectKind::Text));
 
@@ -895,7 +897,8 @@ QMimeData *DesignDocument::fieldMime(const QString &dataset, const QString &fiel
 {
     auto *mime = new QMimeData;
     mime->setData(QLatin1String(FieldMime), (dataset + QLatin1Char('\t') + field).toUtf8());
-    mime->setText(QStringLiteral("[%1.\"%2\"]").arg(dataset, field));
+    mime->setText(dataset.isEmpty() ? QStringLiteral("[%1]").arg(field)
+                                    : QStringLiteral("[%1.\"%2\"]").arg(dataset, field));
     return mime;
 }
 

@@ -40,9 +40,7 @@ QVariant ThumbnailModel::data(const QModelIndex &index, int role) const
                 QPainter p(&image);
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.scale(scale, scale);
-                m_painter(p, int(row));
-                p.resetTransform();
+                m_painter(p, int(row), QRectF(image.rect()));
                 p.setPen(Qt::gray);
                 p.drawRect(image.rect().adjusted(0, 0, -1, -1));
             }

@@ -215,9 +215,7 @@ QImage PageView::pageImage(int page)
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(double(r.width()) / m_sizes[size_t(page)].width(),
-                double(r.height()) / m_sizes[size_t(page)].height());
-        m_painter(p, page);
+        m_painter(p, page, QRectF(QPointF(0, 0), QSizeF(r.size())));
     }
     if (m_cache.size() >= CacheLimit) {
         // Drop the page farthest from the one being drawn.

@@ -11,14 +11,14 @@
 namespace report {
 
 // The scrolled column of pages in the preview. It knows pages only by their size in
-// millimetres and a function that paints one of them onto a painter whose unit is the
-// millimetre; so it draws whatever document it is given and never touches data.
+// millimetres and a function that paints one of them into a rectangle of a painter; so
+// it draws whatever document it is given and never touches data.
 class PageView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     enum class ZoomMode { Fixed, FitWidth, WholePage };
-    using Painter = std::function<void(QPainter &painter, int page)>;
+    using Painter = std::function<void(QPainter &painter, int page, const QRectF &target)>;
 
     // A marked area of a page, in millimetres from the page's top left corner.
     struct Highlight

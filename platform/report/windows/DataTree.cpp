@@ -1,0 +1,90 @@
+#include "DataTree.h"
+
+#include "platform/report/Engine.h"
+#include "platform/report/windows/DesignDocument.h"
+
+#include <QHeaderView>
+
+namespace report {
+
+DataTree::DataTree(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("dataTree"));
+    setHeaderLabel(tr("Data"));
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setToolTip(tr("Drag a field onto a band to show it in the report"));
+}
+
+void DataTree::populate(const Engine &engine, const Template &templ)
+{
+    clear();
+    QStringList names = engine.datasetNames();
+    for (const QString &n : templ.datasets)
+        if (!names.contains(n))
+            names << n;
+    names.sort(Qt::CaseInsensitive);
+    for (const QString &name : names) {
+        auto *top = new QTreeWidgetItem(this, {name});
+        QFont f = top->font(0);
+        f.setBold(true);
+        top->setFont(0, f);
+        top->setFlags(Qt::ItemIsEnabled);
+        top->setData(0, DatasetRole, name);
+        const ReportDataset *ds = engine.dataset(name);
+        if (!ds) {
+            top->setToolTip(0, tr("The program has no dataset of this name"));
+            top->setForeground(0, palette().color(QPalette::Disabled, QPalette::Text));
+            continue;
+        }
+        for (const QString &field : ds->fieldNames()) {
+            auto *item = new QTreeWidgetItem(top, {field});
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+            item->setData(0, DatasetRole, name);
+            item->setData(0, FieldRole, field);
+        }
+    }
+    if (!templ.variables.empty()) {
+        auto *top = new QTreeWidgetItem(this, {tr("Variables")});
+        top->setFlags(Qt::ItemIsEnabled);
+        for (const Variable &v : templ.variables) {
+            auto *item = new QTreeWidgetItem(top, {v.name});
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+            item->setData(0, DatasetRole, QString());
+            item->setData(0, FieldRole, v.name);
+        }
+    }
+    expandAll();
+}
+
+QTreeWidgetItem *DataTree::fieldItem(const QString &dataset, const QString &field) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = topLevelItem(i);
+        for (int j = 0; j < top->childCount(); ++j) {
+            QTreeWidgetItem *item = top->child(j);
+            if (item->data(0, DatasetRole).toString() == dataset
+                && item->data(0, FieldRole).toString() == field)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+QStringList DataTree::mimeTypes() const
+{
+    return {QLatin1String(DesignDocument::FieldMime), QStringLiteral("text/plain")};
+}
+
+QMimeData *DataTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    if (items.isEmpty() || items.first()->data(0, FieldRole).toString().isEmpty())
+        return nullptr;
+    const QTreeWidgetItem *item = items.first();
+    return DesignDocument::fieldMime(item->data(0, DatasetRole).toString(),
+                                     item->data(0, FieldRole).toString());
+}
+
+} // namespace report

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/report/windows/DesignDocument.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class QTreeWidget;
+
+namespace report {
+
+class CanvasArea;
+class CommitTextEdit;
+class DataTree;
+class DesignCanvas;
+class Engine;
+class EngineProgress;
+class PropertyPanel;
+class ScriptHighlighter;
+class WindowHooks;
+
+// The report designer: a window of its own over the template the engine holds. The page
+// canvas sits between the data tree and the property editor; the script has a page of
+// its own. Opening, saving and previewing go through the engine; what the engine holds
+// changes only when the designer opens or saves a file, so closing without saving
+// leaves the engine's template as it was.
+class DesignerWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit DesignerWindow(Engine &engine, const DesignerSettings &settings = {},
+                            WindowHooks *hooks = nullptr, QWidget *parent = nullptr);
+    ~DesignerWindow() override;
+
+    DesignDocument *document() const { return m_doc; }
+    DesignCanvas *canvas() const;
+    CanvasArea *canvasArea() const { return m_area; }
+    PropertyPanel *properties() const { return m_properties; }
+    DataTree *dataTree() const { return m_dataTree; }
+    QPlainTextEdit *scriptEditor() const;
+    QTreeWidget *functionList() const { return m_functions; }
+    QTabWidget *pages() const { return m_tabs; }
+    // An action by its object name ("actSave", "actUndo", ...).
+    QAction *action(const QString &name) const;
+
+    bool save();
+    bool saveAs();
+    bool openFile();
+    bool openFile(const QString &path);
+    void newReport();
+    void newFromTemplate();
+    void preview();
+    void pageSetup();
+    // Asks whether to save unsaved changes; false when the user cancels.
+    bool maybeSave();
+    // Writes the script page into the template (one undo step) when it was edited.
+    void commitScript();
+    // Shows the script with the cursor on a function.
+    void showFunction(const QString &name);
+
+    void done(int result) override;
+
+private:
+    void buildActions();
+    void buildLayout();
+    void updateActions();
+    void updateTitle();
+    void refreshData();
+    void syncScript();
+    bool writeTo(const QString &path);
+    QString fileFilter() const;
+    QAction *addAction(const QString &name, const QString &text, const QString &tip,
+                       const QIcon &icon = {}, const QKeySequence &shortcut = {});
+
+    Engine &m_engine;
+    WindowHooks *m_hooks;
+    DesignDocument *m_doc;
+    CanvasArea *m_area = nullptr;
+    PropertyPanel *m_properties = nullptr;
+    DataTree *m_dataTree = nullptr;
+    CommitTextEdit *m_script = nullptr;
+    ScriptHighlighter *m_highlighter = nullptr;
+    QTreeWidget *m_functions = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QComboBox *m_zoom = nullptr;
+    QLabel *m_status = nullptr;
+    EngineProgress *m_progress = nullptr;
+    bool m_scriptDirty = false;
+};
+
+} // namespace report

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/report/Export.h"
+#include "platform/report/windows/DesignDocument.h"
+
+#include <QDialog>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolBar;
+class QWidget;
+
+namespace report {
+
+class Engine;
+class EngineProgress;
+class PageThumbnails;
+class PageView;
+class WindowHooks;
+
+// The preview of the report the engine has prepared: a modal, maximised window with the
+// pages, a navigator, zoom, search, page thumbnails, printing, export, loading and saving
+// of prepared reports, page setup and a way into the designer. Whatever changes the
+// report (page setup, the designer) prepares it again; printing and exporting go through
+// the engine so the host sees its progress events around them.
+class PreviewWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PreviewWindow(Engine &engine, WindowHooks *hooks = nullptr, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
+
+    // Prepares the engine's report and shows it modally; returns the dialog's result.
+    // When the report cannot be prepared the user is told why and nothing is shown.
+    static int showReport(Engine &engine, const DesignerSettings &settings = {},
+                          WindowHooks *hooks = nullptr, QWidget *parent = nullptr);
+
+    PageView *pageView() const { return m_view; }
+    PageThumbnails *outline() const { return m_outline; }
+    QLineEdit *findEdit() const { return m_findEdit; }
+    QWidget *findBar() const { return m_findBar; }
+    QSpinBox *pageBox() const { return m_pageBox; }
+    QComboBox *zoomBox() const { return m_zoomBox; }
+    QLabel *findStatus() const { return m_findStatus; }
+    // An action by its object name ("actPrint", "actNext", ...).
+    QAction *action(const QString &name) const;
+    EngineProgress *progress() const { return m_progress; }
+
+    // The designer the edit button opens is set up with these.
+    void setDesignerSettings(const DesignerSettings &settings);
+    void setEditEnabled(bool enabled);
+    // Where the load, save and export dialogs start.
+    void setFolder(const QString &folder) { m_folder = folder; }
+
+    // Shows the engine's prepared document afresh.
+    void refresh();
+    // Prepares the report again and shows it; false when the build failed or was cancelled.
+    bool rebuild();
+
+    int currentPage() const;
+    void goToPage(int page);
+
+    void print();
+    bool exportDocument(ExportFormat format);
+    bool exportDocument(ExportFormat format, const QString &path);
+    bool quickExport();
+    QString quickExportPath() const;
+    void setQuickExportPath(const QString &path) { m_quickExportPath = path; }
+    bool loadDocument();
+    bool loadDocument(const QString &path);
+    bool saveDocument();
+    bool saveDocument(const QString &path);
+    void editReport();
+    void pageSetup();
+
+    // Finds text over every page; returns the number of hits.
+    int find(const QString &text);
+    void findNext();
+    void findPrevious();
+    int currentHit() const { return m_hit; }
+    int hitCount() const { return int(m_hits.size()); }
+
+    static QString documentExtension() { return QStringLiteral("kpd"); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildActions();
+    void buildLayout();
+    void pageChanged(int page);
+    void zoomChanged(double zoom);
+    void zoomChosen(int index);
+    void zoomTyped();
+    void updateNavigator();
+    void showHit(int index);
+    void toggleFind(bool on);
+    QString suggestedName(const QString &extension) const;
+    QAction *addAction(const QString &name, const QString &text, const QString &tip,
+                       const QIcon &icon = {}, const QKeySequence &shortcut = {});
+
+    Engine &m_engine;
+    WindowHooks *m_hooks;
+    DesignerSettings m_designerSettings;
+    EngineProgress *m_progress;
+    PageView *m_view = nullptr;
+    PageThumbnails *m_outline = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QWidget *m_findBar = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    QCheckBox *m_findCase = nullptr;
+    QLabel *m_findStatus = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageTotal = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QString m_folder;
+    QString m_documentPath;
+    QString m_quickExportPath;
+    struct Hit
+    {
+        int page;
+        int item;
+    };
+    std::vector<Hit> m_hits;
+    int m_hit = -1;
+};
+
+} // namespace report
