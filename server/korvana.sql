@@ -865,7 +865,8 @@ END$$
 DROP PROCEDURE IF EXISTS `GetWorkmanSalary`$$
 -- One row per live workman listed on a live contract dated within the period (both days
 -- included). summa: over those contracts and each one's live windows, the pay norm of the
--- workman's trade, the contract's planning and the window's kind; a missing norm counts 0.
+-- workman's trade, the contract's planning and the window's kind; a missing norm counts 0,
+-- and of two live norms for the same three the first entered counts.
 CREATE PROCEDURE `GetWorkmanSalary`(IN pBeginDate DATE, IN pEndDate DATE)
 SQL SECURITY INVOKER
 BEGIN
@@ -889,15 +890,16 @@ BEGIN
               ON win.`AgreementId` = l.`AgreementId` AND win.`IsDeleted` = 0
             LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
             LEFT JOIN (SELECT n.`WorkmanGroupId`, n.`ApartmentPlanningId`, n.`WindowGroupId`, n.`value`
-                 FROM `apartment_window_workman_salary` n
-                 JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
-                         FROM `apartment_window_workman_salary` f
-                        WHERE f.`IsDeleted` = 0
-                        GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`, f.`WindowGroupId`) fn
-                   ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
-           ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
-          AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
-          AND s.`WindowGroupId` = pic.`WindowGroupId`
+                         FROM `apartment_window_workman_salary` n
+                         JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
+                                 FROM `apartment_window_workman_salary` f
+                                WHERE f.`IsDeleted` = 0
+                                GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`,
+                                         f.`WindowGroupId`) fn
+                           ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
+              ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
+             AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
+             AND s.`WindowGroupId` = pic.`WindowGroupId`
            GROUP BY l.`WorkmanId`) e
     JOIN `workman` wk ON wk.`WorkmanId` = e.`WorkmanId`
     LEFT JOIN `workman_group` g ON g.`WorkmanGroupId` = wk.`WorkmanGroupId`
@@ -931,15 +933,16 @@ BEGIN
               ON win.`AgreementId` = l.`AgreementId` AND win.`IsDeleted` = 0
             LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
             LEFT JOIN (SELECT n.`WorkmanGroupId`, n.`ApartmentPlanningId`, n.`WindowGroupId`, n.`value`
-                 FROM `apartment_window_workman_salary` n
-                 JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
-                         FROM `apartment_window_workman_salary` f
-                        WHERE f.`IsDeleted` = 0
-                        GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`, f.`WindowGroupId`) fn
-                   ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
-           ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
-          AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
-          AND s.`WindowGroupId` = pic.`WindowGroupId`
+                         FROM `apartment_window_workman_salary` n
+                         JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
+                                 FROM `apartment_window_workman_salary` f
+                                WHERE f.`IsDeleted` = 0
+                                GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`,
+                                         f.`WindowGroupId`) fn
+                           ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
+              ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
+             AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
+             AND s.`WindowGroupId` = pic.`WindowGroupId`
            GROUP BY l.`AgreementId`) e
     JOIN `agreement` a ON a.`AgreementId` = e.`AgreementId`
    ORDER BY a.`AData`, a.`AgreementId`;
