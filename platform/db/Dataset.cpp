@@ -402,6 +402,8 @@ struct Dataset::Impl
                 id = QVariant(qlonglong(r.insertId));
             buffer[size_t(keyCol)] = id;
             lastInsertId = id;
+        } else {
+            lastInsertId = buffer[size_t(keyCol)]; // a key the row brought itself
         }
     }
 
