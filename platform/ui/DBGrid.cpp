@@ -603,6 +603,7 @@ void DBGrid::setTitleFont(const QFont &font)
 void DBGrid::setFooterRowCount(int rows)
 {
     m_footerRows = qBound(0, rows, 2);
+    setVerticalScrollMode(m_footerRows > 0 ? ScrollPerPixel : ScrollPerItem);
     updateGeometries();
     m_footer->update();
 }
@@ -969,17 +970,18 @@ void DBGrid::resizeEvent(QResizeEvent *event)
     layoutFooter();
 }
 
-// The footer lies over the bottom of the viewport; the scroll range is widened so that
-// the last rows can still be scrolled above it.
+// The footer lies over the bottom of the viewport. A grid with footers scrolls by pixels
+// (item scrolling aligns the last row with the viewport's bottom, under the footer), and
+// its range is widened by the footer so that the last rows scroll above it.
 void DBGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     if (m_footerRows > 0) {
-        const int rh = qMax(1, rowHeight());
-        const int fit = qMax(1, (viewport()->height() - footerHeight()) / rh);
-        const int rows = m_model->rowCount();
-        verticalScrollBar()->setRange(0, qMax(0, rows - fit));
-        verticalScrollBar()->setPageStep(fit);
+        const int usable = qMax(1, viewport()->height() - footerHeight());
+        const int total = verticalHeader()->length();
+        verticalScrollBar()->setRange(0, qMax(0, total - usable));
+        verticalScrollBar()->setPageStep(usable);
+        verticalScrollBar()->setSingleStep(qMax(1, rowHeight()));
     }
     layoutFooter();
 }
@@ -1006,11 +1008,10 @@ void DBGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
     QTableView::scrollTo(index, hint);
     if (m_footerRows <= 0 || !index.isValid())
         return;
-    const int rh = qMax(1, rowHeight());
-    const int fit = qMax(1, (viewport()->height() - footerHeight()) / rh);
-    const int first = verticalScrollBar()->value();
-    if (index.row() >= first + fit)
-        verticalScrollBar()->setValue(index.row() - fit + 1);
+    const int usable = viewport()->height() - footerHeight();
+    const QRect rect = visualRect(index);
+    if (rect.bottom() >= usable && rect.height() <= usable)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + rect.bottom() - usable + 1);
 }
 
 void DBGrid::focusInEvent(QFocusEvent *event)

@@ -21,7 +21,7 @@ inline const char *widgetSchema()
 }
 
 inline db::FieldDef fieldDef(const QString &name, db::FieldType type, int size = 0,
-                            const QString &label = QString(), bool visible = true)
+                             const QString &label = QString(), bool visible = true)
 {
     db::FieldDef d;
     d.name = name;
@@ -51,18 +51,22 @@ struct Fixture
 
         trade = std::make_unique<db::Dataset>(connection.get(), QStringLiteral("qTrade"));
         trade->setReadSql(QStringLiteral("select TradeId, name from trade order by TradeId"));
-        trade->addField(fieldDef(QStringLiteral("TradeId"), db::FieldType::Integer, 0, QString(), false));
+        trade->addField(
+            fieldDef(QStringLiteral("TradeId"), db::FieldType::Integer, 0, QString(), false));
         trade->addField(fieldDef(QStringLiteral("name"), db::FieldType::String, 30,
-                         QStringLiteral("Профессия")));
+                                 QStringLiteral("Профессия")));
         trade->setKeyFieldName(QStringLiteral("TradeId"));
 
         person = std::make_unique<db::Dataset>(connection.get(), QStringLiteral("qPerson"));
-        person->setReadSql(QStringLiteral(
-            "select PersonId, name, TradeId, IsActive, born, salary from person order by PersonId"));
+        person->setReadSql(QStringLiteral("select PersonId, name, TradeId, IsActive, born, salary "
+                                          "from person order by PersonId"));
         person->setDeleteSql(QStringLiteral("delete from person where PersonId = :PersonId"));
-        person->addField(fieldDef(QStringLiteral("PersonId"), db::FieldType::Integer, 0, QString(), false));
-        person->addField(fieldDef(QStringLiteral("name"), db::FieldType::String, 30, QStringLiteral("Имя")));
-        person->addField(fieldDef(QStringLiteral("TradeId"), db::FieldType::Integer, 0, QString(), false));
+        person->addField(
+            fieldDef(QStringLiteral("PersonId"), db::FieldType::Integer, 0, QString(), false));
+        person->addField(
+            fieldDef(QStringLiteral("name"), db::FieldType::String, 30, QStringLiteral("Имя")));
+        person->addField(
+            fieldDef(QStringLiteral("TradeId"), db::FieldType::Integer, 0, QString(), false));
         db::FieldDef tradeName = fieldDef(QStringLiteral("TradeName"), db::FieldType::String, 30,
                                           QStringLiteral("Профессия"));
         tradeName.lookup = true;
@@ -72,9 +76,11 @@ struct Fixture
         tradeName.lookupResultField = QStringLiteral("name");
         person->addField(tradeName);
         person->addField(fieldDef(QStringLiteral("IsActive"), db::FieldType::Boolean, 0,
-                          QStringLiteral("Активен")));
-        person->addField(fieldDef(QStringLiteral("born"), db::FieldType::Date, 0, QStringLiteral("Родился")));
-        person->addField(fieldDef(QStringLiteral("salary"), db::FieldType::Float, 0, QStringLiteral("Оклад")));
+                                  QStringLiteral("Активен")));
+        person->addField(
+            fieldDef(QStringLiteral("born"), db::FieldType::Date, 0, QStringLiteral("Родился")));
+        person->addField(
+            fieldDef(QStringLiteral("salary"), db::FieldType::Float, 0, QStringLiteral("Оклад")));
         person->setKeyFieldName(QStringLiteral("PersonId"));
 
         dTrade = std::make_unique<db::DataSource>(trade.get());
@@ -89,8 +95,8 @@ struct Fixture
         trade->close();
         connection->execute(QStringLiteral("delete from person"));
         connection->execute(QStringLiteral("delete from trade"));
-        connection->execute(QStringLiteral(
-            "insert into trade (TradeId, name) values (1, 'Плотник'), (2, 'Маляр'), (3, 'Монтажник')"));
+        connection->execute(QStringLiteral("insert into trade (TradeId, name) values (1, "
+                                           "'Плотник'), (2, 'Маляр'), (3, 'Монтажник')"));
         connection->execute(QStringLiteral(
             "insert into person (PersonId, name, TradeId, IsActive, born, salary) values"
             " (1, 'Иванов', 1, 1, '1980-05-01', 1000),"

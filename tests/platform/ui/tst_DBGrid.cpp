@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -70,9 +71,10 @@ private Q_SLOTS:
         QStringList titles;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             titles << grid->model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{QStringLiteral("Имя"), QStringLiteral("Профессия"),
-                                      QStringLiteral("Активен"), QStringLiteral("Родился"),
-                                      QStringLiteral("Оклад")}));
+        QCOMPARE(titles,
+                 (QStringList {QStringLiteral("Имя"), QStringLiteral("Профессия"),
+                               QStringLiteral("Активен"), QStringLiteral("Родился"),
+                               QStringLiteral("Оклад")}));
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("Плотник"));
         QCOMPARE(grid->model()->index(1, 4).data().toString(), QStringLiteral("2500.5"));
@@ -90,7 +92,8 @@ private Q_SLOTS:
         ui::GridColumn drawing; // a column without a field
         drawing.width = 86;
         drawing.fixedWidth = true;
-        grid->setColumns({flag, drawing, ui::GridColumn::of(QStringLiteral("name"), QStringLiteral("Фамилия")),
+        grid->setColumns({flag, drawing,
+                          ui::GridColumn::of(QStringLiteral("name"), QStringLiteral("Фамилия")),
                           ui::GridColumn::of(QStringLiteral("salary"))});
         grid->setFitColumns(true);
         grid->resize(500, 200);
@@ -99,7 +102,8 @@ private Q_SLOTS:
 
         QCOMPARE(grid->model()->columnCount(), 4);
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString());
-        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Фамилия"));
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("Фамилия"));
         QCOMPARE(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Оклад"));
         QCOMPARE(grid->columnWidth(0), 20);
         QCOMPARE(grid->columnWidth(1), 86);
@@ -200,9 +204,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("text") << "name" << "Ковалёв" << QVariant(QStringLiteral("Ковалёв"));
-        QTest::newRow("decimal comma") << "salary" << "1234,5" << QVariant(1234.5);
-        QTest::newRow("decimal point") << "salary" << "77.25" << QVariant(77.25);
+        QTest::newRow("text") << "name"
+                              << "Ковалёв" << QVariant(QStringLiteral("Ковалёв"));
+        QTest::newRow("decimal comma") << "salary"
+                                       << "1234,5" << QVariant(1234.5);
+        QTest::newRow("decimal point") << "salary"
+                                       << "77.25" << QVariant(77.25);
     }
 
     void typingAndEnterPostsTheRow()
@@ -289,7 +296,10 @@ private Q_SLOTS:
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(fx.person->recNo(), 1);
         QCOMPARE(grid->currentIndex().row(), 1);
-        QCOMPARE(grid->model()->index(1, grid->columnOfField(QStringLiteral("salary"))).data().toString(),
+        QCOMPARE(grid->model()
+                     ->index(1, grid->columnOfField(QStringLiteral("salary")))
+                     .data()
+                     .toString(),
                  QStringLiteral("-5"));
         QCOMPARE(fx.stored(QStringLiteral("salary"), 2).toDouble(), 2500.5);
     }
@@ -329,7 +339,8 @@ private Q_SLOTS:
         QCOMPARE(list->markedRow(), 0); // the row of the current key
         QCOMPARE(list->model()->columnCount(), 2);
         QVERIFY(list->view()->horizontalHeader()->isVisible());
-        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Профессия"));
+        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Профессия"));
         QVERIFY(list->isSizable());
         QCOMPARE(fx.trade->recNo(), 0); // browsing the list moves nothing
 
@@ -388,8 +399,9 @@ private Q_SLOTS:
         editor->setDate(QDate(1990, 4, 3));
         pressKey(grid, Qt::Key_Return);
         QCOMPARE(fx.stored(QStringLiteral("born"), 2).toDate(), QDate(1990, 4, 3));
-        QCOMPARE(grid->model()->index(1, grid->columnOfField(QStringLiteral("born"))).data().toString(),
-                 QStringLiteral("03.04.1990"));
+        QCOMPARE(
+            grid->model()->index(1, grid->columnOfField(QStringLiteral("born"))).data().toString(),
+            QStringLiteral("03.04.1990"));
     }
 
     void ellipsisButtonCallsItsHandler()
@@ -407,12 +419,14 @@ private Q_SLOTS:
         showFocused(grid);
         goTo(grid, 1, QStringLiteral("name"));
         QSignalSpy clicked(grid, &ui::DBGrid::editButtonClicked);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->editButtonRect(1, 0).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->editButtonRect(1, 0).center());
         QCOMPARE(calls, 1);
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("255"));
         // A click elsewhere in the cell is an ordinary click.
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).topLeft() + QPoint(4, 4));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 0)).topLeft() + QPoint(4, 4));
         QCOMPARE(calls, 1);
 
         // A handler that throws shows the error box; the grid carries on.
@@ -462,11 +476,16 @@ private Q_SLOTS:
         ui::DBGrid *grid = makeGrid();
         grid->setFooterRowCount(2);
         showFocused(grid);
+        const int usable = grid->footerWidget()->geometry().top() - grid->viewport()->y();
+        const QModelIndex lastRow = grid->model()->index(fx.person->recordCount() - 1, 0);
+        // Moving to the last row, and scrolling to the end, both show it above the footer.
         fx.person->last();
-        const QRect last = grid->visualRect(grid->model()->index(fx.person->recordCount() - 1, 0));
-        QVERIFY(last.isValid());
-        QVERIFY2(last.bottom() < grid->footerWidget()->geometry().top() - grid->viewport()->y() + 1,
-                 "the current last row is hidden under the footer");
+        QVERIFY(grid->visualRect(lastRow).isValid());
+        QVERIFY(grid->visualRect(lastRow).bottom() < usable);
+        fx.person->first();
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QVERIFY(grid->visualRect(lastRow).bottom() < usable);
+        QVERIFY(grid->visualRect(lastRow).bottom() >= usable - grid->rowHeight());
     }
 
     void paintCallbacksColourAndDrawOverCells()
@@ -483,13 +502,18 @@ private Q_SLOTS:
         grid->setColumns({ui::GridColumn::of(QStringLiteral("name")), picture,
                           ui::GridColumn::of(QStringLiteral("salary"))});
         QList<int> paintedRows;
-        grid->setCellParamsHandler([&](const ui::CellInfo &cell, QFont &, QColor &text, QColor &bg) {
-            paintedRows << cell.row;
-            if (cell.column == 0 && cell.dataset->valueAt(cell.row, cell.dataset->fieldIndex(QStringLiteral("salary"))).toDouble() > 2000) {
-                text = Qt::white;
-                bg = Qt::red;
-            }
-        });
+        grid->setCellParamsHandler(
+            [&](const ui::CellInfo &cell, QFont &, QColor &text, QColor &bg) {
+                paintedRows << cell.row;
+                if (cell.column == 0
+                    && cell.dataset
+                            ->valueAt(cell.row, cell.dataset->fieldIndex(QStringLiteral("salary")))
+                            .toDouble()
+                        > 2000) {
+                    text = Qt::white;
+                    bg = Qt::red;
+                }
+            });
         grid->setDrawCellHandler([](QPainter &p, const QRect &rect, const ui::CellInfo &cell) {
             if (cell.column == 2)
                 p.fillRect(QRect(rect.topLeft(), QSize(4, 4)), Qt::blue);
@@ -503,8 +527,10 @@ private Q_SLOTS:
         const QImage image = grid->viewport()->grab().toImage();
         const QRect petrovName = grid->visualRect(grid->model()->index(1, 0));
         const QRect ivanovName = grid->visualRect(grid->model()->index(2, 0));
-        QCOMPARE(image.pixelColor(petrovName.right() - 2, petrovName.center().y()), QColor(Qt::red));
-        QCOMPARE(image.pixelColor(ivanovName.right() - 2, ivanovName.center().y()), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(petrovName.right() - 2, petrovName.center().y()),
+                 QColor(Qt::red));
+        QCOMPARE(image.pixelColor(ivanovName.right() - 2, ivanovName.center().y()),
+                 QColor(Qt::white));
         const QRect pic = grid->visualRect(grid->model()->index(1, 1));
         QCOMPARE(image.pixelColor(pic.topLeft() + QPoint(5, 5)), QColor(Qt::green));
         QCOMPARE(image.pixelColor(pic.topLeft() + QPoint(20, 5)), QColor(Qt::white));
@@ -525,7 +551,7 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(grid->rowHeight(), 86);
-        QCOMPARE(grid->visualRect(grid->model()->index(1, 0)).height(), 86);
+        QCOMPARE(grid->rowViewportPosition(2) - grid->rowViewportPosition(1), 86);
         QCOMPARE(grid->horizontalHeader()->height(), 24);
     }
 };
