@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <unordered_map>
 #include <vector>
 
@@ -203,10 +204,11 @@ long long statementsExecuted(db::Connection &c)
     return r.rows.empty() ? 0 : r.rows.front().at(1).toLongLong();
 }
 
-double median(std::vector<double> v)
+double threadCpuNs()
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
 long peakRssKb()
@@ -230,7 +232,7 @@ int main(int argc, char **argv)
     const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
         ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
         : 2000;
-    constexpr int rounds = 5;
+    constexpr int rounds = 3;
 
     try {
         testsupport::TestDatabase database;
@@ -276,55 +278,57 @@ int main(int argc, char **argv)
             keys.push_back(agreements->valueAt(i, keyField).toLongLong());
 
         RawClient raw(settings);
-        std::vector<double> ours, baseline;
+        // The two walks are interleaved contract by contract, in alternating order, so
+        // that both meet the same server load; each side's time is summed over its steps.
+        double oursNs = 0, rawNs = 0, oursCpuNs = 0, rawCpuNs = 0;
         long long oursCalls = 0, rawCalls = 0;
-        auto walkOurs = [&] {
-            // Back to the first contract (its cascade runs), then one contract change per
-            // step to the last.
-            agreements->first();
-            const long long before = statementsExecuted(custom.MyConnect);
-            timer.start();
-            for (int i = 1; i < n; ++i)
-                agreements->next();
-            ours.push_back(double(timer.nsecsElapsed()) / 1e6);
-            // The second status query counts itself.
-            oursCalls = statementsExecuted(custom.MyConnect) - before - 1;
-        };
-        auto walkRaw = [&] {
-            const long long before = raw.statementsExecuted();
-            timer.start();
-            for (int i = 1; i < n; ++i)
-                rawStep(raw, keys[std::size_t(i)]);
-            baseline.push_back(double(timer.nsecsElapsed()) / 1e6);
-            rawCalls = raw.statementsExecuted() - before;
-        };
         for (int round = 0; round < rounds; ++round) {
-            if (round % 2 == 0) {
-                walkOurs();
-                walkRaw();
-            } else {
-                walkRaw();
-                walkOurs();
+            agreements->first(); // back to the first contract; its cascade runs
+            const long long oursBefore = statementsExecuted(custom.MyConnect);
+            const long long rawBefore = raw.statementsExecuted();
+            for (int i = 1; i < n; ++i) {
+                auto stepOurs = [&] {
+                    const double cpu = threadCpuNs();
+                    timer.start();
+                    agreements->next();
+                    oursNs += double(timer.nsecsElapsed());
+                    oursCpuNs += threadCpuNs() - cpu;
+                };
+                auto stepRaw = [&] {
+                    const double cpu = threadCpuNs();
+                    timer.start();
+                    rawStep(raw, keys[std::size_t(i)]);
+                    rawNs += double(timer.nsecsElapsed());
+                    rawCpuNs += threadCpuNs() - cpu;
+                };
+                if ((i + round) % 2 == 0) {
+                    stepOurs();
+                    stepRaw();
+                } else {
+                    stepRaw();
+                    stepOurs();
+                }
             }
+            // The second status query counts itself.
+            oursCalls = statementsExecuted(custom.MyConnect) - oursBefore - 1;
+            rawCalls = raw.statementsExecuted() - rawBefore;
+            if (agreements->recNo() != n - 1)
+                throw std::runtime_error("the walk did not reach the last contract");
         }
         if (oursCalls != rawCalls)
             std::printf("warning: the walks differ: %lld calls ours, %lld raw\n", oursCalls,
                         rawCalls);
 
-        const double oursMs = median(ours), rawMs = median(baseline);
-        const int steps = std::max(1, n - 1);
-        std::printf("walk: %d contract changes, %lld prepared executions per walk (ours)\n", steps,
-                    oursCalls);
-        std::printf("walk ms per round: ours");
-        for (double v : ours)
-            std::printf(" %.0f", v);
-        std::printf(" | raw");
-        for (double v : baseline)
-            std::printf(" %.0f", v);
-        std::printf("\n");
+        const double steps = double(std::max(1, n - 1)) * rounds;
+        std::printf("walk: %d contract changes x %d rounds, %lld server calls per walk on each "
+                    "side\n",
+                    n - 1, rounds, oursCalls);
+        std::printf("client cpu per contract: ours %.4f ms, raw %.4f ms\n", oursCpuNs / steps / 1e6,
+                    rawCpuNs / steps / 1e6);
         std::printf("RESULT cascade ratio=%.3f contracts=%d ours_ms_per_contract=%.4f "
                     "raw_ms_per_contract=%.4f startup_ms=%.1f peak_rss_kb=%ld\n",
-                    oursMs / rawMs, n, oursMs / steps, rawMs / steps, startupMs, peakRssKb());
+                    oursNs / rawNs, n, oursNs / steps / 1e6, rawNs / steps / 1e6, startupMs,
+                    peakRssKb());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_cascade: %s\n", e.what());
         return 1;
