@@ -1,0 +1,303 @@
+// Outputs of a prepared report, read back by outside readers: PDF through poppler's tools,
+// PNG through Qt, XLSX through its zip directory and sheet XML, HTML as text; printing to a
+// PDF printer; the prepared-document file.
+
+#include "ReportTestUtil.h"
+
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "platform/report/MemoryDataset.h"
+
+#include <QBuffer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <zlib.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+// The entries of a zip archive, read from its central directory, with their contents.
+QMap<QString, QByteArray> readZip(const QString &path)
+{
+    QMap<QString, QByteArray> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray z = f.readAll();
+    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(z.constData() + at); };
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(z.constData() + at); };
+    qsizetype eocd = -1;
+    for (qsizetype i = z.size() - 22; i >= 0 && i >= z.size() - 22 - 65535; --i)
+        if (u32(i) == 0x06054b50) {
+            eocd = i;
+            break;
+        }
+    if (eocd < 0)
+        return out;
+    const int count = u16(eocd + 10);
+    qsizetype at = u32(eocd + 16);
+    for (int e = 0; e < count && at + 46 <= z.size(); ++e) {
+        if (u32(at) != 0x02014b50)
+            break;
+        const int method = u16(at + 10);
+        const quint32 compressed = u32(at + 20);
+        const quint32 size = u32(at + 24);
+        const int nameLen = u16(at + 28), extraLen = u16(at + 30), commentLen = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        const QString name = QString::fromUtf8(z.mid(at + 46, nameLen));
+        at += 46 + nameLen + extraLen + commentLen;
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        QByteArray content;
+        if (method == 0) {
+            content = z.mid(data, compressed);
+        } else if (method == 8) {
+            content.resize(qsizetype(size));
+            z_stream s {};
+            inflateInit2(&s, -MAX_WBITS);
+            s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(z.constData() + data));
+            s.avail_in = compressed;
+            s.next_out = reinterpret_cast<Bytef *>(content.data());
+            s.avail_out = size;
+            inflate(&s, Z_FINISH);
+            inflateEnd(&s);
+        }
+        out.insert(name, content);
+    }
+    return out;
+}
+
+// A two-page report with Cyrillic text, markup characters, a picture, a line and a filled
+// rectangle.
+Engine *makeReport(QObject *parent, MemoryDataset &items)
+{
+    auto *engine = new Engine(parent);
+    Band master = band(BandKind::MasterData, "MasterData1", 140, "frxItems");
+    master.objects.push_back(text("Name", QRectF(0, 0, 100, 8), "[frxItems.\"Name\"]"));
+    master.objects.push_back(text("Sum", QRectF(110, 0, 40, 8), "[frxItems.\"Sum\"]"));
+    ReportObject pic = Template::makeObject(ObjectKind::Picture, "Pic", QRectF(0, 20, 40, 40));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    pic.picture = image;
+    pic.pictureMode = PictureMode::Stretch;
+    master.objects.push_back(pic);
+    ReportObject rect = Template::makeObject(ObjectKind::Rectangle, "Box", QRectF(100, 20, 50, 40));
+    rect.fill = QColor(255, 0, 0);
+    master.objects.push_back(rect);
+    master.objects.push_back(Template::makeObject(ObjectKind::Line, "Rule", QRectF(0, 70, 150, 0)));
+    engine->setTemplate(withBands({master}));
+    engine->setDataset("frxItems", &items);
+    return engine;
+}
+
+} // namespace
+
+class ExportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pdf();
+    void png();
+    void html();
+    void xlsx();
+    void print();
+    void preparedDocumentFile();
+    void pngNames_data();
+    void pngNames();
+
+private:
+    MemoryDataset m_items {{"Name", "Sum"},
+                           {{QStringLiteral("Окно <b>&1</b>"), 1500}, {"Second page", 2.5}}};
+    Engine *m_engine = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void ExportTest::initTestCase()
+{
+    QVERIFY2(haveProgram("pdftotext") && haveProgram("pdffonts") && haveProgram("pdfinfo"),
+             "poppler-utils are needed to read the PDF files back");
+    m_engine = makeReport(this, m_items);
+    QVERIFY2(m_engine->prepare(), qPrintable(m_engine->errorString()));
+    QCOMPARE(m_engine->document().pageCount(), 2);
+}
+
+void ExportTest::pdf()
+{
+    const QString path = m_dir.filePath("report.pdf");
+    ExportOptions options;
+    options.title = "Contract";
+    QVERIFY2(m_engine->exportTo(ExportFormat::Pdf, path, options),
+             qPrintable(m_engine->errorString()));
+    const QString info = run("pdfinfo", {path});
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]")),
+             qPrintable(info));
+    QVERIFY(info.contains("Contract"));
+    // The text is there as text, page by page.
+    const QString page1 = run("pdftotext", {"-f", "1", "-l", "1", path, "-"});
+    QVERIFY2(page1.contains(QStringLiteral("Окно <b>&1</b>")), qPrintable(page1));
+    QVERIFY(page1.contains("1500"));
+    QVERIFY(!page1.contains("Second page"));
+    QVERIFY(run("pdftotext", {"-f", "2", "-l", "2", path, "-"}).contains("Second page"));
+    // Every font is embedded.
+    const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &line : fonts) {
+        const QStringList cols = line.split(' ', Qt::SkipEmptyParts);
+        // name type [encoding] emb sub uni object ID: "emb" is the fifth column from the end.
+        QVERIFY2(cols.size() >= 7 && cols[cols.size() - 5] == "yes", qPrintable(line));
+    }
+}
+
+void ExportTest::png()
+{
+    const QString path = m_dir.filePath("page.png");
+    ExportOptions options;
+    options.dpi = 100;
+    QVERIFY2(m_engine->exportTo(ExportFormat::Png, path, options),
+             qPrintable(m_engine->errorString()));
+    QVERIFY(!QFile::exists(path));
+    for (const QString name : {"page_1.png", "page_2.png"}) {
+        QImage image(m_dir.filePath(name));
+        QVERIFY2(!image.isNull(), qPrintable(name));
+        QCOMPARE(image.size(), QSize(827, 1169));
+        // The filled rectangle (x 110..160 mm, y 30..70 mm from the paper's corner) is red,
+        // the picture (x 10..50 mm) blue, the corner white.
+        const double s = 100 / 25.4;
+        QCOMPARE(image.pixelColor(int(135 * s), int(50 * s)), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(int(30 * s), int(50 * s)), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white));
+        // Some dark text pixels where the name is written.
+        int dark = 0;
+        for (int x = int(10 * s); x < int(60 * s); ++x)
+            for (int y = int(10 * s); y < int(18 * s); ++y)
+                dark += qGray(image.pixel(x, y)) < 128;
+        QVERIFY(dark > 20);
+    }
+}
+
+void ExportTest::html()
+{
+    const QString path = m_dir.filePath("report.html");
+    QVERIFY2(m_engine->exportTo(path), qPrintable(m_engine->errorString()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    QVERIFY(html.contains(QStringLiteral("Окно &lt;b&gt;&amp;1&lt;/b&gt;")));
+    QVERIFY(!html.contains("<b>&1"));
+    QVERIFY(html.contains("id=\"page2\""));
+    // The picture repeated on both pages is written once.
+    QCOMPARE(html.count("data:image/png;base64,"), 1);
+    QCOMPARE(html.count("class=\"p img0\""), 2);
+}
+
+void ExportTest::xlsx()
+{
+    const QString path = m_dir.filePath("report.xlsx");
+    QVERIFY2(m_engine->exportTo(path), qPrintable(m_engine->errorString()));
+    const QMap<QString, QByteArray> zip = readZip(path);
+    QVERIFY2(zip.contains("xl/worksheets/sheet1.xml"), qPrintable(zip.keys().join(' ')));
+    QVERIFY(zip.contains("[Content_Types].xml"));
+    QVERIFY(zip.contains("xl/workbook.xml"));
+    QVERIFY(zip.contains("xl/media/image1.png"));
+    const QString strings = QString::fromUtf8(zip.value("xl/sharedStrings.xml"));
+    QVERIFY2(strings.contains(QStringLiteral("Окно &lt;b&gt;&amp;1&lt;/b&gt;")),
+             qPrintable(strings));
+    QVERIFY(strings.contains("Second page"));
+    // Numbers are numbers, on the same row as their name; the second page further down.
+    const QString sheet = QString::fromUtf8(zip.value("xl/worksheets/sheet1.xml"));
+    QVERIFY2(sheet.contains("<v>1500</v>"), qPrintable(sheet));
+    QVERIFY(sheet.contains("<v>2.5</v>"));
+    const QRegularExpression cell("<c r=\"([A-Z]+)(\\d+)\"[^>]*>(?:<v>([^<]*)</v>)?");
+    QMap<QString, int> rowOf;
+    auto it = cell.globalMatch(sheet);
+    QList<int> rows;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!m.captured(3).isEmpty())
+            rows << m.captured(2).toInt();
+    }
+    QCOMPARE(rows.size(), 4); // two names (shared strings) and two sums
+    QCOMPARE(rows[0], rows[1]);
+    QCOMPARE(rows[2], rows[3]);
+    QVERIFY(rows[2] > rows[0]);
+}
+
+void ExportTest::print()
+{
+    const QString path = m_dir.filePath("printed.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QVERIFY2(m_engine->print(printer), qPrintable(m_engine->errorString()));
+    QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+2")));
+    const QString all = run("pdftotext", {path, "-"});
+    QVERIFY(all.contains(QStringLiteral("Окно")));
+    QVERIFY(all.contains("Second page"));
+
+    // A page range prints only those pages.
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    QVERIFY(m_engine->print(printer));
+    QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1")));
+    QVERIFY(run("pdftotext", {path, "-"}).contains("Second page"));
+}
+
+void ExportTest::preparedDocumentFile()
+{
+    const QString path = m_dir.filePath("report.prepared");
+    QString error;
+    QVERIFY2(m_engine->document().save(path, &error), qPrintable(error));
+    PreparedDocument back;
+    QVERIFY2(back.load(path, &error), qPrintable(error));
+    QCOMPARE(back.pageCount(), 2);
+    QCOMPARE(allTexts(back), allTexts(m_engine->document()));
+    const PreparedItem *pic = item(back.pages[0], "Pic");
+    QVERIFY(pic);
+    QCOMPARE(pic->image.pixelColor(0, 0), QColor(0, 0, 255));
+    QCOMPARE(item(back.pages[0], "Box")->fill, QColor(255, 0, 0));
+    QCOMPARE(back.find("second").size(), size_t(1));
+    QCOMPARE(back.find("second").front().page, 1);
+
+    // Damaged or foreign files fail cleanly.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    for (const QByteArray &bad :
+         {bytes.left(bytes.size() / 2), QByteArray("not a report"), QByteArray()}) {
+        QBuffer buffer;
+        buffer.setData(bad);
+        buffer.open(QIODevice::ReadOnly);
+        PreparedDocument doc;
+        QVERIFY(!doc.load(buffer, &error));
+        QVERIFY(doc.isEmpty());
+    }
+}
+
+void ExportTest::pngNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one page") << "/o/r.png" << 1 << QStringList {"/o/r.png"};
+    QTest::newRow("numbered") << "/o/r.png" << 2 << QStringList({"/o/r_1.png", "/o/r_2.png"});
+    QTest::newRow("pattern") << "/o/p%1.png" << 2 << QStringList({"/o/p1.png", "/o/p2.png"});
+}
+
+void ExportTest::pngNames()
+{
+    QFETCH(QString, path);
+    QFETCH(int, pages);
+    QFETCH(QStringList, names);
+    QCOMPARE(pngFileNames(path, pages), names);
+}
+
+QTEST_MAIN(ExportTest)
+#include "tst_export.moc"

@@ -1,0 +1,737 @@
+#include "TestHooks.h"
+
+#include "platform/report/Engine.h"
+#include "platform/report/MemoryDataset.h"
+#include "platform/report/windows/DataTree.h"
+#include "platform/report/windows/DesignCanvas.h"
+#include "platform/report/windows/DesignerWindow.h"
+#include "platform/report/windows/PageSetupDialog.h"
+#include "platform/report/windows/PreviewWindow.h"
+#include "platform/report/windows/PropertyPanel.h"
+#include "platform/report/windows/ScriptHighlighter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+using namespace report;
+
+namespace {
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < 0.01;
+}
+
+QStringList bandNames(const DesignDocument *doc)
+{
+    QStringList names;
+    for (const Band &b : doc->page().bands)
+        names << b.name;
+    return names;
+}
+
+} // namespace
+
+class DesignerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TestHooks m_hooks;
+    Engine m_engine;
+    MemoryDataset m_agreements{{"Number", "summa", "Client"},
+                               {{"A-1", 1500.0, "Ivanov"}, {"A-2", 2500.0, "Petrov"}}};
+    std::unique_ptr<DesignerWindow> m_window;
+
+    DesignerSettings settings() const
+    {
+        DesignerSettings s;
+        s.openFolder = s.saveFolder = s.templateFolder = m_dir.path();
+        s.templateExtension = QStringLiteral("fr3");
+        return s;
+    }
+
+    DesignerWindow *open()
+    {
+        m_window = std::make_unique<DesignerWindow>(m_engine, settings(), &m_hooks);
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qWarning("designer window not exposed");
+        return m_window.get();
+    }
+
+    DesignDocument *doc() const { return m_window->document(); }
+    DesignCanvas *canvas() const { return m_window->canvas(); }
+    template<typename T> T *child(const char *name) const
+    {
+        return m_window->findChild<T *>(QLatin1String(name));
+    }
+
+    // A master band 20 mm high holding one text object at (10, 5), 40 x 5 mm.
+    QString bandWithText(QString *object = nullptr)
+    {
+        const QString band = doc()->addBand(BandKind::MasterData);
+        doc()->setBandHeight(band, 20);
+        const QString name =
+            doc()->insertObject(ObjectKind::Text, band, QRectF(10, 5, 40, 5), "Text");
+        if (object)
+            *object = name;
+        return band;
+    }
+
+private slots:
+    void init()
+    {
+        m_hooks = TestHooks();
+        m_engine.clearTemplate();
+        m_engine.clearDatasets();
+        m_engine.setDataset("frxAgreement", &m_agreements);
+    }
+    void cleanup()
+    {
+        if (m_window) {
+            // Close without the unsaved-changes question getting in the way.
+            m_window->document()->markSaved();
+            m_window.reset();
+        }
+    }
+
+    void emptyTemplateHasTheDesignerDefaults()
+    {
+        open();
+        const Template &t = doc()->reportTemplate();
+        QCOMPARE(t.pages.size(), size_t(1));
+        const TemplatePage &p = t.pages.front();
+        QCOMPARE(p.paperSize, QSizeF(210, 297));
+        QCOMPARE(p.orientation, Qt::Vertical);
+        QCOMPARE(p.margins, QMarginsF(10, 10, 10, 10));
+        QVERIFY(p.bands.empty());
+        QVERIFY(t.datasets.isEmpty());
+        QCOMPARE(t.script, Template::defaultScript());
+        QVERIFY(!doc()->isModified());
+        QVERIFY(!DesignerSettings().showRecentFiles);
+
+        // A new text takes Arial 13 pixels in the window-text colour.
+        const QString band = doc()->addBand(BandKind::MasterData);
+        const QString text = doc()->insertObject(ObjectKind::Text, band, QRectF(0, 0, 30, 5));
+        const ReportObject *o = doc()->object(text);
+        QCOMPARE(o->font.family(), QStringLiteral("Arial"));
+        QCOMPARE(qRound(o->font.pointSizeF() * 96.0 / 72.0), 13);
+        QVERIFY(!o->font.bold() && !o->font.italic());
+        QCOMPARE(o->fontColor, QGuiApplication::palette().color(QPalette::WindowText));
+
+        // Open and save start in the reports folder, with the template extension.
+        m_hooks.answers = {QMessageBox::Discard};
+        m_window->action("actOpen")->trigger();
+        QCOMPARE(m_hooks.openFolders, QStringList{m_dir.path()});
+        m_window->action("actSaveAs")->trigger();
+        QCOMPARE(m_hooks.saveSuggestions, QStringList{m_dir.filePath("Report.fr3")});
+
+        // New follows the settings the program gives.
+        DesignerSettings landscape = settings();
+        landscape.landscape = true;
+        landscape.marginsMm = QMarginsF(15, 12, 15, 12);
+        DesignDocument other(landscape);
+        QCOMPARE(other.page().orientation, Qt::Horizontal);
+        QCOMPARE(other.page().margins, QMarginsF(15, 12, 15, 12));
+    }
+
+    void insertTextWithTheMouse()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::MasterData);
+        doc()->setBandHeight(band, 20);
+        m_window->action("actToolText")->trigger();
+        QCOMPARE(canvas()->tool(), DesignCanvas::Tool::Text);
+
+        const QPoint at = canvas()->toWidget(band, QPointF(12.4, 3.1)).toPoint();
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, at);
+        const Band *b = doc()->band(band);
+        QCOMPARE(b->objects.size(), size_t(1));
+        const ReportObject &o = b->objects.front();
+        QCOMPARE(o.kind, ObjectKind::Text);
+        // Snapped to the 2.5 mm grid, at the default size.
+        QVERIFY2(near(o.geometry.left(), 12.5) && near(o.geometry.top(), 2.5),
+                 qPrintable(QString("at %1, %2").arg(o.geometry.left()).arg(o.geometry.top())));
+        QCOMPARE(o.geometry.size(), QSizeF(40, 5));
+        QCOMPARE(doc()->selectedObjects(), QStringList{o.name});
+        QCOMPARE(canvas()->tool(), DesignCanvas::Tool::Select);
+        QVERIFY(m_window->action("actToolSelect")->isChecked());
+
+        // A drag draws the rectangle it covers.
+        m_window->action("actToolRectangle")->trigger();
+        QTest::mousePress(canvas(), Qt::LeftButton, {},
+                          canvas()->toWidget(band, QPointF(60, 2)).toPoint());
+        QTest::mouseMove(canvas(), canvas()->toWidget(band, QPointF(80, 10)).toPoint());
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {},
+                            canvas()->toWidget(band, QPointF(100, 15)).toPoint());
+        QCOMPARE(doc()->band(band)->objects.size(), size_t(2));
+        const ReportObject &r = doc()->band(band)->objects.back();
+        QCOMPARE(r.kind, ObjectKind::Rectangle);
+        QVERIFY(near(r.geometry.left(), 60) && near(r.geometry.top(), 2.5));
+        QVERIFY(near(r.geometry.right(), 100) && near(r.geometry.bottom(), 15));
+
+        m_window->action("actUndo")->trigger();
+        m_window->action("actUndo")->trigger();
+        QVERIFY(doc()->band(band)->objects.empty());
+        m_window->action("actRedo")->trigger();
+        QCOMPARE(doc()->band(band)->objects.size(), size_t(1));
+        QCOMPARE(doc()->band(band)->objects.front().geometry, o.geometry);
+    }
+
+    void moveWithTheMouseAndTheKeys()
+    {
+        open();
+        QString text;
+        const QString first = bandWithText(&text);
+        const QString second = doc()->addBand(BandKind::MasterData);
+        doc()->setBandHeight(second, 20);
+
+        const QPointF grab = canvas()->objectRect(text).center();
+        const QPointF step = QPointF(20.3, 5) * canvas()->pixelsPerMm();
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, grab.toPoint());
+        QTest::mouseMove(canvas(), (grab + step / 2).toPoint());
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, (grab + step).toPoint());
+        QCOMPARE(doc()->bandOf(text), first);
+        QCOMPARE(doc()->object(text)->geometry, QRectF(30, 10, 40, 5));
+
+        // Dropped over the next band, the object moves into it.
+        const QPointF target = canvas()->toWidget(second, QPointF(30, 7.5))
+            + (grab - canvas()->objectRect(text).topLeft());
+        const QPointF from = canvas()->objectRect(text).center();
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, from.toPoint());
+        QTest::mouseMove(canvas(), target.toPoint());
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, target.toPoint());
+        QCOMPARE(doc()->bandOf(text), second);
+        QVERIFY(doc()->band(first)->objects.empty());
+        QVERIFY(near(doc()->object(text)->geometry.top(), 7.5));
+
+        m_window->action("actUndo")->trigger();
+        QCOMPARE(doc()->bandOf(text), first);
+        QCOMPARE(doc()->object(text)->geometry, QRectF(30, 10, 40, 5));
+        m_window->action("actUndo")->trigger();
+        QCOMPARE(doc()->object(text)->geometry, QRectF(10, 5, 40, 5));
+        m_window->action("actRedo")->trigger();
+        QCOMPARE(doc()->object(text)->geometry, QRectF(30, 10, 40, 5));
+
+        // Arrows move by a grid step, Shift+arrows resize, and each is one undo step.
+        doc()->selectObjects({text});
+        canvas()->setFocus();
+        QTest::keyClick(canvas(), Qt::Key_Right);
+        QTest::keyClick(canvas(), Qt::Key_Up);
+        QCOMPARE(doc()->object(text)->geometry.topLeft(), QPointF(32.5, 7.5));
+        QTest::keyClick(canvas(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(doc()->object(text)->geometry.size(), QSizeF(40, 7.5));
+        // Never beyond the band's left edge.
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(canvas(), Qt::Key_Left);
+        QCOMPARE(doc()->object(text)->geometry.left(), 0.0);
+        doc()->undoStack()->undo();
+        QVERIFY(near(doc()->object(text)->geometry.left(), 2.5));
+    }
+
+    void resizeWithTheHandlesAndTheBandEdge()
+    {
+        open();
+        QString text;
+        const QString band = bandWithText(&text);
+        doc()->selectObjects({text});
+        const QRectF r = canvas()->objectRect(text);
+        const double ppm = canvas()->pixelsPerMm();
+        // The bottom-right handle.
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, r.bottomRight().toPoint());
+        QTest::mouseMove(canvas(), (r.bottomRight() + QPointF(10, 5) * ppm).toPoint());
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {},
+                            (r.bottomRight() + QPointF(10, 5) * ppm).toPoint());
+        QCOMPARE(doc()->object(text)->geometry, QRectF(10, 5, 50, 10));
+
+        // Dragging the band's lower edge sets its height, on the grid.
+        const QRectF body = canvas()->bandBodyRect(band);
+        const QPointF edge(body.center().x() + 200, body.bottom());
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, edge.toPoint());
+        QTest::mouseMove(canvas(), (edge + QPointF(0, 9.6 * ppm)).toPoint());
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, (edge + QPointF(0, 9.6 * ppm)).toPoint());
+        QCOMPARE(doc()->band(band)->height, 30.0);
+        doc()->undoStack()->undo();
+        QCOMPARE(doc()->band(band)->height, 20.0);
+    }
+
+    void fontAndColourFromThePropertyEditor()
+    {
+        open();
+        QString text;
+        bandWithText(&text);
+        doc()->selectObjects({text});
+
+        QTest::mouseClick(child<QToolButton>("propBold"), Qt::LeftButton);
+        QVERIFY(doc()->object(text)->font.bold());
+        child<QDoubleSpinBox>("propFontSize")->setValue(14);
+        QCOMPARE(doc()->object(text)->font.pointSizeF(), 14.0);
+        auto *family = child<QComboBox>("propFontFamily");
+        family->lineEdit()->selectAll();
+        QTest::keyClicks(family->lineEdit(), "DejaVu Serif");
+        QTest::keyClick(family->lineEdit(), Qt::Key_Return);
+        QCOMPARE(doc()->object(text)->font.family(), QStringLiteral("DejaVu Serif"));
+
+        // The colour and font dialogs, answered here.
+        m_hooks.onDialog = [](QDialog &d) {
+            if (auto *c = qobject_cast<QColorDialog *>(&d)) {
+                c->setCurrentColor(QColor(200, 0, 0));
+                return true;
+            }
+            if (auto *f = qobject_cast<QFontDialog *>(&d)) {
+                QFont font(QStringLiteral("DejaVu Sans"));
+                font.setPointSizeF(11);
+                font.setItalic(true);
+                f->setCurrentFont(font);
+                return true;
+            }
+            return false;
+        };
+        QTest::mouseClick(child<QPushButton>("propFontColor"), Qt::LeftButton);
+        QCOMPARE(doc()->object(text)->fontColor, QColor(200, 0, 0));
+        QTest::mouseClick(child<QPushButton>("propFill"), Qt::LeftButton);
+        QCOMPARE(doc()->object(text)->fill, QColor(200, 0, 0));
+        QTest::mouseClick(child<QPushButton>("propFrameAll"), Qt::LeftButton);
+        QVERIFY(doc()->object(text)->frame.left && doc()->object(text)->frame.bottom);
+        QTest::mouseClick(child<QPushButton>("propFontDialog"), Qt::LeftButton);
+        QVERIFY(doc()->object(text)->font.italic());
+        QCOMPARE(doc()->object(text)->font.family(), QStringLiteral("DejaVu Sans"));
+
+        // Each change is one step back.
+        QUndoStack *undo = doc()->undoStack();
+        undo->undo(); // font dialog
+        undo->undo(); // frame
+        undo->undo(); // fill
+        undo->undo(); // colour
+        QCOMPARE(doc()->object(text)->font.family(), QStringLiteral("DejaVu Serif"));
+        undo->undo();
+        QCOMPARE(doc()->object(text)->font.family(), QStringLiteral("Arial"));
+        undo->undo();
+        QVERIFY(near(doc()->object(text)->font.pointSizeF(), 9.75));
+        QVERIFY(doc()->object(text)->font.bold());
+        undo->undo();
+        QVERIFY(!doc()->object(text)->font.bold());
+        undo->redo();
+        QVERIFY(doc()->object(text)->font.bold());
+        // Showing the values again is no change.
+        QCOMPARE(child<QToolButton>("propBold")->isChecked(), true);
+    }
+
+    void textAndNameFromThePropertyEditor()
+    {
+        open();
+        QString text;
+        bandWithText(&text);
+        doc()->selectObjects({text});
+        auto *box = child<QPlainTextEdit>("propText");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "Sum: [frxAgreement.\"summa\"]");
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(doc()->object(text)->text, QStringLiteral("Sum: [frxAgreement.\"summa\"]"));
+
+        auto *name = child<QLineEdit>("propName");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "vAgreementSumma");
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(doc()->object("vAgreementSumma"));
+        QCOMPARE(doc()->selectedObjects(), QStringList{"vAgreementSumma"});
+
+        // A name that is taken is refused and said so.
+        const QString band = doc()->bandOf("vAgreementSumma");
+        const QString other = doc()->insertObject(ObjectKind::Text, band, QRectF(0, 10, 10, 5));
+        QVERIFY(!doc()->renameObject(other, "vAgreementSumma"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "vAgreementSumma");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(m_hooks.informed.size(), 1);
+        QVERIFY(doc()->object(other));
+        QVERIFY(doc()->reportTemplate().duplicateNames().isEmpty());
+    }
+
+    void dragAFieldOntoABand()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::MasterData);
+        doc()->setBandHeight(band, 15);
+        QTreeWidgetItem *item = m_window->dataTree()->fieldItem("frxAgreement", "Client");
+        QVERIFY(item);
+        // Listing the fields did not walk the dataset.
+        QCOMPARE(m_agreements.firstCount(), 0);
+
+        const QModelIndex index = m_window->dataTree()->indexFromItem(item);
+        std::unique_ptr<QMimeData> mime(m_window->dataTree()->model()->mimeData({index}));
+        QVERIFY(mime);
+        const QPoint at = canvas()->toWidget(band, QPointF(21, 4)).toPoint();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(canvas(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(canvas(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(canvas(), &drop);
+
+        const Band *b = doc()->band(band);
+        QCOMPARE(b->objects.size(), size_t(1));
+        const ReportObject &o = b->objects.front();
+        QCOMPARE(o.kind, ObjectKind::Text);
+        QCOMPARE(o.text, QStringLiteral("[frxAgreement.\"Client\"]"));
+        QVERIFY(near(o.geometry.left(), 20) && near(o.geometry.top(), 5));
+        // The band walks the field's dataset, and the template names it.
+        QCOMPARE(b->dataset, QStringLiteral("frxAgreement"));
+        QCOMPARE(doc()->reportTemplate().datasets, QStringList{"frxAgreement"});
+
+        // Outside a band nothing is accepted.
+        QDragMoveEvent outside(QPoint(2, 2), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(canvas(), &outside);
+        QVERIFY(!outside.isAccepted());
+
+        doc()->undoStack()->undo();
+        QVERIFY(doc()->band(band)->objects.empty());
+        QVERIFY(doc()->band(band)->dataset.isEmpty());
+        QVERIFY(doc()->reportTemplate().datasets.isEmpty());
+        doc()->undoStack()->redo();
+        QCOMPARE(doc()->band(band)->objects.front().text, o.text);
+    }
+
+    void bandsTakeTheirPlace_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<QStringList>("order");
+        const auto k = [](BandKind kind) { return int(kind); };
+        QTest::newRow("page header above data")
+            << QList<int>{k(BandKind::MasterData), k(BandKind::PageHeader)}
+            << QStringList{"PageHeader1", "MasterData1"};
+        QTest::newRow("title above page header")
+            << QList<int>{k(BandKind::PageHeader), k(BandKind::ReportTitle)}
+            << QStringList{"ReportTitle1", "PageHeader1"};
+        QTest::newRow("page footer last")
+            << QList<int>{k(BandKind::PageFooter), k(BandKind::MasterData)}
+            << QStringList{"MasterData1", "PageFooter1"};
+        QTest::newRow("summary above page footer")
+            << QList<int>{k(BandKind::PageFooter), k(BandKind::ReportSummary)}
+            << QStringList{"ReportSummary1", "PageFooter1"};
+        QTest::newRow("detail under its master")
+            << QList<int>{k(BandKind::MasterData), k(BandKind::PageFooter), k(BandKind::DetailData)}
+            << QStringList{"MasterData1", "DetailData1", "PageFooter1"};
+    }
+
+    void bandsTakeTheirPlace()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(QStringList, order);
+        open();
+        for (int kind : kinds) {
+            // The band added before stays selected; a page footer never takes followers.
+            if (!doc()->selectedBand().isEmpty() && kind == int(BandKind::DetailData))
+                doc()->selectBand("MasterData1");
+            m_window->action("actAddBand" + DesignDocument::bandKindName(BandKind(kind)))
+                ->trigger();
+        }
+        QCOMPARE(bandNames(doc()), order);
+        for (int i = 0; i < kinds.size(); ++i)
+            doc()->undoStack()->undo();
+        QVERIFY(doc()->page().bands.empty());
+    }
+
+    void bandOperationsAndProperties()
+    {
+        open();
+        const QString a = doc()->addBand(BandKind::MasterData);
+        const QString b = doc()->addBand(BandKind::DetailData);
+        const QString c = doc()->addBand(BandKind::DataFooter);
+        doc()->insertObject(ObjectKind::Text, b, QRectF(0, 0, 20, 5), "detail");
+        doc()->selectBand(c);
+        m_window->action("actBandUp")->trigger();
+        QCOMPARE(bandNames(doc()), (QStringList{a, c, b}));
+        doc()->undoStack()->undo();
+        QCOMPARE(bandNames(doc()), (QStringList{a, b, c}));
+
+        // Removing a band takes its objects; undo brings both back.
+        doc()->selectBand(b);
+        m_window->action("actDelete")->trigger();
+        QCOMPARE(bandNames(doc()), (QStringList{a, c}));
+        doc()->undoStack()->undo();
+        QCOMPARE(doc()->band(b)->objects.size(), size_t(1));
+
+        // Properties of the selected band.
+        doc()->selectBand(a);
+        auto *dataset = child<QComboBox>("propBandDataset");
+        dataset->setCurrentText("frxAgreement");
+        emit dataset->textActivated("frxAgreement");
+        child<QDoubleSpinBox>("propBandHeight")->setValue(12.5);
+        QTest::mouseClick(child<QCheckBox>("propNewPage"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>("propKeepTogether"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>("propBandStretch"), Qt::LeftButton);
+        const Band *band = doc()->band(a);
+        QCOMPARE(band->dataset, QStringLiteral("frxAgreement"));
+        QCOMPARE(band->height, 12.5);
+        QVERIFY(band->startNewPage && band->keepTogether && band->stretch);
+        auto *kind = child<QComboBox>("propBandKind");
+        kind->setCurrentIndex(int(BandKind::GroupHeader));
+        emit kind->activated(int(BandKind::GroupHeader));
+        QCOMPARE(doc()->band(a)->kind, BandKind::GroupHeader);
+        for (int i = 0; i < 6; ++i)
+            doc()->undoStack()->undo();
+        QCOMPARE(doc()->band(a)->kind, BandKind::MasterData);
+        QVERIFY(doc()->band(a)->dataset.isEmpty());
+        QVERIFY(!doc()->band(a)->startNewPage && !doc()->band(a)->stretch);
+    }
+
+    void selectCopyPasteAlignDelete()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::MasterData);
+        doc()->setBandHeight(band, 30);
+        const QString t1 = doc()->insertObject(ObjectKind::Text, band, QRectF(10, 2.5, 30, 5));
+        const QString t2 = doc()->insertObject(ObjectKind::Text, band, QRectF(20, 10, 30, 5));
+        const QString t3 = doc()->insertObject(ObjectKind::Line, band, QRectF(100, 20, 50, 0));
+        doc()->clearSelection();
+
+        // A rubber band over the first two.
+        const QPoint from = canvas()->toWidget(band, QPointF(5, 1)).toPoint();
+        const QPoint to = canvas()->toWidget(band, QPointF(60, 16)).toPoint();
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas(), to);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
+        QCOMPARE(doc()->selectedObjects(), (QStringList{t1, t2}));
+        // Ctrl+click adds the line.
+        QTest::mouseClick(canvas(), Qt::LeftButton, Qt::ControlModifier,
+                          canvas()->objectRect(t3).center().toPoint());
+        QCOMPARE(doc()->selectedObjects(), (QStringList{t1, t2, t3}));
+        QTest::mouseClick(canvas(), Qt::LeftButton, Qt::ControlModifier,
+                          canvas()->objectRect(t3).center().toPoint());
+        QCOMPARE(doc()->selectedObjects(), (QStringList{t1, t2}));
+
+        m_window->action("actAlignLeft")->trigger();
+        QCOMPARE(doc()->object(t2)->geometry.left(), 10.0);
+
+        m_window->action("actCopy")->trigger();
+        QVERIFY(m_window->action("actPaste")->isEnabled());
+        m_window->action("actPaste")->trigger();
+        const QStringList pasted = doc()->selectedObjects();
+        QCOMPARE(pasted.size(), 2);
+        QVERIFY(!pasted.contains(t1) && !pasted.contains(t2));
+        QCOMPARE(doc()->band(band)->objects.size(), size_t(5));
+        QVERIFY(doc()->reportTemplate().duplicateNames().isEmpty());
+        // Shifted off the originals by a grid step.
+        QCOMPARE(doc()->object(pasted.first())->geometry.topLeft(), QPointF(12.5, 5));
+
+        m_window->action("actDelete")->trigger();
+        QCOMPARE(doc()->band(band)->objects.size(), size_t(3));
+        QVERIFY(doc()->selectedObjects().isEmpty());
+        doc()->undoStack()->undo();
+        QCOMPARE(doc()->band(band)->objects.size(), size_t(5));
+        QCOMPARE(doc()->selectedObjects(), pasted);
+    }
+
+    void saveAndLoadRoundTrip()
+    {
+        open();
+        QString text;
+        const QString band = bandWithText(&text);
+        doc()->editObject(text, "bold", [](ReportObject &o) {
+            o.font.setBold(true);
+            o.hAlign = HAlign::Right;
+            o.frame.setAll(true);
+        });
+        const QString picture =
+            doc()->insertObject(ObjectKind::Picture, band, QRectF(60, 0, 20, 15));
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        doc()->editObject(picture, "picture", [&](ReportObject &o) { o.picture = image; });
+        doc()->insertObject(ObjectKind::Line, band, QRectF(0, 18, 190, 0));
+        doc()->setScript("function f() { return 1; }\n");
+        QVERIFY(doc()->isModified());
+        QVERIFY(m_window->isWindowModified());
+
+        // Save without an extension: the template extension is added.
+        m_hooks.saveFiles = {m_dir.filePath("contract")};
+        m_window->action("actSave")->trigger();
+        const QString path = m_dir.filePath("contract.fr3");
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!doc()->isModified());
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(doc()->fileName(), path);
+        // The engine now holds the saved report.
+        QCOMPARE(m_engine.fileName(), path);
+        QCOMPARE(m_engine.reportTemplate().toXml(), doc()->reportTemplate().toXml());
+
+        // Another designer opens it as it was.
+        const QByteArray saved = doc()->reportTemplate().toXml();
+        Engine other;
+        DesignerWindow second(other, settings(), &m_hooks);
+        m_hooks.openFiles = {path};
+        second.action("actOpen")->trigger();
+        QCOMPARE(second.document()->reportTemplate().toXml(), saved);
+        QCOMPARE(second.document()->object(picture)->picture.pixelColor(3, 3), QColor(Qt::blue));
+        QCOMPARE(other.fileName(), path);
+
+        // A damaged file is reported and the open report stays.
+        QFile bad(m_dir.filePath("bad.fr3"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<report><page");
+        bad.close();
+        m_hooks.openFiles = {bad.fileName()};
+        second.action("actOpen")->trigger();
+        QCOMPARE(m_hooks.informed.size(), 1);
+        QCOMPARE(second.document()->reportTemplate().toXml(), saved);
+    }
+
+    void unsavedChangesAreNeverLostWithoutAQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("cancel keeps the designer open") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("discard closes, engine unchanged") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("save writes the file") << int(QMessageBox::Save) << true << true;
+    }
+
+    void unsavedChangesAreNeverLostWithoutAQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        const QString path = m_dir.filePath("changed.fr3");
+        QFile::remove(path);
+        const QByteArray before = m_engine.reportTemplate().toXml();
+        open();
+        doc()->addBand(BandKind::PageHeader);
+        m_hooks.answers = {QMessageBox::StandardButton(answer)};
+        m_hooks.saveFiles = {path};
+        m_window->close();
+        QCOMPARE(m_hooks.asked.size(), 1);
+        QCOMPARE(m_window->isVisible(), !closed);
+        QCOMPARE(QFile::exists(path), written);
+        if (written)
+            QVERIFY(m_engine.reportTemplate().findBand("PageHeader1"));
+        else
+            QCOMPARE(m_engine.reportTemplate().toXml(), before);
+
+        // Without changes nothing is asked.
+        m_hooks.asked.clear();
+        m_window = std::make_unique<DesignerWindow>(m_engine, settings(), &m_hooks);
+        m_window->show();
+        m_window->close();
+        QVERIFY(m_hooks.asked.isEmpty());
+        QVERIFY(!m_window->isVisible());
+    }
+
+    void scriptPage()
+    {
+        QVERIFY(m_engine.addFunction("procedure GETALLWINDOWIMAGE();"));
+        QVERIFY(m_engine.addFunction("function TOTAL(A: Integer): String;", "Sums"));
+        open();
+        QTreeWidget *list = m_window->functionList();
+        const auto found = list->findItems("GETALLWINDOWIMAGE", Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first()->text(1), QStringLiteral("procedure GETALLWINDOWIMAGE();"));
+        QCOMPARE(list->findItems("TOTAL", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+
+        // Highlighting: a keyword, a string holding "//", then the comment.
+        QPlainTextEdit *editor = m_window->scriptEditor();
+        m_window->pages()->setCurrentIndex(1);
+        editor->setPlainText("var s = '//x'; GETALLWINDOWIMAGE(); // note");
+        const QTextBlock block = editor->document()->firstBlock();
+        auto formatAt = [&](int pos) {
+            for (const QTextLayout::FormatRange &r : block.layout()->formats())
+                if (pos >= r.start && pos < r.start + r.length)
+                    return r.format;
+            return QTextCharFormat();
+        };
+        auto *highlighter = editor->document()->findChild<ScriptHighlighter *>();
+        QVERIFY(highlighter);
+        QCOMPARE(formatAt(0).foreground(), highlighter->keywordFormat().foreground());
+        QCOMPARE(formatAt(9).foreground(), highlighter->stringFormat().foreground());
+        QCOMPARE(formatAt(15).foreground(), highlighter->functionFormat().foreground());
+        QCOMPARE(formatAt(37).foreground(), highlighter->commentFormat().foreground());
+
+        // Leaving the script page makes the script one undo step.
+        m_window->pages()->setCurrentIndex(0);
+        QCOMPARE(doc()->reportTemplate().script, editor->toPlainText());
+        doc()->undoStack()->undo();
+        QCOMPARE(doc()->reportTemplate().script, Template::defaultScript());
+        QCOMPARE(editor->toPlainText(), Template::defaultScript());
+
+        // The event button of an object writes a handler and shows it.
+        QString text;
+        bandWithText(&text);
+        doc()->selectObjects({text});
+        QTest::mouseClick(child<QToolButton>("propEditBeforePrint"), Qt::LeftButton);
+        const QString handler = text + "OnBeforePrint";
+        QCOMPARE(doc()->object(text)->events.beforePrint, handler);
+        QVERIFY(doc()->reportTemplate().script.contains("function " + handler + "("));
+        QCOMPARE(m_window->pages()->currentIndex(), 1);
+        QVERIFY(editor->toPlainText().contains(handler));
+    }
+
+    void pageSetupIsUndoable()
+    {
+        open();
+        m_hooks.onDialog = [](QDialog &d) {
+            auto *setup = qobject_cast<PageSetupDialog *>(&d);
+            if (!setup)
+                return false;
+            PageGeometry g = setup->geometry();
+            QCOMPARE(g.paperMm, QSizeF(210, 297));
+            g.landscape = true;
+            g.marginsMm = QMarginsF(15, 20, 15, 20);
+            setup->setGeometry(g);
+            return true;
+        };
+        m_window->action("actPageSetup")->trigger();
+        QCOMPARE(doc()->page().orientation, Qt::Horizontal);
+        QCOMPARE(doc()->page().margins, QMarginsF(15, 20, 15, 20));
+        QCOMPARE(doc()->page().pageSize(), QSizeF(297, 210));
+        doc()->undoStack()->undo();
+        QCOMPARE(doc()->page().orientation, Qt::Vertical);
+        QCOMPARE(doc()->page().margins, QMarginsF(10, 10, 10, 10));
+    }
+
+    void previewFromTheDesignerLeavesTheEngineAlone()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::ReportTitle);
+        doc()->insertObject(ObjectKind::Text, band, QRectF(0, 0, 80, 6), "Unsaved title");
+        const QByteArray held = m_engine.reportTemplate().toXml();
+        int pages = -1;
+        QStringList texts;
+        m_hooks.onDialog = [&](QDialog &d) {
+            auto *preview = qobject_cast<PreviewWindow *>(&d);
+            if (!preview)
+                return false;
+            pages = m_engine.document().pageCount();
+            texts << QString::number(preview->find("Unsaved title"));
+            return true;
+        };
+        m_window->action("actPreview")->trigger();
+        QCOMPARE(pages, 1);
+        QCOMPARE(texts, QStringList{"1"});
+        QCOMPARE(m_engine.reportTemplate().toXml(), held);
+    }
+};
+
+QTEST_MAIN(DesignerTest)
+#include "tst_designer.moc"
