@@ -560,19 +560,34 @@ void tst_DBDataDefinitions::reportNames()
 }
 
 // Opening checks every data field against the result's columns (name and kind), so an
-// open without error is the proof that each field list fits its read procedure.
+// open without error is the proof that each field list fits its read procedure; reading a
+// row of each checks the values as well.
 void tst_DBDataDefinitions::everyDatasetOpensWithItsFields()
 {
+    m.reset(); // one connection module at a time: the modules run over fDBCustom
+    m = std::make_unique<dbdatatest::Modules>(dbdatatest::standardSeed());
     for (const TfDBData::DatasetEntry &e : m->data->Datasets()) {
-        e.dataset->close();
+        db::Dataset *ds = e.dataset;
+        for (const QString &p : db::Connection::parameterNames(ds->readSql())) {
+            if (p == u"BeginDate"_s)
+                ds->setParam(p, QDate(2024, 3, 1));
+            else if (p == u"EndDate"_s)
+                ds->setParam(p, QDate(2024, 3, 31));
+            else
+                ds->setParam(p, 1);
+        }
         try {
-            e.dataset->open();
+            ds->open();
         } catch (const db::Error &err) {
             QFAIL(qPrintable(e.name + u": "_s + err.message()));
         }
-        QVERIFY2(e.dataset->isActive(), qPrintable(e.name));
-        e.dataset->close();
+        QVERIFY2(ds->isActive(), qPrintable(e.name));
+        QVERIFY2(ds->recordCount() > 0, qPrintable(e.name));
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            ds->valueAt(0, i);
     }
+    QCOMPARE(m->data->qWorkmanSalaryDetail->fieldByName(u"WindowCount"_s).value(),
+             QVariant(qlonglong(2)));
 }
 
 QTEST_MAIN(tst_DBDataDefinitions)
