@@ -14,7 +14,7 @@ namespace bmp {
 
 enum : quint32 { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
 
-struct Spec
+struct Layout
 {
     int bitCount = 24;
     quint32 compression = Rgb;
@@ -36,7 +36,7 @@ inline void put32(QByteArray &out, quint32 v)
 
 // Rows of palette indices, RLE-encoded as runs of one index, bottom row first; each row but
 // the last ends with end-of-line, the stream with end-of-bitmap.
-inline QByteArray encodeRle(const Spec &s, int w, int h,
+inline QByteArray encodeRle(const Layout &s, int w, int h,
                             const std::function<quint32(int, int)> &value)
 {
     QByteArray out;
@@ -61,7 +61,7 @@ inline QByteArray encodeRle(const Spec &s, int w, int h,
 
 // value(x, y): a palette index up to 8 bits, 0xRRGGBB for 24 bits, the raw pixel word for
 // 16 and 32 bits. `rle` replaces the encoded pixels when given.
-inline QByteArray make(const Spec &s, int w, int h, const std::function<quint32(int, int)> &value,
+inline QByteArray make(const Layout &s, int w, int h, const std::function<quint32(int, int)> &value,
                        const QByteArray &rle = QByteArray())
 {
     QByteArray pixels;

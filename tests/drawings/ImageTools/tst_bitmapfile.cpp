@@ -35,7 +35,7 @@ int scaled(quint32 pixel, quint32 mask)
 
 struct Kind
 {
-    bmp::Spec spec;
+    bmp::Layout layout;
     Pixel value; // what the file stores
     std::function<QRgb(quint32)> expect; // the colour it stands for
 };
@@ -43,15 +43,15 @@ struct Kind
 Kind paletteKind(int bitCount, quint32 compression, int headerSize, bool topDown)
 {
     Kind k;
-    k.spec.bitCount = bitCount;
-    k.spec.compression = compression;
-    k.spec.headerSize = headerSize;
-    k.spec.topDown = topDown;
-    k.spec.palette = makePalette(1 << bitCount);
+    k.layout.bitCount = bitCount;
+    k.layout.compression = compression;
+    k.layout.headerSize = headerSize;
+    k.layout.topDown = topDown;
+    k.layout.palette = makePalette(1 << bitCount);
     const int colors = 1 << bitCount;
     // Runs of three, so that the RLE kinds carry real runs.
     k.value = [colors](int x, int y) { return quint32((x / 3 + 2 * y) % colors); };
-    const QList<QRgb> palette = k.spec.palette;
+    const QList<QRgb> palette = k.layout.palette;
     k.expect = [palette](quint32 v) { return palette.at(int(v)); };
     return k;
 }
@@ -60,12 +60,12 @@ Kind directKind(int bitCount, quint32 compression, int headerSize, bool topDown,
                 std::array<quint32, 3> masks)
 {
     Kind k;
-    k.spec.bitCount = bitCount;
-    k.spec.compression = compression;
-    k.spec.headerSize = headerSize;
-    k.spec.topDown = topDown;
+    k.layout.bitCount = bitCount;
+    k.layout.compression = compression;
+    k.layout.headerSize = headerSize;
+    k.layout.topDown = topDown;
     if (compression == bmp::BitFields)
-        k.spec.masks = masks;
+        k.layout.masks = masks;
     const quint64 range = bitCount == 32 ? 0x100000000ull : (1ull << bitCount);
     k.value = [range](int x, int y) {
         return quint32((quint64(x) * 2654435761u + quint64(y) * 40503u + 977) % range);
@@ -87,7 +87,7 @@ Bitmap expected(const Kind &k, int w, int h)
 
 QByteArray plain24(int w, int h)
 {
-    bmp::Spec s;
+    bmp::Layout s;
     return bmp::make(s, w, h, [](int x, int y) { return quint32(0x102030 * (x + 1) + y); });
 }
 
@@ -185,7 +185,7 @@ void TestBitmapFile::readsEveryKind()
     // An odd width, so that rows need padding and bytes hold parts of pixels.
     const int w = 7;
     const int h = 3;
-    QByteArray file = bmp::make(k.spec, w, h, k.value);
+    QByteArray file = bmp::make(k.layout, w, h, k.value);
     if (wrapped)
         file = bmp::wrap(file);
     const Bitmap read = ReadBitmapBlob(file);
@@ -231,7 +231,7 @@ void TestBitmapFile::rleEscapes()
     QFETCH(QByteArray, stream);
     QFETCH(int, width);
     QFETCH(QList<int>, indices);
-    bmp::Spec s;
+    bmp::Layout s;
     s.bitCount = bitCount;
     s.compression = bitCount == 8 ? bmp::Rle8 : bmp::Rle4;
     s.palette = makePalette(bitCount == 8 ? 4 : 16);
@@ -247,7 +247,7 @@ void TestBitmapFile::largePlainRleReads()
 {
     // Much larger than its bytes, as plain pictures compress: the reader's bound on pixels
     // per byte must leave real files alone.
-    bmp::Spec s;
+    bmp::Layout s;
     s.bitCount = 8;
     s.compression = bmp::Rle8;
     s.palette = makePalette(2);
@@ -341,13 +341,13 @@ void TestBitmapFile::truncatedBlobsFail_data()
     QTest::addColumn<QByteArray>("file");
     // Rows without padding, so that every byte counts.
     QTest::newRow("24 bits") << plain24(4, 3);
-    bmp::Spec p8;
+    bmp::Layout p8;
     p8.bitCount = 8;
     p8.palette = makePalette(256);
     QTest::newRow("8 bits") << bmp::make(p8, 4, 3, [](int x, int y) { return quint32(x * y); });
     p8.compression = bmp::Rle8;
     QTest::newRow("8 bits RLE") << bmp::make(p8, 6, 3, [](int x, int) { return quint32(x / 2); });
-    bmp::Spec p4;
+    bmp::Layout p4;
     p4.bitCount = 4;
     p4.compression = bmp::Rle4;
     p4.palette = makePalette(16);
@@ -417,7 +417,7 @@ void TestBitmapFile::invalidAndForgedBlobsFail_data()
         << patched32(patched32(good, width, 0x7fffffff), height, 0x80000000);
     QTest::newRow("1 bit, widest row") << patched16(patched32(good, width, 0x7fffffff), bits, 1);
 
-    bmp::Spec p8;
+    bmp::Layout p8;
     p8.bitCount = 8;
     p8.palette = makePalette(256);
     const QByteArray pal8 = bmp::make(p8, 4, 3, [](int x, int) { return quint32(x); });
@@ -435,13 +435,13 @@ void TestBitmapFile::invalidAndForgedBlobsFail_data()
     QTest::newRow("RLE top-down") << patched32(rle, height, quint32(-3));
     QTest::newRow("RLE without end mark") << rle.left(rle.size() - 2);
 
-    bmp::Spec f;
+    bmp::Layout f;
     f.bitCount = 32;
     f.compression = bmp::BitFields;
     f.masks = {0xff0000, 0x00ff00, 0x0000ff};
     const QByteArray fields = bmp::make(f, 2, 2, [](int, int) { return 0u; });
     QTest::newRow("mask with a gap") << patched32(fields, 54, 0xf0f000);
-    bmp::Spec f16 = f;
+    bmp::Layout f16 = f;
     f16.bitCount = 16;
     const QByteArray fields16 = bmp::make(f16, 2, 2, [](int, int) { return 0u; });
     QTest::newRow("16-bit mask past 16 bits") << fields16;

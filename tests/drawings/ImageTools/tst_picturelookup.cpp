@@ -27,13 +27,13 @@ const QRgb Green = qRgb(10, 200, 10);
 
 QByteArray plainFile(int w, int h, QRgb color)
 {
-    bmp::Spec s;
+    bmp::Layout s;
     return bmp::make(s, w, h, [color](int, int) { return quint32(color & 0xffffff); });
 }
 
 QByteArray paletteFile(int w, int h, QRgb color)
 {
-    bmp::Spec s;
+    bmp::Layout s;
     s.bitCount = 8;
     s.palette = {White, color};
     return bmp::make(s, w, h, [](int, int) { return 1u; });
