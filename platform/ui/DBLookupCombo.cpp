@@ -110,7 +110,13 @@ void DBLookupCombo::rebindList()
         auto update = [this] { refresh(); };
         m_listConnections << connect(list, &db::Dataset::reset, this, update)
                           << connect(list, &db::Dataset::currentChanged, this, update)
-                          << connect(list, &db::Dataset::rowChanged, this, update)
+                          << connect(list, &db::Dataset::rowChanged, this,
+                                     [this] {
+                                         // Read once the list has finished the step (a
+                                         // post reports the row before it is readable).
+                                         QMetaObject::invokeMethod(
+                                             this, [this] { refresh(); }, Qt::QueuedConnection);
+                                     })
                           << connect(list, &db::Dataset::rowInserted, this, update)
                           << connect(list, &db::Dataset::rowRemoved, this, update);
     }

@@ -50,8 +50,24 @@ void FieldLink::connectDataset()
                   << connect(ds, &db::Dataset::rowRemoved, this, emitChanged)
                   << connect(ds, &db::Dataset::rowChanged, this, [this](int row) {
                          if (m_dataset && row == m_dataset->recNo())
-                             Q_EMIT changed();
+                             scheduleChanged();
                      });
+}
+
+// A changed row is shown once the dataset has finished the step that changed it: a post
+// reports the row before it leaves the editing state, when the row is not yet readable.
+void FieldLink::scheduleChanged()
+{
+    if (m_changePending)
+        return;
+    m_changePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changePending = false;
+            Q_EMIT changed();
+        },
+        Qt::QueuedConnection);
 }
 
 db::Dataset *FieldLink::dataset() const

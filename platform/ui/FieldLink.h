@@ -44,12 +44,14 @@ Q_SIGNALS:
 
 private:
     void connectDataset();
+    void scheduleChanged();
 
     QWidget *m_owner;
     QPointer<db::DataSource> m_source;
     QPointer<db::Dataset> m_dataset;
     QString m_fieldName;
     QList<QMetaObject::Connection> m_connections;
+    bool m_changePending = false;
 };
 
 } // namespace ui

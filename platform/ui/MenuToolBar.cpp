@@ -35,16 +35,19 @@ void MenuToolBar::setMenuActions(const QList<QAction *> &items)
             addSeparator();
             continue;
         }
+        // Buttons show the icon text, which Qt derives from the caption without its
+        // blanks; the captions are meant exactly as given.
+        if (item->iconText() != item->text() && item->iconText() == item->text().trimmed())
+            item->setIconText(item->text());
         auto *button = new QToolButton(this);
         button->setDefaultAction(item);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setIconSize(iconSize());
         button->setFixedSize(m_buttonSize);
-        if (item->menu()) {
-            button->setMenu(item->menu());
+        // The button drops down the item's own submenu.
+        if (item->menu())
             button->setPopupMode(QToolButton::InstantPopup);
-        }
         button->setObjectName(item->objectName().isEmpty()
                                   ? QString()
                                   : item->objectName() + QLatin1String("Button"));

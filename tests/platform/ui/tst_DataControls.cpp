@@ -1,0 +1,204 @@
+#include "Fixture.h"
+
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/LookupBox.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+class tst_DataControls : public QObject
+{
+    Q_OBJECT
+
+private:
+    Fixture fx;
+    std::unique_ptr<QWidget> window;
+
+    void showActive()
+    {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Корвана"));
+        KORVANA_REQUIRE_SERVER();
+        fx.create();
+    }
+
+    void init()
+    {
+        fx.reload();
+        window = std::make_unique<QWidget>();
+    }
+
+    void cleanup() { window.reset(); }
+
+    void editShowsAndWritesItsField()
+    {
+        auto *name = new ui::DBEdit(window.get());
+        name->setDataSource(fx.dPerson.get());
+        name->setDataField(QStringLiteral("name"));
+        showActive();
+        QCOMPARE(name->text(), QStringLiteral("Иванов"));
+        fx.person->next();
+        QCOMPARE(name->text(), QStringLiteral("Петров"));
+
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Bob"));
+        QCOMPARE(fx.person->state(), db::Dataset::State::Edit);
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Bob"));
+        QCOMPARE(name->text(), QStringLiteral("Bob"));
+        fx.person->post();
+        QCOMPARE(fx.stored(QStringLiteral("name"), 2).toString(), QStringLiteral("Bob"));
+
+        // A closed dataset shows nothing and takes nothing.
+        fx.person->close();
+        QCOMPARE(name->text(), QString());
+        QVERIFY(name->isReadOnly());
+    }
+
+    void numberEditWritesOnceTheTextParses()
+    {
+        auto *salary = new ui::DBEdit(window.get());
+        auto *other = new ui::DBEdit(window.get());
+        other->move(0, 40);
+        salary->setDataSource(fx.dPerson.get());
+        salary->setDataField(QStringLiteral("salary"));
+        showActive();
+        QCOMPARE(salary->text(), QStringLiteral("1000"));
+        salary->setFocus();
+        QTRY_VERIFY(salary->hasFocus());
+        salary->selectAll();
+        QTest::keyClicks(salary, QStringLiteral("12,"));
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), 12.0);
+        QTest::keyClicks(salary, QStringLiteral("5"));
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), 12.5);
+        QCOMPARE(salary->text(), QStringLiteral("12,5"));
+    }
+
+    void dateEditShowsAndWritesDates()
+    {
+        auto *born = new ui::DBDateEdit(window.get());
+        born->setDataSource(fx.dPerson.get());
+        born->setDataField(QStringLiteral("born"));
+        showActive();
+        QCOMPARE(born->date(), QDate(1980, 5, 1));
+        fx.person->next(); // no date
+        QVERIFY(born->isNull());
+        QCOMPARE(born->text().trimmed(), QString());
+        QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
+
+        born->setDate(QDate(2001, 2, 3)); // as the user picking a day
+        QCOMPARE(fx.person->state(), db::Dataset::State::Edit);
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("born")).asDate(), QDate(2001, 2, 3));
+        fx.person->post();
+        QCOMPARE(fx.stored(QStringLiteral("born"), 2).toDate(), QDate(2001, 2, 3));
+    }
+
+    void lookupBoxBoundToAField()
+    {
+        auto *combo = new ui::DBLookupCombo(window.get());
+        combo->setDataSource(fx.dPerson.get());
+        combo->setDataField(QStringLiteral("TradeId"));
+        combo->setListSource(fx.dTrade.get());
+        combo->setKeyField(QStringLiteral("TradeId"));
+        combo->setListField(QStringLiteral("name"));
+        combo->setDropDownFields({QStringLiteral("name"), QStringLiteral("TradeId")});
+        combo->setShowTitles(true);
+        combo->setSizable(true);
+        int added = 0;
+        combo->addEditButton(ui::EditButton::Plus, [&] { ++added; });
+        showActive();
+        QCOMPARE(combo->text(), QStringLiteral("Плотник"));
+        fx.person->last(); // no trade
+        QCOMPARE(combo->text(), QString());
+        fx.person->first();
+
+        QSignalSpy changed(combo, &ui::DBLookupCombo::changed);
+        combo->box()->showPopup();
+        ui::DropDownList *list = combo->box()->dropDown();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->markedRow(), 0);
+        QCOMPARE(list->model()->columnCount(), 2);
+        QVERIFY(list->view()->horizontalHeader()->isVisible());
+        const QRect second = list->view()->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(fx.trade->recNo(), 1);
+        QCOMPARE(fx.person->state(), db::Dataset::State::Edit);
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("TradeId")).asInteger(), 2);
+        QCOMPARE(combo->text(), QStringLiteral("Маляр"));
+        QCOMPARE(changed.count(), 1);
+
+        // Arrow keys on the closed box choose the neighbouring row.
+        combo->box()->setFocus();
+        QTest::keyClick(combo->box(), Qt::Key_Down);
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("TradeId")).asInteger(), 3);
+        QCOMPARE(fx.trade->recNo(), 2);
+        QCOMPARE(changed.count(), 2);
+
+        QTest::mouseClick(combo->editButton(0), Qt::LeftButton);
+        QCOMPARE(added, 1);
+    }
+
+    void lookupBoxOverAListOnly()
+    {
+        auto *combo = new ui::DBLookupCombo(window.get());
+        combo->setListSource(fx.dTrade.get());
+        combo->setKeyField(QStringLiteral("TradeId"));
+        combo->setListField(QStringLiteral("name"));
+        showActive();
+        QCOMPARE(combo->text(), QStringLiteral("Плотник"));
+        fx.trade->last();
+        QCOMPARE(combo->text(), QStringLiteral("Монтажник"));
+
+        QSignalSpy changed(combo, &ui::DBLookupCombo::changed);
+        combo->chooseRow(1);
+        QCOMPARE(fx.trade->recNo(), 1);
+        QCOMPARE(combo->text(), QStringLiteral("Маляр"));
+        QCOMPARE(combo->keyValue().toInt(), 2);
+        QCOMPARE(changed.count(), 1);
+        combo->chooseRow(1); // the same row again changes nothing
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
+    }
+
+    void navigatorMovesAndReportsAfterTheMove()
+    {
+        auto *nav = new ui::DBNavigator(window.get());
+        nav->setDataSource(fx.dPerson.get());
+        showActive();
+        using B = ui::DBNavigator::Button;
+        QVERIFY(!nav->button(B::First)->isEnabled());
+        QVERIFY(!nav->button(B::Prior)->isEnabled());
+        QVERIFY(nav->button(B::Next)->isEnabled());
+
+        QList<int> rowsSeen;
+        connect(nav, &ui::DBNavigator::clicked, this, [&] { rowsSeen << fx.person->recNo(); });
+        QTest::mouseClick(nav->button(B::Next), Qt::LeftButton);
+        QTest::mouseClick(nav->button(B::Last), Qt::LeftButton);
+        QCOMPARE(rowsSeen, (QList<int> {1, 2}));
+        QVERIFY(!nav->button(B::Next)->isEnabled());
+        QVERIFY(!nav->button(B::Last)->isEnabled());
+        QTest::mouseClick(nav->button(B::First), Qt::LeftButton);
+        QCOMPARE(fx.person->recNo(), 0);
+
+        nav->setVisibleButtons({B::Prior, B::Next});
+        QVERIFY(nav->button(B::First)->isHidden());
+        QVERIFY(!nav->button(B::Next)->isHidden());
+    }
+};
+
+QTEST_MAIN(tst_DataControls)
+#include "tst_DataControls.moc"

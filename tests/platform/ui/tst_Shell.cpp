@@ -1,0 +1,278 @@
+#include "platform/db/Error.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Look.h"
+#include "platform/ui/Mdi.h"
+#include "platform/ui/MenuToolBar.h"
+#include "tests/support/MessageBoxes.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <stdexcept>
+
+class tst_Shell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Корвана")); }
+
+    void errorBoxShowsTheMessageUnderTheProgramTitle_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("data layer") << 0 << "Field 'Number' not found";
+        QTest::newRow("standard") << 1 << "Ошибка сервера";
+        QTest::newRow("anything else") << 2 << "Unknown error";
+    }
+
+    void errorBoxShowsTheMessageUnderTheProgramTitle()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        bool completed = true;
+        bool after = false;
+        const auto shown = testsupport::answerMessageBoxes([&] {
+            completed = ui::guarded([&] {
+                if (kind == 0)
+                    throw db::Error(text);
+                if (kind == 1)
+                    throw std::runtime_error(text.toStdString());
+                throw 42;
+            });
+            after = true;
+        });
+        QVERIFY(!completed);
+        QVERIFY(after);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).title, QStringLiteral("Корвана"));
+        QCOMPARE(shown.at(0).text, text);
+        QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(shown.at(0).className, QStringLiteral("QMessageBox"));
+    }
+
+    void guardedHandlersKeepTheProgramGoing()
+    {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("go"), &window);
+        int runs = 0;
+        ui::connectGuarded(button, &QPushButton::clicked, &window, [&] {
+            ++runs;
+            throw db::Error(QStringLiteral("Dataset not in edit or insert mode"));
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        testsupport::MessageBoxes boxes;
+        boxes.run([&] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QCOMPARE(runs, 2);
+        QCOMPARE(boxes.texts(),
+                 (QStringList(2, QStringLiteral("Dataset not in edit or insert mode"))));
+    }
+
+    void messageBoxesAnswerWithTheChosenButtons()
+    {
+        testsupport::MessageBoxes boxes(QMessageBox::No);
+        boxes.queueAnswer(QMessageBox::Yes);
+        QList<int> answers;
+        boxes.run([&] {
+            answers << QMessageBox::question(nullptr, QStringLiteral("t"),
+                                             QStringLiteral("first?"));
+            answers << QMessageBox::question(nullptr, QStringLiteral("t"),
+                                             QStringLiteral("second?"));
+        });
+        QCOMPARE(answers, (QList<int> {QMessageBox::Yes, QMessageBox::No}));
+        QCOMPARE(boxes.texts(),
+                 (QStringList {QStringLiteral("first?"), QStringLiteral("second?")}));
+    }
+
+    void mdiChildrenKeepTheirStateWhenClosed_data()
+    {
+        QTest::addColumn<int>("onClose");
+        QTest::newRow("minimised") << int(ui::MdiClose::Minimize);
+        QTest::newRow("hidden") << int(ui::MdiClose::Hide);
+    }
+
+    void mdiChildrenKeepTheirStateWhenClosed()
+    {
+        QFETCH(int, onClose);
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        main.resize(800, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        // Windows are owned by the main window and created hidden, as at start-up.
+        auto *child = new QWidget(&main, Qt::Window);
+        child->setWindowTitle(QStringLiteral("fChild"));
+        auto *edit = new QLineEdit(child);
+        auto *other = new QWidget(&main, Qt::Window);
+        QPointer<QWidget> alive(child);
+        ui::MdiChildOptions options;
+        options.onClose = ui::MdiClose(onClose);
+
+        QMdiSubWindow *frame = ui::showMdiChild(area, child, options);
+        QVERIFY(frame);
+        QVERIFY(frame->isMaximized());
+        QVERIFY(child->isVisible());
+        QCOMPARE(frame->windowTitle(), QStringLiteral("fChild"));
+        edit->setText(QStringLiteral("state"));
+
+        QMdiSubWindow *otherFrame = ui::showMdiChild(area, other);
+        QCOMPARE(area->activeSubWindow(), otherFrame);
+        QCOMPARE(ui::showMdiChild(area, child, options), frame); // the same child again
+        QCOMPARE(area->activeSubWindow(), frame);
+
+        frame->close();
+        QCoreApplication::processEvents();
+        QVERIFY(alive);
+        if (ui::MdiClose(onClose) == ui::MdiClose::Minimize) {
+            QVERIFY(frame->isMinimized());
+            QCOMPARE(ui::mdiFrame(child), frame);
+        } else {
+            QVERIFY(!ui::mdiFrame(child));
+            QVERIFY(!child->isVisible());
+            QCOMPARE(child->parentWidget(), &main); // its owner keeps it
+        }
+
+        QMdiSubWindow *again = ui::showMdiChild(area, child, options);
+        QVERIFY(again->isMaximized());
+        QCOMPARE(area->activeSubWindow(), again);
+        QCOMPARE(edit->text(), QStringLiteral("state"));
+        QCOMPARE(edit->parentWidget(), child);
+    }
+
+    void mdiChildWithoutCloseButton()
+    {
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        auto *child = new QWidget(&main, Qt::Window);
+        ui::MdiChildOptions options;
+        options.closeButton = false;
+        QMdiSubWindow *frame = ui::showMdiChild(area, child, options);
+        QVERIFY(frame->windowFlags() & Qt::CustomizeWindowHint);
+        QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(frame->windowFlags() & Qt::WindowSystemMenuHint));
+    }
+
+    void menuIsPresentedAsToolBarButtons()
+    {
+        QMainWindow main;
+        QMenu mainMenu;
+        QMenu *file = mainMenu.addMenu(QStringLiteral("  Файл  "));
+        QAction *quit = file->addAction(QStringLiteral("Выход"));
+        QMenu *window = mainMenu.addMenu(QStringLiteral("   Окно  "));
+        window->addAction(QStringLiteral("Договора"));
+        QAction *about = mainMenu.addAction(QStringLiteral("О программе"));
+        auto *bar = new ui::MenuToolBar(&main);
+        main.addToolBar(bar);
+        bar->setMenu(&mainMenu);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        QCOMPARE(bar->buttons().size(), 3);
+        QToolButton *fileButton = bar->buttons().at(0);
+        QCOMPARE(fileButton->text(), QStringLiteral("  Файл  "));
+        QCOMPARE(fileButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QCOMPARE(fileButton->size(), QSize(48, 45));
+        QCOMPARE(fileButton->popupMode(), QToolButton::InstantPopup);
+
+        // Pressing a button drops its submenu down.
+        QPointer<QWidget> dropped;
+        QTimer::singleShot(50, [&] {
+            dropped = QApplication::activePopupWidget();
+            if (dropped)
+                dropped->close();
+        });
+        QTest::mouseClick(fileButton, Qt::LeftButton);
+        QTRY_VERIFY(dropped);
+        QCOMPARE(dropped.data(), file);
+        Q_UNUSED(quit);
+
+        // An item without a submenu runs its action.
+        int aboutRuns = 0;
+        connect(about, &QAction::triggered, this, [&] { ++aboutRuns; });
+        QTest::mouseClick(bar->buttonFor(about), Qt::LeftButton);
+        QCOMPARE(aboutRuns, 1);
+    }
+
+    void radioItemsMarkAndUnmarkThemselves()
+    {
+        QMenu okno;
+        QAction *settings = okno.addMenu(QStringLiteral("Настройки"))->menuAction();
+        QMenu *sub = settings->menu();
+        QAction *offices = sub->addAction(QStringLiteral("Офисы"));
+        QAction *materials = sub->addAction(QStringLiteral("Материалы"));
+        okno.addSeparator();
+        QAction *contracts = okno.addAction(QStringLiteral("Договора"));
+        QAction *money = okno.addAction(QStringLiteral("Рекламные деньги"));
+        ui::makeRadioItems(&okno, true);
+
+        contracts->trigger();
+        QVERIFY(contracts->isChecked());
+        money->trigger();
+        QVERIFY(money->isChecked());
+        QVERIFY(!contracts->isChecked());
+        money->trigger(); // choosing the marked item again clears its mark
+        QVERIFY(!money->isChecked());
+        QVERIFY(!contracts->isChecked());
+
+        // Each submenu marks among its own items.
+        contracts->trigger();
+        offices->trigger();
+        materials->trigger();
+        QVERIFY(materials->isChecked());
+        QVERIFY(!offices->isChecked());
+        QVERIFY(contracts->isChecked());
+    }
+
+    void fontsResolveToInstalledFaces()
+    {
+        ui::installFontSubstitutions();
+        QCOMPARE(QFontInfo(ui::uiFont(QStringLiteral("Arial"), 8)).family(),
+                 QStringLiteral("Liberation Sans"));
+        const QString ms = QFontInfo(ui::uiFont(QStringLiteral("MS Sans Serif"), 8)).family();
+        QVERIFY2(ms == QLatin1String("DejaVu Sans") || ms == QLatin1String("Liberation Sans"),
+                 qPrintable(ms));
+    }
+
+    void flatLookPaintsMenus()
+    {
+        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        ui::applyFlatLook(*app);
+        QVERIFY(qobject_cast<ui::FlatStyle *>(QApplication::style()));
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Arial"));
+        QMenu menu;
+        QAction *checked = menu.addAction(QStringLiteral("Договора"));
+        checked->setCheckable(true);
+        checked->setChecked(true);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Выход"))->setEnabled(false);
+        menu.addMenu(QStringLiteral("Настройки"));
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        QVERIFY(!image.isNull());
+        // The item background is the button face of the palette, not a gradient.
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        QCOMPARE(image.pixelColor(image.width() - 3, menu.actionGeometry(checked).center().y()),
+                 face);
+        QCOMPARE(image.pixelColor(image.width() - 3, menu.actionGeometry(checked).top() + 1), face);
+    }
+};
+
+QTEST_MAIN(tst_Shell)
+#include "tst_Shell.moc"
