@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPalette>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -695,7 +697,8 @@ private slots:
             if (!setup)
                 return false;
             PageGeometry g = setup->geometry();
-            QCOMPARE(g.paperMm, QSizeF(210, 297));
+            if (g.paperMm != QSizeF(210, 297))
+                return false;
             g.landscape = true;
             g.marginsMm = QMarginsF(15, 20, 15, 20);
             setup->setGeometry(g);

@@ -1,0 +1,172 @@
+// The headless command: a template and data files in, a PDF (or another format) out.
+
+#include "ReportTestUtil.h"
+
+#include "platform/report/Template.h"
+#include "tools/report/DataFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+using namespace reporttest;
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void buildsMasterDetailFromFiles();
+    void failures_data();
+    void failures();
+    void csv_data();
+    void csv();
+
+private:
+    QString write(const QString &name, const QByteArray &content);
+    QTemporaryDir m_dir;
+    QString m_template;
+};
+
+QString CliTest::write(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return path;
+}
+
+void CliTest::initTestCase()
+{
+    QVERIFY(QFile::exists(KORVANA_REPORT_TOOL));
+    Template t = withBands({
+        band(BandKind::MasterData, "MasterData1", 8, "frxAgreement"),
+        band(BandKind::DetailData, "DetailData1", 6, "frxWindow"),
+        band(BandKind::ReportSummary, "Summary1", 6),
+    });
+    auto &bands = t.pages.front().bands;
+    bands[0].objects.push_back(
+        text("Number", QRectF(0, 0, 120, 6), "Contract [frxAgreement.\"Number\"] for [Customer]"));
+    bands[1].objects.push_back(
+        text("Window", QRectF(10, 0, 120, 6), "[frxWindow.\"Kind\"] [frxWindow.\"Width\"] mm"));
+    bands[2].objects.push_back(
+        text("Total", QRectF(0, 0, 120, 6), "windows: [COUNT(DetailData1)]"));
+    m_template = m_dir.filePath("contract.xml");
+    QVERIFY(t.save(m_template));
+}
+
+void CliTest::buildsMasterDetailFromFiles()
+{
+    const QString agreements = write("agreements.json", R"([
+        {"AgreementId": 1, "Number": "A-17"},
+        {"AgreementId": 2, "Number": "B-2"}
+    ])");
+    const QString windows = write("windows.csv",
+                                  "AgreementId,Kind,Width\n"
+                                  "1,\"Двустворчатое, белое\",1200\n"
+                                  "2,Балконная дверь,700\n"
+                                  "1,\"Глухое \"\"мини\"\"\",450\n");
+    const QString out = m_dir.filePath("contract.pdf");
+    int code = 0;
+    const QString said
+        = run(KORVANA_REPORT_TOOL,
+              {"--template", m_template, "--data", "frxAgreement=" + agreements, "--data",
+               "frxWindow=" + windows, "--link", "frxWindow.AgreementId=frxAgreement.AgreementId",
+               "--var", "Customer=Ivanov", "--output", out},
+              &code);
+    QCOMPARE(code, 0);
+    QVERIFY(said.contains("1 pages"));
+    const QString pdf = run("pdftotext", {"-layout", out, "-"});
+    const QStringList lines = pdf.split('\n', Qt::SkipEmptyParts);
+    QStringList trimmed;
+    for (const QString &l : lines)
+        if (!l.simplified().isEmpty()) // the page ends in a form feed
+            trimmed << l.simplified();
+    QCOMPARE(trimmed,
+             QStringList({"Contract A-17 for Ivanov", "Двустворчатое, белое 1200 mm",
+                          "Глухое \"мини\" 450 mm", "Contract B-2 for Ivanov",
+                          "Балконная дверь 700 mm", "windows: 3"}));
+
+    // The same build as PNG pages, chosen by --format.
+    const QString png = m_dir.filePath("contract-%1.img");
+    run(KORVANA_REPORT_TOOL,
+        {"-t", m_template, "-d", "frxAgreement=" + agreements, "-d", "frxWindow=" + windows,
+         "--format", "png", "--dpi", "50", "--var", "Customer=x", "-o", png},
+        &code);
+    QCOMPARE(code, 0);
+    QImage image(m_dir.filePath("contract-1.img"), "PNG");
+    QCOMPARE(image.size(), QSize(413, 585));
+}
+
+void CliTest::failures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("no output") << QStringList({"--template", "x.xml"}) << 1 << "--output";
+    QTest::newRow("missing template")
+        << QStringList({"--template", "/nonexistent/r.xml", "-o", "/tmp/x.pdf"}) << 2
+        << "not found";
+    QTest::newRow("bad json") << QStringList({"-d", "frxAgreement=@BADJSON@"}) << 3 << "line 3";
+    QTest::newRow("unknown dataset") << QStringList() << 4 << "frxAgreement";
+    QTest::newRow("unknown format") << QStringList(
+        {"-d", "frxAgreement=@GOODJSON@", "-d", "frxWindow=@GOODJSON@", "--format", "doc"})
+                                    << 1 << "doc";
+}
+
+void CliTest::failures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, words);
+    const QString bad = write("bad.json", "[\n {\"a\": 1},\n {\"a\": }\n]");
+    const QString good = write("good.json", "[{\"AgreementId\": 1, \"Number\": \"1\"}]");
+    for (QString &a : args)
+        a.replace("@BADJSON@", bad).replace("@GOODJSON@", good);
+    if (!args.contains("--template"))
+        args << "--template" << m_template << "--output" << m_dir.filePath("never.pdf");
+    QProcess p;
+    p.start(KORVANA_REPORT_TOOL, args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), code);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(words), qPrintable(err));
+    QVERIFY(!QFile::exists(m_dir.filePath("never.pdf")));
+}
+
+void CliTest::csv_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::newRow("plain") << QByteArray("a,b\n1,2\n") << QStringList({"a", "b"})
+                           << QStringList({"1", "2"});
+    QTest::newRow("CR LF and BOM") << QByteArray("\xef\xbb\xbf"
+                                                 "a,b\r\n1,2\r\n")
+                                   << QStringList({"a", "b"}) << QStringList({"1", "2"});
+    QTest::newRow("quoted comma, quote, newline")
+        << QByteArray("a,b\n\"x, y\",\"say \"\"hi\"\"\nthere\"\n") << QStringList({"a", "b"})
+        << QStringList({"x, y", "say \"hi\"\nthere"});
+    QTest::newRow("no final newline, empty value")
+        << QByteArray("a,b,c\n1,,3") << QStringList({"a", "b", "c"}) << QStringList({"1", "", "3"});
+}
+
+void CliTest::csv()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, firstRow);
+    MemoryDataset ds;
+    QString error;
+    QVERIFY2(reporttool::parseCsv(content, ds, &error), qPrintable(error));
+    QCOMPARE(ds.fieldNames(), fields);
+    QCOMPARE(ds.rowCount(), 1);
+    QCOMPARE(QVariant(ds.rows().front()).toStringList(), firstRow);
+    QVERIFY(!reporttool::parseCsv("a\n\"open", ds, &error));
+    QVERIFY(error.contains("line 2"));
+}
+
+QTEST_MAIN(CliTest)
+#include "tst_cli.moc"

@@ -1,0 +1,123 @@
+// korvana-report: builds a report template against data files and writes PDF, PNG, HTML
+// or XLSX, for batch use, tests and the benchmark.
+//
+//   korvana-report --template contract.xml --data frxAgreement=agreements.json
+//                  --data frxAgreementWindow=windows.csv
+//                  --link frxAgreementWindow.AgreementId=frxAgreement.AgreementId
+//                  --output contract.pdf
+//
+// Exit codes: 0 done, 1 bad arguments, 2 template not loaded, 3 data not loaded,
+// 4 build failed, 5 writing failed.
+
+#include "platform/report/Engine.h"
+#include "platform/report/MemoryDataset.h"
+#include "tools/report/DataFiles.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <map>
+#include <memory>
+
+namespace {
+
+int failWith(int code, const QString &message)
+{
+    QTextStream(stderr) << "korvana-report: " << message << '\n';
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Headless by default: fonts and painting need a GUI application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName("korvana-report");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Builds a report template against data files.");
+    parser.addHelpOption();
+    const QCommandLineOption templateOpt({"t", "template"}, "The report template.", "file");
+    const QCommandLineOption dataOpt(
+        {"d", "data"}, "A report dataset from a JSON or CSV file (repeatable).", "name=file");
+    const QCommandLineOption linkOpt(
+        {"l", "link"}, "Shows a detail's rows of the master's current row (repeatable).",
+        "detail.field=master.field");
+    const QCommandLineOption varOpt({"V", "var"}, "A variable for the report (repeatable).",
+                                    "name=value");
+    const QCommandLineOption outputOpt({"o", "output"}, "The file to write.", "file");
+    const QCommandLineOption formatOpt(
+        {"f", "format"}, "pdf, png, html or xlsx (default: from the extension).", "format");
+    const QCommandLineOption dpiOpt("dpi", "PNG resolution (default 150).", "dpi", "150");
+    const QCommandLineOption titleOpt("title", "Document title.", "text");
+    parser.addOptions(
+        {templateOpt, dataOpt, linkOpt, varOpt, outputOpt, formatOpt, dpiOpt, titleOpt});
+    parser.process(app);
+
+    if (!parser.isSet(templateOpt) || !parser.isSet(outputOpt))
+        return failWith(1, "--template and --output are needed (see --help)");
+
+    report::Engine engine;
+    const report::LoadResult loaded = engine.loadFromFile(parser.value(templateOpt));
+    if (!loaded.ok())
+        return failWith(2, loaded.message);
+
+    std::map<QString, std::unique_ptr<report::MemoryDataset>> datasets;
+    for (const QString &spec : parser.values(dataOpt)) {
+        const int eq = spec.indexOf('=');
+        if (eq <= 0)
+            return failWith(1, QStringLiteral("--data %1: expected name=file").arg(spec));
+        auto ds = std::make_unique<report::MemoryDataset>();
+        QString error;
+        if (!reporttool::loadDataset(spec.mid(eq + 1), *ds, &error))
+            return failWith(3, error);
+        engine.setDataset(spec.left(eq), ds.get());
+        datasets[spec.left(eq).toLower()] = std::move(ds);
+    }
+    for (const QString &spec : parser.values(linkOpt)) {
+        const int eq = spec.indexOf('=');
+        const QString left = spec.left(eq), right = spec.mid(eq + 1);
+        const int d1 = left.indexOf('.'), d2 = right.indexOf('.');
+        if (eq <= 0 || d1 <= 0 || d2 <= 0)
+            return failWith(
+                1, QStringLiteral("--link %1: expected detail.field=master.field").arg(spec));
+        auto detail = datasets.find(left.left(d1).toLower());
+        auto master = datasets.find(right.left(d2).toLower());
+        if (detail == datasets.end() || master == datasets.end())
+            return failWith(
+                1, QStringLiteral("--link %1: both datasets must be given with --data").arg(spec));
+        detail->second->setMaster(master->second.get(), right.mid(d2 + 1), left.mid(d1 + 1));
+    }
+    for (const QString &spec : parser.values(varOpt)) {
+        const int eq = spec.indexOf('=');
+        if (eq <= 0)
+            return failWith(1, QStringLiteral("--var %1: expected name=value").arg(spec));
+        engine.setVariable(spec.left(eq), spec.mid(eq + 1));
+    }
+
+    const QString output = parser.value(outputOpt);
+    report::ExportFormat format;
+    if (parser.isSet(formatOpt)) {
+        const QString f = parser.value(formatOpt).toLower();
+        if (!report::formatFromFileName("x." + f, &format))
+            return failWith(1, QStringLiteral("unknown format \"%1\"").arg(f));
+    } else if (!report::formatFromFileName(output, &format)) {
+        return failWith(1, QStringLiteral("%1: cannot tell the format; use --format").arg(output));
+    }
+    report::ExportOptions options;
+    bool ok = false;
+    options.dpi = parser.value(dpiOpt).toDouble(&ok);
+    if (!ok || options.dpi <= 0 || options.dpi > 2400)
+        return failWith(1, "--dpi must be between 1 and 2400");
+    options.title = parser.value(titleOpt);
+
+    if (!engine.prepare())
+        return failWith(4, engine.errorString());
+    if (!engine.exportTo(format, output, options))
+        return failWith(5, engine.errorString());
+    QTextStream(stdout) << engine.document().pageCount() << " pages written to " << output << '\n';
+    return 0;
+}
