@@ -99,10 +99,11 @@ void MenuToolBar::paintEvent(QPaintEvent *event)
     }
 }
 
-QActionGroup *makeRadioGroup(QObject *owner, const QList<QAction *> &items)
+QActionGroup *makeRadioGroup(QObject *owner, const QList<QAction *> &items, bool unmarkAgain)
 {
     auto *group = new QActionGroup(owner);
-    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    group->setExclusionPolicy(unmarkAgain ? QActionGroup::ExclusionPolicy::ExclusiveOptional
+                                          : QActionGroup::ExclusionPolicy::Exclusive);
     for (QAction *item : items) {
         if (item->isSeparator())
             continue;
@@ -112,16 +113,16 @@ QActionGroup *makeRadioGroup(QObject *owner, const QList<QAction *> &items)
     return group;
 }
 
-void makeRadioItems(QMenu *menu, bool recursive)
+void makeRadioItems(QMenu *menu, bool recursive, bool unmarkAgain)
 {
     if (!menu)
         return;
-    makeRadioGroup(menu, menu->actions());
+    makeRadioGroup(menu, menu->actions(), unmarkAgain);
     if (!recursive)
         return;
     for (QAction *item : menu->actions()) {
         if (QMenu *sub = item->menu())
-            makeRadioItems(sub, true);
+            makeRadioItems(sub, true, unmarkAgain);
     }
 }
 

@@ -43,11 +43,13 @@ private:
     bool m_lineBottom = true;
 };
 
-// Radio items that mark themselves when chosen and clear their mark when the marked item
-// is chosen again; at most one item of the group is marked.
-QActionGroup *makeRadioGroup(QObject *owner, const QList<QAction *> &items);
+// Radio items that mark themselves when chosen; at most one item of the group is marked.
+// With `unmarkAgain` the marked item clears its mark when it is chosen again; without it
+// one item stays marked.
+QActionGroup *makeRadioGroup(QObject *owner, const QList<QAction *> &items,
+                             bool unmarkAgain = true);
 
 // One such group for the items of `menu` and, when `recursive`, one for each submenu.
-void makeRadioItems(QMenu *menu, bool recursive = true);
+void makeRadioItems(QMenu *menu, bool recursive = true, bool unmarkAgain = true);
 
 } // namespace ui

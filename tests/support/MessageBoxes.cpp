@@ -38,6 +38,18 @@ void MessageBoxes::poll()
     if (!modal || !modal->isVisible())
         return;
 
+    auto *input = qobject_cast<QInputDialog *>(modal);
+    if (input && !m_inputs.isEmpty()) {
+        ShownBox shown;
+        shown.className = QString::fromLatin1(modal->metaObject()->className());
+        shown.objectName = modal->objectName();
+        shown.title = modal->windowTitle();
+        shown.text = input->labelText();
+        m_shown.append(shown);
+        input->setTextValue(m_inputs.takeFirst());
+        input->accept();
+        return;
+    }
     const QMessageBox::StandardButton answer = m_queue.isEmpty() ? m_answer : m_queue.takeFirst();
     ShownBox shown;
     shown.className = QString::fromLatin1(modal->metaObject()->className());
@@ -60,7 +72,7 @@ void MessageBoxes::poll()
         return;
     }
 
-    if (auto *input = qobject_cast<QInputDialog *>(modal))
+    if (input)
         shown.text = input->labelText();
     m_shown.append(shown);
     if (m_handler) {

@@ -32,6 +32,8 @@ public:
 
     void setAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
     void queueAnswer(QMessageBox::StandardButton answer) { m_queue.append(answer); }
+    // The next input dialog (QInputDialog) gets this text and is accepted.
+    void queueInput(const QString &text) { m_inputs.append(text); }
     // Called with each modal widget that is not a QMessageBox; it must close it
     // (accept(), reject() or done()).
     void setDialogHandler(std::function<void(QWidget *)> handler)
@@ -53,6 +55,7 @@ private:
 
     QMessageBox::StandardButton m_answer;
     QList<QMessageBox::StandardButton> m_queue;
+    QStringList m_inputs;
     std::function<void(QWidget *)> m_handler;
     QList<ShownBox> m_shown;
 };

@@ -543,6 +543,52 @@ private Q_SLOTS:
         QCOMPARE(fx.person->recNo(), before);
     }
 
+    void retargetingFollowsTheNewDataSourceOnly()
+    {
+        ui::DBGrid *grid = makeGrid();
+        showFocused(grid);
+        grid->setDataSource(fx.dTrade.get());
+        QCOMPARE(grid->model()->columnCount(), 1);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Профессия"));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        pressKey(grid, Qt::Key_Down);
+        QCOMPARE(fx.trade->recNo(), 1);
+        QCOMPARE(fx.person->recNo(), 0);
+        fx.person->last(); // the old source no longer moves the grid
+        QCOMPARE(grid->currentIndex().row(), 1);
+    }
+
+    void rowKeysCancelAndDelete()
+    {
+        ui::DBGrid *grid = makeGrid();
+        showFocused(grid);
+        goTo(grid, 1, QStringLiteral("name"));
+        typeText(grid, QStringLiteral("Z"));
+        pressKey(grid, Qt::Key_Escape); // closes the cell editor
+        pressKey(grid, Qt::Key_Escape); // cancels the row
+        QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Петров"));
+
+        grid->setDeleteConfirmation(QStringLiteral("Удалить запись?"));
+        MessageBoxes boxes(QMessageBox::No);
+        boxes.run([&] { pressKey(grid, Qt::Key_Delete, Qt::ControlModifier); });
+        QCOMPARE(boxes.texts(), QStringList {QStringLiteral("Удалить запись?")});
+        QCOMPARE(fx.storedCount(), 3);
+        boxes.setAnswer(QMessageBox::Yes);
+        boxes.run([&] { pressKey(grid, Qt::Key_Delete, Qt::ControlModifier); });
+        QCOMPARE(fx.storedCount(), 2);
+        QVERIFY(fx.stored(QStringLiteral("name"), 2).isNull());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->currentIndex().row(), fx.person->recNo());
+
+        // Insert appends a row wherever the cursor is.
+        goTo(grid, 0, QStringLiteral("name"));
+        pressKey(grid, Qt::Key_Insert);
+        QCOMPARE(fx.person->state(), db::Dataset::State::Insert);
+        QCOMPARE(grid->currentIndex().row(), 2);
+    }
+
     void rowHeightAndTitleHeight()
     {
         ui::DBGrid *grid = makeGrid();

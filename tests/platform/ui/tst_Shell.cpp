@@ -8,6 +8,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -238,6 +239,17 @@ private Q_SLOTS:
         QVERIFY(materials->isChecked());
         QVERIFY(!offices->isChecked());
         QVERIFY(contracts->isChecked());
+
+        // A group that always keeps one mark.
+        QMenu filter;
+        QAction *day = filter.addAction(QStringLiteral("День"));
+        QAction *all = filter.addAction(QStringLiteral("Все"));
+        ui::makeRadioItems(&filter, false, false);
+        day->trigger();
+        all->trigger();
+        all->trigger();
+        QVERIFY(all->isChecked());
+        QVERIFY(!day->isChecked());
     }
 
     void fontsResolveToInstalledFaces()
