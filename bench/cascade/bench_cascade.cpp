@@ -9,11 +9,12 @@
 #include "data/uDBCommand.h"
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
-#include "tests/support/TestServer.h"
 #include "tools/demo/DemoData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,81 @@ long long statementsExecuted(db::Connection &c)
     return r.rows.empty() ? 0 : r.rows.front().at(1).toLongLong();
 }
 
+db::ConnectionSettings serverSettings()
+{
+    db::ConnectionSettings s;
+    s.host = qEnvironmentVariable("KORVANA_TEST_HOST");
+    s.port = qEnvironmentVariable("KORVANA_TEST_PORT").toUInt();
+    s.user = qEnvironmentVariable("KORVANA_TEST_USER", QStringLiteral("root"));
+    s.password = qEnvironmentVariable("KORVANA_TEST_PASSWORD");
+    return s;
+}
+
+// A database of the benchmark's own with the program's tables and procedures, dropped
+// again at the end.
+class BenchDatabase
+{
+public:
+    BenchDatabase()
+        : m_settings(serverSettings())
+    {
+        m_settings.database
+            = QStringLiteral("korvana_bench_cascade_%1").arg(QCoreApplication::applicationPid());
+        admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
+                             "utf8mb4 COLLATE utf8mb4_unicode_ci;")
+                  .arg(m_settings.database));
+        QFile script(QStringLiteral(KORVANA_SOURCE_DIR "/server/korvana.sql"));
+        if (!script.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read server/korvana.sql");
+        client(m_settings.database, script.readAll());
+    }
+    ~BenchDatabase()
+    {
+        try {
+            admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(m_settings.database));
+        } catch (...) {
+        }
+    }
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+
+    const db::ConnectionSettings &settings() const { return m_settings; }
+
+private:
+    void admin(const QString &sql) const { client(QString(), sql.toUtf8()); }
+
+    // Scripts with procedures need the mariadb client (its delimiter handling).
+    void client(const QString &database, const QByteArray &input) const
+    {
+        QStringList args {QStringLiteral("--no-defaults"),
+                          QStringLiteral("--protocol=tcp"),
+                          QStringLiteral("-h"),
+                          m_settings.host,
+                          QStringLiteral("-P"),
+                          QString::number(m_settings.port),
+                          QStringLiteral("-u"),
+                          m_settings.user,
+                          QStringLiteral("--default-character-set=utf8mb4")};
+        if (!database.isEmpty())
+            args << database;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!m_settings.password.isEmpty())
+            env.insert(QStringLiteral("MYSQL_PWD"), m_settings.password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("mariadb"), args);
+        if (!p.waitForStarted(10000))
+            throw std::runtime_error("cannot start the mariadb client");
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(300000);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error("mariadb client: " + p.readAllStandardError().toStdString());
+    }
+
+    db::ConnectionSettings m_settings;
+};
+
 double threadCpuNs()
 {
     timespec t {};
@@ -225,7 +301,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!testsupport::serverConfigured()) {
+    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_HOST")
+        || qEnvironmentVariableIsEmpty("KORVANA_TEST_PORT")) {
         std::fprintf(stderr, "bench_cascade: set KORVANA_TEST_HOST and KORVANA_TEST_PORT\n");
         return 2;
     }
@@ -235,7 +312,7 @@ int main(int argc, char **argv)
     constexpr int rounds = 3;
 
     try {
-        testsupport::TestDatabase database;
+        BenchDatabase database;
         const db::ConnectionSettings settings = database.settings();
 
         TfDBCustom custom;
