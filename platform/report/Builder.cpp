@@ -172,6 +172,7 @@ Builder::Builder(Template templ, BuildInput input)
 Builder::~Builder()
 {
     // The script engine goes first: it still refers to the proxies.
+    m_global = QJSValue();
     m_js.reset();
 }
 
@@ -431,7 +432,7 @@ void Builder::runEvent(const QString &handler, const QString &where)
 {
     if (handler.isEmpty())
         return;
-    QJSValue fn = m_js->globalObject().property(handler);
+    QJSValue fn = m_global.property(handler);
     if (!fn.isCallable())
         throw BuildError {QStringLiteral("%1: %2: the script has no function \"%3\"")
                               .arg(m_in.reportName, where, handler)};
@@ -442,7 +443,8 @@ void Builder::setupScript()
 {
     m_js = std::make_unique<QJSEngine>();
     m_bridge = std::make_unique<HostBridge>(this);
-    QJSValue global = m_js->globalObject();
+    m_global = m_js->globalObject();
+    QJSValue &global = m_global;
     auto expose = [&](QObject *object, const QString &name) {
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
         global.setProperty(name, m_js->newQObject(object));
@@ -692,7 +694,8 @@ Builder::Laid Builder::layoutBand(Band &band)
     };
     std::vector<Grow> grows;
     for (ReportObject &o : band.objects) {
-        runEvent(o.events.beforePrint, o.name + QStringLiteral(".OnBeforePrint"));
+        if (!o.events.beforePrint.isEmpty())
+            runEvent(o.events.beforePrint, o.name + QStringLiteral(".OnBeforePrint"));
         if (!o.visible)
             continue;
         PreparedItem item;
@@ -712,7 +715,10 @@ Builder::Laid Builder::layoutBand(Band &band)
             item.vAlign = o.vAlign;
             item.padding = o.padding;
             const QString text = o.allowExpressions ? evaluateText(o, band) : o.text;
-            TextMeasure m(item.font);
+            auto measure = m_measures.find(&o);
+            if (measure == m_measures.end() || measure->first != item.font)
+                measure = m_measures.insert(&o, {item.font, TextMeasure(item.font)});
+            const TextMeasure &m = measure->second;
             item.lineHeight = m.lineHeight();
             item.lines = m.layout(text, o.geometry.width() - 2 * o.padding, o.wordWrap);
             if (o.stretch && band.stretch) {
@@ -761,7 +767,8 @@ Builder::Laid Builder::layoutBand(Band &band)
         g.item = int(laid.items.size());
         laid.items.push_back(std::move(item));
         grows.push_back(g);
-        runEvent(o.events.afterPrint, o.name + QStringLiteral(".OnAfterPrint"));
+        if (!o.events.afterPrint.isEmpty())
+            runEvent(o.events.afterPrint, o.name + QStringLiteral(".OnAfterPrint"));
     }
 
     // Objects under a grown object move down with it (chained, top to bottom).
@@ -961,10 +968,16 @@ void Builder::printBand(Band &band, bool flow)
 {
     if (m_in.cancelled && *m_in.cancelled)
         throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
-    QJSValue global = m_js->globalObject();
-    global.setProperty(QStringLiteral("Page"), m_pageNumber);
-    global.setProperty(QStringLiteral("Line"), m_line);
-    runEvent(band.events.beforePrint, band.name + QStringLiteral(".OnBeforePrint"));
+    if (m_shownPage != m_pageNumber) {
+        m_global.setProperty(QStringLiteral("Page"), m_pageNumber);
+        m_shownPage = m_pageNumber;
+    }
+    if (m_shownLine != m_line) {
+        m_global.setProperty(QStringLiteral("Line"), m_line);
+        m_shownLine = m_line;
+    }
+    if (!band.events.beforePrint.isEmpty())
+        runEvent(band.events.beforePrint, band.name + QStringLiteral(".OnBeforePrint"));
     if (!band.visible)
         return;
     if (band.isData())
@@ -984,7 +997,8 @@ void Builder::printBand(Band &band, bool flow)
         }
         m_y += laid.height;
     }
-    runEvent(band.events.afterPrint, band.name + QStringLiteral(".OnAfterPrint"));
+    if (!band.events.afterPrint.isEmpty())
+        runEvent(band.events.afterPrint, band.name + QStringLiteral(".OnAfterPrint"));
     if (!band.isData())
         resetAggregates(band);
 }

@@ -6,6 +6,7 @@
 #include "platform/report/Expression.h"
 #include "platform/report/PreparedDocument.h"
 #include "platform/report/Template.h"
+#include "platform/report/TextLayout.h"
 
 #include <QHash>
 #include <QJSEngine>
@@ -96,6 +97,9 @@ private:
     Template m_templ;
     BuildInput m_in;
     std::unique_ptr<QJSEngine> m_js;
+    QJSValue m_global; // kept: fetching the global object allocates every time
+    int m_shownPage = -1;
+    int m_shownLine = -1;
     std::unique_ptr<HostBridge> m_bridge;
     std::vector<std::unique_ptr<QObject>> m_proxies;
     std::vector<std::unique_ptr<Compiled>> m_compiled;
@@ -105,6 +109,7 @@ private:
     QHash<QString, QHash<QString, QVariant>> m_snapshots; // previous rows during group footers
     QHash<const ReportObject *, std::pair<QByteArray, QImage>> m_blobImages;
     QHash<const ReportObject *, TextCompiled> m_texts;
+    QHash<const ReportObject *, std::pair<QFont, TextMeasure>> m_measures;
     bool m_usesTotalPages = false;
 
     // Layout state.

@@ -11,17 +11,20 @@ MemoryDataset::MemoryDataset(const QStringList &fields, std::vector<QVariantList
 void MemoryDataset::setFields(const QStringList &fields)
 {
     m_fields = fields;
+    m_indexValid = false;
 }
 
 void MemoryDataset::addRow(const QVariantList &values)
 {
     m_rows.push_back(values);
+    m_indexValid = false;
 }
 
 void MemoryDataset::clearRows()
 {
     m_rows.clear();
     m_visible.clear();
+    m_indexValid = false;
     m_pos = -1;
     m_eof = true;
 }
@@ -32,6 +35,7 @@ void MemoryDataset::setMaster(const ReportDataset *master, const QString &master
     m_master = master;
     m_masterField = masterField;
     m_detailField = detailField;
+    m_indexValid = false;
 }
 
 int MemoryDataset::currentRow() const
@@ -51,18 +55,28 @@ void MemoryDataset::first()
 {
     ++m_firstCount;
     m_visible.clear();
-    const int link = m_master ? fieldIndex(m_detailField) : -1;
-    const QVariant key = m_master ? m_master->value(m_masterField) : QVariant();
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_master) {
-            const QVariantList &row = m_rows[size_t(i)];
-            if (link < 0 || link >= row.size() || !key.isValid())
-                continue;
-            // Compare as text so that 1 and "1" from JSON or CSV match.
-            if (row[link].toString() != key.toString())
-                continue;
+    if (!m_master) {
+        m_visible.resize(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_visible[i] = int(i);
+    } else {
+        if (!m_indexValid) {
+            m_index.clear();
+            const int link = fieldIndex(m_detailField);
+            for (int i = 0; link >= 0 && i < int(m_rows.size()); ++i) {
+                const QVariantList &row = m_rows[size_t(i)];
+                // Keys compare as text, so that 1 and "1" from JSON or CSV match.
+                if (link < row.size())
+                    m_index[row[link].toString()].push_back(i);
+            }
+            m_indexValid = true;
         }
-        m_visible.push_back(i);
+        const QVariant key = m_master->value(m_masterField);
+        if (key.isValid()) {
+            auto it = m_index.constFind(key.toString());
+            if (it != m_index.constEnd())
+                m_visible = it.value();
+        }
     }
     m_pos = m_visible.empty() ? -1 : 0;
     m_eof = m_visible.empty();

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportDataset.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +60,9 @@ private:
     bool m_open = false;
     int m_openCount = 0;
     int m_firstCount = 0;
+    // Rows by the text of their detail field, built on the first walk after a change.
+    QHash<QString, std::vector<int>> m_index;
+    bool m_indexValid = false;
     const ReportDataset *m_master = nullptr;
     QString m_masterField;
     QString m_detailField;
