@@ -172,8 +172,8 @@ private slots:
         m_user = QStringLiteral("klogin_") + tag;
         m_password = QStringLiteral("Pw-") + tag + QStringLiteral("-ok");
         testsupport::runScript(QString(),
-                               QStringLiteral("CREATE USER '%1'@'%%' IDENTIFIED BY '%2';"
-                                              "GRANT ALL PRIVILEGES ON `%3`.* TO '%1'@'%%';")
+                               QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2';"
+                                              "GRANT ALL PRIVILEGES ON `%3`.* TO '%1'@'%';")
                                    .arg(m_user, m_password, m_db->name()));
         m_host = testsupport::serverSettings().host;
         m_port = testsupport::serverSettings().port;
@@ -183,7 +183,7 @@ private slots:
     {
         if (!m_user.isEmpty())
             testsupport::runScript(QString(),
-                                   QStringLiteral("DROP USER IF EXISTS '%1'@'%%';").arg(m_user));
+                                   QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(m_user));
         m_db.reset();
     }
 

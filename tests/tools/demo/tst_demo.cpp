@@ -79,8 +79,8 @@ private slots:
         m_user = QStringLiteral("kdemo_") + tag;
         m_password = QStringLiteral("Demo-") + tag;
         testsupport::runScript(QString(),
-                               QStringLiteral("CREATE USER '%1'@'%%' IDENTIFIED BY '%2';"
-                                              "GRANT ALL PRIVILEGES ON `%3`.* TO '%1'@'%%';")
+                               QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2';"
+                                              "GRANT ALL PRIVILEGES ON `%3`.* TO '%1'@'%';")
                                    .arg(m_user, m_password, m_db->name()));
         QString errors;
         QCOMPARE(runDemo({QStringLiteral("--contracts"), QString::number(Contracts)}, &errors), 0);
@@ -101,7 +101,7 @@ private slots:
         m_custom.reset();
         if (!m_user.isEmpty())
             testsupport::runScript(QString(),
-                                   QStringLiteral("DROP USER IF EXISTS '%1'@'%%';").arg(m_user));
+                                   QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(m_user));
         m_db.reset();
     }
 
