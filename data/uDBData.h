@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawings/ImageTools/Bitmap.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 
@@ -11,6 +12,7 @@
 namespace db {
 class Connection;
 }
+class DrawingValueCache;
 
 // The dataset module: every dataset of the program with its data source, the shared row
 // operations and the rules that keep details in step with their masters.
@@ -117,6 +119,20 @@ public:
     // Keeps both norm lists on the current planning, window kind and trade.
     void ReopenNorms();
 
+    // ---- annotated drawings (uDBDataDrawings.cpp); none of them moves or filters a catalog
+    // The drawing of the current contract window, and of the current drip edge (215 wide).
+    Bitmap ComposeWindowDrawing();
+    Bitmap ComposeOtlivDrawing();
+    // For reports: every window of the current contract left to right, every drip edge of
+    // its windows top to bottom. They walk qAgreementWindow (and qAgreementWindowOtliv) and
+    // leave them on their last rows.
+    Bitmap ComposeAllWindowDrawings();
+    Bitmap ComposeAllOtlivDrawings();
+    // What a grid row paints: the drawing of that visible row of qAgreementWindow or
+    // qAgreementWindowOtliv with its own values; no cursor moves.
+    Bitmap WindowDrawingForRow(int visibleRow);
+    Bitmap OtlivDrawingForRow(int visibleRow);
+
     // ---- rules bound to the datasets
     void qAgreementAfterScroll(db::Dataset &DataSet);
     void qAgreementWindowAfterScroll(db::Dataset &DataSet);
@@ -168,6 +184,9 @@ public:
 private:
     db::Connection *m_connection;
     std::vector<DatasetEntry> m_entries;
+    // Values of windows other than the current one; a child made by the first drawing.
+    DrawingValueCache *m_drawingValues = nullptr;
+    DrawingValueCache &drawingValues();
 };
 
 extern TfDBData *fDBData;

@@ -1,0 +1,383 @@
+// The annotated drawings of contract windows and drip edges: the catalog picture, the
+// measured values written at their positions, and the option pictures placed by mouse.
+//
+// Grids paint these while dialogs keep filters on the same catalogs and while routines walk
+// the contract's datasets, so painting only ever reads: catalog rows are found through the
+// datasets' key indexes, detail rows are read by index, and the values of windows other
+// than the current one come from the server once and are kept here.
+
+#include "data/uDBData.h"
+
+#include "drawings/ImageTools/ImageTools.h"
+#include "platform/db/Connection.h"
+
+#include <QHash>
+#include <optional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Width of the picture column of the contract drip-edge grid; a drip edge is drawn to it.
+constexpr int OtlivDrawingWidth = 215;
+
+struct SizeValue
+{
+    QVariant sizePositionId;
+    QString value;
+};
+
+struct PlacedOption
+{
+    QVariant windowOptionId;
+    int x = 0;
+    int y = 0;
+};
+
+struct WindowValues
+{
+    std::vector<SizeValue> sizes;
+    std::vector<PlacedOption> options;
+};
+
+// Half of an option's extent, rounded to the nearest integer with a half going to the even
+// neighbour: 21 gives 10, 23 gives 12.
+int halfToEven(int extent)
+{
+    int half = extent / 2;
+    if (extent % 2 != 0 && half % 2 != 0)
+        ++half;
+    return half;
+}
+
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    bool okA = false, okB = false;
+    const qlonglong x = a.toLongLong(&okA), y = b.toLongLong(&okB);
+    return okA && okB && x == y;
+}
+
+qlonglong keyOf(const QVariant &v)
+{
+    return v.toLongLong();
+}
+
+// A detail dataset holds the rows of `masterKey` when it is open for that key.
+bool detailsBelongTo(const db::Dataset &detail, const QString &param, const QVariant &masterKey)
+{
+    return detail.isActive() && sameKey(detail.param(param), masterKey);
+}
+
+// The value of `field` in a visible row of `ds`, the pending edit included; null when the
+// row does not exist.
+QVariant visibleValue(const db::Dataset &ds, int row, const QString &field)
+{
+    return ds.valueAt(row, ds.fieldByName(field).index());
+}
+
+int columnOf(const db::Result &r, const QString &name)
+{
+    const int c = r.columnIndex(name);
+    if (c < 0)
+        throw db::Error(u"Field '%1' not found"_s.arg(name));
+    return c;
+}
+
+} // namespace
+
+// What the server says about windows and drip edges that are not current, kept until the
+// contract changes or one of its dimension values, options or drip edges is posted or
+// deleted. A window's entry is also dropped whenever its detail datasets are reopened, so
+// that what changed while it was current is read again once it is not.
+class DrawingValueCache : public QObject
+{
+public:
+    explicit DrawingValueCache(TfDBData &module)
+        : QObject(&module)
+        , m(module)
+    {
+        connect(m.qAgreementWindow, &db::Dataset::reset, this, [this] { clear(); });
+        connect(m.qAgreementWindow, &db::Dataset::rowRemoved, this, [this] { clear(); });
+
+        for (db::Dataset *detail : {m.qAgreementWindowSizePosition, m.qAgreementWindowOption})
+            watchDetail(detail, u"IDAgreementWindow"_s, m_windows);
+        watchDetail(m.qAgreementWindowOtlivSizePosition, u"IDAgreementWindowOtliv"_s, m_otlivs);
+        watchChanges(m.qAgreementWindowOtliv);
+    }
+
+    WindowValues window(const QVariant &agreementWindowId)
+    {
+        const qlonglong key = keyOf(agreementWindowId);
+        auto it = m_windows.find(key);
+        if (it != m_windows.end())
+            return *it;
+        WindowValues v;
+        const QList<db::Param> params {{u"IDAgreementWindow"_s, agreementWindowId}};
+
+        const db::Result sizes
+            = m.connection()->execute(m.qAgreementWindowSizePosition->readSql(), params);
+        const int sizeId = columnOf(sizes, u"SizePositionId"_s);
+        const int value = columnOf(sizes, u"value"_s);
+        for (const auto &row : sizes.rows)
+            v.sizes.push_back({row[size_t(sizeId)], row[size_t(value)].toString()});
+
+        const db::Result options
+            = m.connection()->execute(m.qAgreementWindowOption->readSql(), params);
+        const int optionId = columnOf(options, u"WindowOptionId"_s);
+        const int x = columnOf(options, u"xpos"_s);
+        const int y = columnOf(options, u"ypos"_s);
+        for (const auto &row : options.rows)
+            v.options.push_back(
+                {row[size_t(optionId)], row[size_t(x)].toInt(), row[size_t(y)].toInt()});
+
+        m_windows.insert(key, v);
+        return v;
+    }
+
+    // The first dimension value of a drip edge, as its dimension values stand after a
+    // reopen; nothing when it has none.
+    std::optional<QString> otlivValue(const QVariant &agreementWindowOtlivId)
+    {
+        const qlonglong key = keyOf(agreementWindowOtlivId);
+        auto it = m_otlivs.find(key);
+        if (it != m_otlivs.end())
+            return *it;
+        const db::Result r
+            = m.connection()->execute(m.qAgreementWindowOtlivSizePosition->readSql(),
+                                      {{u"IDAgreementWindowOtliv"_s, agreementWindowOtlivId}});
+        std::optional<QString> first;
+        if (!r.rows.empty())
+            first = r.rows.front()[size_t(columnOf(r, u"value"_s))].toString();
+        m_otlivs.insert(key, first);
+        return first;
+    }
+
+private:
+    void clear()
+    {
+        m_windows.clear();
+        m_otlivs.clear();
+    }
+
+    // A post or a delete clears everything; a reopen drops the entry of the master the
+    // dataset was or is now open for.
+    template<typename Map> void watchDetail(db::Dataset *detail, const QString &param, Map &entries)
+    {
+        connect(detail, &db::Dataset::reset, this, [detail, param, &entries] {
+            const QVariant master = detail->param(param);
+            if (!master.isNull())
+                entries.remove(keyOf(master));
+        });
+        watchChanges(detail);
+    }
+
+    void watchChanges(db::Dataset *ds)
+    {
+        connect(ds, &db::Dataset::rowRemoved, this, [this] { clear(); });
+        connect(ds, &db::Dataset::stateChanged, this,
+                [this, last = ds->state()](db::Dataset::State now) mutable {
+                    const bool editEnded
+                        = (last == db::Dataset::State::Edit || last == db::Dataset::State::Insert)
+                        && now != db::Dataset::State::Edit && now != db::Dataset::State::Insert;
+                    last = now;
+                    if (editEnded)
+                        clear();
+                });
+    }
+
+    TfDBData &m;
+    QHash<qlonglong, WindowValues> m_windows; // by AgreementWindowId
+    QHash<qlonglong, std::optional<QString>> m_otlivs; // by AgreementWindowOtlivId
+};
+
+DrawingValueCache &TfDBData::drawingValues()
+{
+    if (!m_drawingValues)
+        m_drawingValues = new DrawingValueCache(*this); // child of the module
+    return *m_drawingValues;
+}
+
+namespace {
+
+// The picture with its labels and options, as one window's drawing.
+Bitmap composeWindow(TfDBData &m, const QString &windowId, const WindowValues &values)
+{
+    const Bitmap picture
+        = PictureFromRowByKey(*m.dWindow, u"WindowId"_s, windowId, u"WindowImage"_s);
+
+    QList<TWindowSize> labels;
+    labels.reserve(qsizetype(values.sizes.size()));
+    const db::Dataset &positions = *m.qSizePosition;
+    const int xpos = positions.fieldByName(u"xpos"_s).index();
+    const int ox = positions.fieldByName(u"ox"_s).index();
+    const int ypos = positions.fieldByName(u"ypos"_s).index();
+    const int oy = positions.fieldByName(u"oy"_s).index();
+    const int angle = positions.fieldByName(u"angle"_s).index();
+    for (const SizeValue &size : values.sizes) {
+        TWindowSize label; // a position that is gone paints its value at (0, 0), unturned
+        const int row = positions.findRow(u"SizePositionId"_s, size.sizePositionId);
+        if (row >= 0) {
+            label.XPos = positions.rowValue(row, xpos).toInt();
+            label.OX = positions.rowValue(row, ox).toBool();
+            label.YPos = positions.rowValue(row, ypos).toInt();
+            label.OY = positions.rowValue(row, oy).toBool();
+            label.Angle = positions.rowValue(row, angle).toInt();
+        }
+        label.Value = size.value;
+        labels << label;
+    }
+
+    Bitmap drawing;
+    DrawSizeLabels(picture, drawing, std::move(labels));
+
+    // Options go over the labels, each centred on its stored point; the drawing is not
+    // enlarged for them.
+    for (const PlacedOption &option : values.options) {
+        Bitmap o = PictureFromRowByKey(*m.dWindowOption, u"WindowOptionId"_s,
+                                       option.windowOptionId.toString(), u"OptionImage"_s);
+        o.setTransparent(true);
+        drawing.draw(option.x - halfToEven(o.width()), option.y - halfToEven(o.height()), o);
+    }
+    return EnsureBitmapNotEmpty(std::move(drawing));
+}
+
+// The values the detail datasets hold now for the current window.
+WindowValues currentWindowValues(TfDBData &m)
+{
+    WindowValues v;
+    const db::Dataset &sizes = *m.qAgreementWindowSizePosition;
+    const int sizeId = sizes.fieldByName(u"SizePositionId"_s).index();
+    const int value = sizes.fieldByName(u"value"_s).index();
+    v.sizes.reserve(size_t(sizes.recordCount()));
+    for (int row = 0; row < sizes.recordCount(); ++row)
+        v.sizes.push_back({sizes.valueAt(row, sizeId), sizes.valueAt(row, value).toString()});
+
+    const db::Dataset &options = *m.qAgreementWindowOption;
+    const int optionId = options.fieldByName(u"WindowOptionId"_s).index();
+    const int x = options.fieldByName(u"xpos"_s).index();
+    const int y = options.fieldByName(u"ypos"_s).index();
+    for (int row = 0; row < options.recordCount(); ++row)
+        v.options.push_back({options.valueAt(row, optionId), options.valueAt(row, x).toInt(),
+                             options.valueAt(row, y).toInt()});
+    return v;
+}
+
+// One drip edge: its picture with its one value at the top-left corner, on white, cut or
+// widened to the grid column.
+Bitmap composeOtliv(TfDBData &m, const QString &otlivId, const std::optional<QString> &value)
+{
+    Bitmap picture = PictureFromRowByKey(*m.dOtliv, u"OtlivId"_s, otlivId, u"OtlivImage"_s);
+    picture.setTransparent(true);
+
+    QList<TWindowSize> labels;
+    if (value) {
+        TWindowSize label; // the kind's positions are not used: the value goes top-left
+        label.Value = *value;
+        labels << label;
+    }
+
+    Bitmap annotated;
+    DrawSizeLabels(picture, annotated, std::move(labels));
+
+    Bitmap drawing;
+    drawing.setWidth(OtlivDrawingWidth);
+    drawing.setHeight(drawing.height() + annotated.height());
+    drawing.draw(0, drawing.height() - annotated.height(), annotated);
+    return EnsureBitmapNotEmpty(std::move(drawing));
+}
+
+} // namespace
+
+Bitmap TfDBData::ComposeWindowDrawing()
+{
+    const db::Dataset &windows = *qAgreementWindow;
+    const int row = windows.isActive() ? windows.recNo() : -1;
+    const QVariant windowId = visibleValue(windows, row, u"WindowId"_s);
+    const QVariant key = visibleValue(windows, row, u"AgreementWindowId"_s);
+
+    WindowValues values;
+    const QString param = u"IDAgreementWindow"_s;
+    if (detailsBelongTo(*qAgreementWindowSizePosition, param, key)
+        && detailsBelongTo(*qAgreementWindowOption, param, key))
+        values = currentWindowValues(*this);
+    else if (!key.isNull())
+        // The details are closed or still show another window (a contract without windows
+        // keeps its predecessor's): the window's own values come from the server.
+        values = drawingValues().window(key);
+    return composeWindow(*this, windowId.toString(), values);
+}
+
+Bitmap TfDBData::WindowDrawingForRow(int visibleRow)
+{
+    const db::Dataset &windows = *qAgreementWindow;
+    if (!windows.isActive() || visibleRow < 0 || visibleRow >= windows.recordCount())
+        return EnsureBitmapNotEmpty(Bitmap());
+    if (visibleRow == windows.recNo())
+        return ComposeWindowDrawing();
+    const QVariant windowId = visibleValue(windows, visibleRow, u"WindowId"_s);
+    const QVariant key = visibleValue(windows, visibleRow, u"AgreementWindowId"_s);
+    return composeWindow(*this, windowId.toString(),
+                         key.isNull() ? WindowValues() : drawingValues().window(key));
+}
+
+Bitmap TfDBData::ComposeOtlivDrawing()
+{
+    const db::Dataset &otlivs = *qAgreementWindowOtliv;
+    if (!otlivs.isActive() || otlivs.isEmpty())
+        return EnsureBitmapNotEmpty(Bitmap());
+    const int row = otlivs.recNo();
+    const QVariant otlivId = visibleValue(otlivs, row, u"OtlivId"_s);
+
+    // The value of the current row of the drip edge's dimension values.
+    std::optional<QString> value;
+    const db::Dataset &sizes = *qAgreementWindowOtlivSizePosition;
+    if (sizes.isActive() && !sizes.isEmpty())
+        value = visibleValue(sizes, sizes.recNo(), u"value"_s).toString();
+    return composeOtliv(*this, otlivId.toString(), value);
+}
+
+Bitmap TfDBData::OtlivDrawingForRow(int visibleRow)
+{
+    const db::Dataset &otlivs = *qAgreementWindowOtliv;
+    if (!otlivs.isActive() || visibleRow < 0 || visibleRow >= otlivs.recordCount())
+        return EnsureBitmapNotEmpty(Bitmap());
+    if (visibleRow == otlivs.recNo())
+        return ComposeOtlivDrawing();
+    const QVariant otlivId = visibleValue(otlivs, visibleRow, u"OtlivId"_s);
+    const QVariant key = visibleValue(otlivs, visibleRow, u"AgreementWindowOtlivId"_s);
+    std::optional<QString> value;
+    if (!key.isNull())
+        value = drawingValues().otlivValue(key);
+    return composeOtliv(*this, otlivId.toString(), value);
+}
+
+Bitmap TfDBData::ComposeAllWindowDrawings()
+{
+    Bitmap all;
+    db::Dataset &windows = *qAgreementWindow;
+    if (windows.isActive() && !windows.isEmpty()) {
+        // Each step reopens the window's details, so every drawing is of the current window.
+        for (windows.first(); !windows.eof(); windows.next())
+            AppendBitmapRight(ComposeWindowDrawing(), all);
+    }
+    return EnsureBitmapNotEmpty(std::move(all));
+}
+
+Bitmap TfDBData::ComposeAllOtlivDrawings()
+{
+    Bitmap all;
+    db::Dataset &windows = *qAgreementWindow;
+    db::Dataset &otlivs = *qAgreementWindowOtliv;
+    if (windows.isActive() && !windows.isEmpty()) {
+        for (windows.first(); !windows.eof(); windows.next()) {
+            if (!otlivs.isActive() || otlivs.isEmpty())
+                continue;
+            for (otlivs.first(); !otlivs.eof(); otlivs.next())
+                AppendBitmapBelow(ComposeOtlivDrawing(), all);
+        }
+    }
+    return EnsureBitmapNotEmpty(std::move(all));
+}
