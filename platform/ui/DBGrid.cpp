@@ -418,7 +418,10 @@ DBGrid::DBGrid(QWidget *parent)
         viewport()->update();
         verticalHeader()->viewport()->update();
     });
-    connect(m_model, &DatasetModel::contentsChanged, m_footer, [this] { m_footer->update(); });
+    connect(m_model, &DatasetModel::contentsChanged, m_footer, [this] {
+        m_footerCache.clear();
+        m_footer->update();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer,
             [this] { m_footer->update(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
@@ -619,6 +622,7 @@ void DBGrid::setFooter(int column, int footerRow, const FooterValue &value)
     if (column < 0 || column >= m_columns.size() || footerRow < 0 || footerRow > 1)
         return;
     m_columns[column].footers[footerRow] = value;
+    m_footerCache.clear();
     m_footer->update();
 }
 
@@ -637,6 +641,11 @@ QString DBGrid::footerText(int column, int footerRow) const
     case FooterValue::Kind::Count:
         return QString::number(active ? ds->recordCount() : 0);
     case FooterValue::Kind::Sum: {
+        // Sums are kept until a row, the row count or the columns change.
+        const int key = column * 2 + footerRow;
+        const auto cached = m_footerCache.constFind(key);
+        if (cached != m_footerCache.constEnd())
+            return *cached;
         const int field = m_model->fieldIndexAt(column);
         double sum = 0;
         if (active && field >= 0) {
@@ -646,7 +655,9 @@ QString DBGrid::footerText(int column, int footerRow) const
                     sum += v.toDouble();
             }
         }
-        return displayText(sum, db::FieldType::Float);
+        const QString text = displayText(sum, db::FieldType::Float);
+        m_footerCache.insert(key, text);
+        return text;
     }
     }
     return QString();

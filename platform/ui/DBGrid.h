@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -210,7 +211,7 @@ private:
     int m_titleHeight = 0;
     bool m_syncing = false;
     bool m_fitting = false;
-    mutable bool m_paintErrorPending = false;
+    mutable QHash<int, QString> m_footerCache; // column * 2 + footer row -> text
     QString m_deleteQuestion = QStringLiteral("Delete record?");
     CellParamsHandler m_cellParams;
     DrawCellHandler m_drawCell;
