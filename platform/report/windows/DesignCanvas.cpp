@@ -540,6 +540,9 @@ void DesignCanvas::finishMove(QPointF pos)
         QRectF g(QPointF((moved.left() - target->body.left()) / ppm,
                          (moved.top() - target->body.top()) / ppm),
                  o->geometry.size());
+        // On another band the grid counts from that band's top.
+        if (band != m_doc->bandOf(name))
+            g.moveTopLeft(m_doc->snap(g.topLeft()));
         g.moveLeft(std::clamp(g.left(), 0.0, std::max(0.0, width - g.width())));
         g.moveTop(std::clamp(g.top(), 0.0, std::max(0.0, tb->height - g.height())));
         placements.push_back({name, band, g});

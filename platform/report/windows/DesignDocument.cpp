@@ -123,6 +123,15 @@ DesignDocument::DesignDocument(DesignerSettings settings, QObject *parent)
     connect(&m_undo, &QUndoStack::indexChanged, this, &DesignDocument::templateChanged);
 }
 
+// The history goes first and quietly: clearing it must not call back into views about a
+// document whose members are already gone.
+DesignDocument::~DesignDocument()
+{
+    blockSignals(true);
+    m_undo.blockSignals(true);
+    m_undo.clear();
+}
+
 void DesignDocument::setSnapToGrid(bool on)
 {
     m_settings.snapToGrid = on;
@@ -190,6 +199,25 @@ void DesignDocument::change(const QString &text, const std::function<void(Templa
     edit(after);
     m_undo.push(std::make_unique<SnapshotCommand>(this, text, m_template, std::move(after), mergeId)
                     .release());
+}
+
+// Moves and resizes that end where they started (against a band edge, say) leave no step.
+void DesignDocument::changeGeometry(const QString &text, const QStringList &names,
+                                    const std::function<void(Template &)> &edit, int mergeId)
+{
+    Template after = m_template;
+    edit(after);
+    bool moved = false;
+    for (const QString &n : names) {
+        const ReportObject *a = m_template.findObject(n);
+        const ReportObject *b = after.findObject(n);
+        if (a && b && a->geometry != b->geometry)
+            moved = true;
+    }
+    if (moved)
+        m_undo.push(
+            std::make_unique<SnapshotCommand>(this, text, m_template, std::move(after), mergeId)
+                .release());
 }
 
 void DesignDocument::restore(const Template &templ, int page, const QString &band,
@@ -424,8 +452,8 @@ void DesignDocument::moveObjects(const QStringList &names, QPointF deltaMm, int 
     if (names.isEmpty() || deltaMm.isNull())
         return;
     const double width = page().contentWidth();
-    change(
-        tr("Move"),
+    changeGeometry(
+        tr("Move"), names,
         [&](Template &t) {
             for (const QString &n : names) {
                 const auto ref = findObject(n);
@@ -458,7 +486,9 @@ void DesignDocument::placeObjects(const std::vector<Placement> &placements, cons
         if (it == from.objects.end())
             continue;
         ReportObject o = *it;
-        o.geometry = pl.geometryMm.normalized();
+        o.geometry = it->kind == ObjectKind::Line ? pl.geometryMm : pl.geometryMm.normalized();
+        if (from.name == pl.band && o.geometry == it->geometry)
+            continue;
         if (from.name == pl.band) {
             *it = o;
         } else {
@@ -480,8 +510,8 @@ void DesignDocument::resizeObjects(const QStringList &names, QSizeF deltaMm, int
 {
     if (names.isEmpty())
         return;
-    change(
-        tr("Resize"),
+    changeGeometry(
+        tr("Resize"), names,
         [&](Template &t) {
             for (const QString &n : names) {
                 ReportObject *o = t.findObject(n);

@@ -69,6 +69,7 @@ public:
     static constexpr const char *FieldMime = "application/x-korvana-report-field";
 
     explicit DesignDocument(DesignerSettings settings, QObject *parent = nullptr);
+    ~DesignDocument() override;
 
     const DesignerSettings &settings() const { return m_settings; }
     void setSnapToGrid(bool on);
@@ -177,6 +178,8 @@ signals:
 
 private:
     friend class SnapshotCommand;
+    void changeGeometry(const QString &text, const QStringList &names,
+                        const std::function<void(Template &)> &edit, int mergeId);
     void restore(const Template &templ, int page, const QString &band, const QStringList &objects);
     void pruneSelection();
     Band *mutableBand(Template &t, const QString &name) const;

@@ -472,10 +472,6 @@ void DesignerWindow::buildLayout()
             &DesignerWindow::showFunction);
     connect(m_properties, &PropertyPanel::pageSetupRequested, this, &DesignerWindow::pageSetup);
     connect(m_script, &CommitTextEdit::committed, this, &DesignerWindow::commitScript);
-    connect(m_script, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_script->toPlainText() != m_doc->reportTemplate().script)
-            m_scriptDirty = true;
-    });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) { commitScript(); });
     connect(m_functions, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString name = item->text(0);
@@ -517,22 +513,24 @@ void DesignerWindow::refreshData()
     m_highlighter->setFunctionNames(names);
 }
 
+// The script page shows the template's script unless the user has typed in it; what was
+// typed goes into the template when the page is left.
 void DesignerWindow::syncScript()
 {
-    if (!m_script || m_scriptDirty)
+    if (!m_script || m_script->document()->isModified())
         return;
     const QString script = m_doc->reportTemplate().script;
     if (m_script->toPlainText() != script) {
         m_script->setPlainText(script);
-        m_scriptDirty = false;
+        m_script->document()->setModified(false);
     }
 }
 
 void DesignerWindow::commitScript()
 {
-    if (!m_script || !m_scriptDirty)
+    if (!m_script || !m_script->document()->isModified())
         return;
-    m_scriptDirty = false;
+    m_script->document()->setModified(false);
     m_doc->setScript(m_script->toPlainText());
 }
 
@@ -662,7 +660,7 @@ bool DesignerWindow::openFile(const QString &path)
     }
     if (t.pages.empty())
         t.pages.emplace_back();
-    m_scriptDirty = false;
+    m_script->document()->setModified(false);
     m_doc->reset(t, path);
     m_engine.setTemplate(t);
     m_engine.setFileName(path);
@@ -675,7 +673,7 @@ void DesignerWindow::newReport()
 {
     if (!maybeSave())
         return;
-    m_scriptDirty = false;
+    m_script->document()->setModified(false);
     m_doc->reset(m_doc->newTemplate(), QString());
     refreshData();
     syncScript();
@@ -697,7 +695,7 @@ void DesignerWindow::newFromTemplate()
     }
     if (t.pages.empty())
         t.pages.emplace_back();
-    m_scriptDirty = false;
+    m_script->document()->setModified(false);
     // A report made from a template is a new one: saving asks for its own name.
     m_doc->reset(t, QString());
     refreshData();

@@ -89,7 +89,6 @@ private:
     QComboBox *m_zoom = nullptr;
     QLabel *m_status = nullptr;
     EngineProgress *m_progress = nullptr;
-    bool m_scriptDirty = false;
 };
 
 } // namespace report

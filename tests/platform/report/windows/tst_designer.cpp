@@ -20,8 +20,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPalette>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,8 +58,8 @@ private:
     QTemporaryDir m_dir;
     TestHooks m_hooks;
     Engine m_engine;
-    MemoryDataset m_agreements{{"Number", "summa", "Client"},
-                               {{"A-1", 1500.0, "Ivanov"}, {"A-2", 2500.0, "Petrov"}}};
+    MemoryDataset m_agreements {{"Number", "summa", "Client"},
+                                {{"A-1", 1500.0, "Ivanov"}, {"A-2", 2500.0, "Petrov"}}};
     std::unique_ptr<DesignerWindow> m_window;
 
     DesignerSettings settings() const
@@ -91,8 +91,8 @@ private:
     {
         const QString band = doc()->addBand(BandKind::MasterData);
         doc()->setBandHeight(band, 20);
-        const QString name =
-            doc()->insertObject(ObjectKind::Text, band, QRectF(10, 5, 40, 5), "Text");
+        const QString name
+            = doc()->insertObject(ObjectKind::Text, band, QRectF(10, 5, 40, 5), "Text");
         if (object)
             *object = name;
         return band;
@@ -142,9 +142,9 @@ private slots:
         // Open and save start in the reports folder, with the template extension.
         m_hooks.answers = {QMessageBox::Discard};
         m_window->action("actOpen")->trigger();
-        QCOMPARE(m_hooks.openFolders, QStringList{m_dir.path()});
+        QCOMPARE(m_hooks.openFolders, QStringList {m_dir.path()});
         m_window->action("actSaveAs")->trigger();
-        QCOMPARE(m_hooks.saveSuggestions, QStringList{m_dir.filePath("Report.fr3")});
+        QCOMPARE(m_hooks.saveSuggestions, QStringList {m_dir.filePath("Report.fr3")});
 
         // New follows the settings the program gives.
         DesignerSettings landscape = settings();
@@ -167,13 +167,13 @@ private slots:
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, at);
         const Band *b = doc()->band(band);
         QCOMPARE(b->objects.size(), size_t(1));
-        const ReportObject &o = b->objects.front();
+        const ReportObject o = b->objects.front();
         QCOMPARE(o.kind, ObjectKind::Text);
         // Snapped to the 2.5 mm grid, at the default size.
         QVERIFY2(near(o.geometry.left(), 12.5) && near(o.geometry.top(), 2.5),
                  qPrintable(QString("at %1, %2").arg(o.geometry.left()).arg(o.geometry.top())));
         QCOMPARE(o.geometry.size(), QSizeF(40, 5));
-        QCOMPARE(doc()->selectedObjects(), QStringList{o.name});
+        QCOMPARE(doc()->selectedObjects(), QStringList {o.name});
         QCOMPARE(canvas()->tool(), DesignCanvas::Tool::Select);
         QVERIFY(m_window->action("actToolSelect")->isChecked());
 
@@ -185,7 +185,7 @@ private slots:
         QTest::mouseRelease(canvas(), Qt::LeftButton, {},
                             canvas()->toWidget(band, QPointF(100, 15)).toPoint());
         QCOMPARE(doc()->band(band)->objects.size(), size_t(2));
-        const ReportObject &r = doc()->band(band)->objects.back();
+        const ReportObject r = doc()->band(band)->objects.back();
         QCOMPARE(r.kind, ObjectKind::Rectangle);
         QVERIFY(near(r.geometry.left(), 60) && near(r.geometry.top(), 2.5));
         QVERIFY(near(r.geometry.right(), 100) && near(r.geometry.bottom(), 15));
@@ -215,9 +215,9 @@ private slots:
         QCOMPARE(doc()->object(text)->geometry, QRectF(30, 10, 40, 5));
 
         // Dropped over the next band, the object moves into it.
-        const QPointF target = canvas()->toWidget(second, QPointF(30, 7.5))
-            + (grab - canvas()->objectRect(text).topLeft());
         const QPointF from = canvas()->objectRect(text).center();
+        const QPointF target = canvas()->toWidget(second, QPointF(30, 7.5))
+            + (from - canvas()->objectRect(text).topLeft());
         QTest::mousePress(canvas(), Qt::LeftButton, {}, from.toPoint());
         QTest::mouseMove(canvas(), target.toPoint());
         QTest::mouseRelease(canvas(), Qt::LeftButton, {}, target.toPoint());
@@ -356,7 +356,7 @@ private slots:
         QTest::keyClicks(name, "vAgreementSumma");
         QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(doc()->object("vAgreementSumma"));
-        QCOMPARE(doc()->selectedObjects(), QStringList{"vAgreementSumma"});
+        QCOMPARE(doc()->selectedObjects(), QStringList {"vAgreementSumma"});
 
         // A name that is taken is refused and said so.
         const QString band = doc()->bandOf("vAgreementSumma");
@@ -396,13 +396,13 @@ private slots:
 
         const Band *b = doc()->band(band);
         QCOMPARE(b->objects.size(), size_t(1));
-        const ReportObject &o = b->objects.front();
+        const ReportObject o = b->objects.front();
         QCOMPARE(o.kind, ObjectKind::Text);
         QCOMPARE(o.text, QStringLiteral("[frxAgreement.\"Client\"]"));
         QVERIFY(near(o.geometry.left(), 20) && near(o.geometry.top(), 5));
         // The band walks the field's dataset, and the template names it.
         QCOMPARE(b->dataset, QStringLiteral("frxAgreement"));
-        QCOMPARE(doc()->reportTemplate().datasets, QStringList{"frxAgreement"});
+        QCOMPARE(doc()->reportTemplate().datasets, QStringList {"frxAgreement"});
 
         // Outside a band nothing is accepted.
         QDragMoveEvent outside(QPoint(2, 2), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
@@ -423,20 +423,21 @@ private slots:
         QTest::addColumn<QStringList>("order");
         const auto k = [](BandKind kind) { return int(kind); };
         QTest::newRow("page header above data")
-            << QList<int>{k(BandKind::MasterData), k(BandKind::PageHeader)}
-            << QStringList{"PageHeader1", "MasterData1"};
+            << QList<int> {k(BandKind::MasterData), k(BandKind::PageHeader)}
+            << QStringList {"PageHeader1", "MasterData1"};
         QTest::newRow("title above page header")
-            << QList<int>{k(BandKind::PageHeader), k(BandKind::ReportTitle)}
-            << QStringList{"ReportTitle1", "PageHeader1"};
+            << QList<int> {k(BandKind::PageHeader), k(BandKind::ReportTitle)}
+            << QStringList {"ReportTitle1", "PageHeader1"};
         QTest::newRow("page footer last")
-            << QList<int>{k(BandKind::PageFooter), k(BandKind::MasterData)}
-            << QStringList{"MasterData1", "PageFooter1"};
+            << QList<int> {k(BandKind::PageFooter), k(BandKind::MasterData)}
+            << QStringList {"MasterData1", "PageFooter1"};
         QTest::newRow("summary above page footer")
-            << QList<int>{k(BandKind::PageFooter), k(BandKind::ReportSummary)}
-            << QStringList{"ReportSummary1", "PageFooter1"};
+            << QList<int> {k(BandKind::PageFooter), k(BandKind::ReportSummary)}
+            << QStringList {"ReportSummary1", "PageFooter1"};
         QTest::newRow("detail under its master")
-            << QList<int>{k(BandKind::MasterData), k(BandKind::PageFooter), k(BandKind::DetailData)}
-            << QStringList{"MasterData1", "DetailData1", "PageFooter1"};
+            << QList<int> {k(BandKind::MasterData), k(BandKind::PageFooter),
+                           k(BandKind::DetailData)}
+            << QStringList {"MasterData1", "DetailData1", "PageFooter1"};
     }
 
     void bandsTakeTheirPlace()
@@ -466,14 +467,14 @@ private slots:
         doc()->insertObject(ObjectKind::Text, b, QRectF(0, 0, 20, 5), "detail");
         doc()->selectBand(c);
         m_window->action("actBandUp")->trigger();
-        QCOMPARE(bandNames(doc()), (QStringList{a, c, b}));
+        QCOMPARE(bandNames(doc()), (QStringList {a, c, b}));
         doc()->undoStack()->undo();
-        QCOMPARE(bandNames(doc()), (QStringList{a, b, c}));
+        QCOMPARE(bandNames(doc()), (QStringList {a, b, c}));
 
         // Removing a band takes its objects; undo brings both back.
         doc()->selectBand(b);
         m_window->action("actDelete")->trigger();
-        QCOMPARE(bandNames(doc()), (QStringList{a, c}));
+        QCOMPARE(bandNames(doc()), (QStringList {a, c}));
         doc()->undoStack()->undo();
         QCOMPARE(doc()->band(b)->objects.size(), size_t(1));
 
@@ -483,9 +484,9 @@ private slots:
         dataset->setCurrentText("frxAgreement");
         emit dataset->textActivated("frxAgreement");
         child<QDoubleSpinBox>("propBandHeight")->setValue(12.5);
-        QTest::mouseClick(child<QCheckBox>("propNewPage"), Qt::LeftButton);
-        QTest::mouseClick(child<QCheckBox>("propKeepTogether"), Qt::LeftButton);
-        QTest::mouseClick(child<QCheckBox>("propBandStretch"), Qt::LeftButton);
+        child<QCheckBox>("propNewPage")->click();
+        child<QCheckBox>("propKeepTogether")->click();
+        child<QCheckBox>("propBandStretch")->click();
         const Band *band = doc()->band(a);
         QCOMPARE(band->dataset, QStringLiteral("frxAgreement"));
         QCOMPARE(band->height, 12.5);
@@ -517,14 +518,14 @@ private slots:
         QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
         QTest::mouseMove(canvas(), to);
         QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
-        QCOMPARE(doc()->selectedObjects(), (QStringList{t1, t2}));
+        QCOMPARE(doc()->selectedObjects(), (QStringList {t1, t2}));
         // Ctrl+click adds the line.
         QTest::mouseClick(canvas(), Qt::LeftButton, Qt::ControlModifier,
                           canvas()->objectRect(t3).center().toPoint());
-        QCOMPARE(doc()->selectedObjects(), (QStringList{t1, t2, t3}));
+        QCOMPARE(doc()->selectedObjects(), (QStringList {t1, t2, t3}));
         QTest::mouseClick(canvas(), Qt::LeftButton, Qt::ControlModifier,
                           canvas()->objectRect(t3).center().toPoint());
-        QCOMPARE(doc()->selectedObjects(), (QStringList{t1, t2}));
+        QCOMPARE(doc()->selectedObjects(), (QStringList {t1, t2}));
 
         m_window->action("actAlignLeft")->trigger();
         QCOMPARE(doc()->object(t2)->geometry.left(), 10.0);
@@ -558,8 +559,8 @@ private slots:
             o.hAlign = HAlign::Right;
             o.frame.setAll(true);
         });
-        const QString picture =
-            doc()->insertObject(ObjectKind::Picture, band, QRectF(60, 0, 20, 15));
+        const QString picture
+            = doc()->insertObject(ObjectKind::Picture, band, QRectF(60, 0, 20, 15));
         QImage image(8, 6, QImage::Format_RGB32);
         image.fill(Qt::blue);
         doc()->editObject(picture, "picture", [&](ReportObject &o) { o.picture = image; });
@@ -606,8 +607,10 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("written");
-        QTest::newRow("cancel keeps the designer open") << int(QMessageBox::Cancel) << false << false;
-        QTest::newRow("discard closes, engine unchanged") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("cancel keeps the designer open")
+            << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("discard closes, engine unchanged")
+            << int(QMessageBox::Discard) << true << false;
         QTest::newRow("save writes the file") << int(QMessageBox::Save) << true << true;
     }
 
@@ -637,7 +640,7 @@ private slots:
         m_window = std::make_unique<DesignerWindow>(m_engine, settings(), &m_hooks);
         m_window->show();
         m_window->close();
-        QVERIFY(m_hooks.asked.isEmpty());
+        QVERIFY2(m_hooks.asked.isEmpty(), qPrintable(m_hooks.asked.join('|')));
         QVERIFY(!m_window->isVisible());
     }
 
@@ -647,7 +650,8 @@ private slots:
         QVERIFY(m_engine.addFunction("function TOTAL(A: Integer): String;", "Sums"));
         open();
         QTreeWidget *list = m_window->functionList();
-        const auto found = list->findItems("GETALLWINDOWIMAGE", Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found
+            = list->findItems("GETALLWINDOWIMAGE", Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first()->text(1), QStringLiteral("procedure GETALLWINDOWIMAGE();"));
         QCOMPARE(list->findItems("TOTAL", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
@@ -655,7 +659,9 @@ private slots:
         // Highlighting: a keyword, a string holding "//", then the comment.
         QPlainTextEdit *editor = m_window->scriptEditor();
         m_window->pages()->setCurrentIndex(1);
-        editor->setPlainText("var s = '//x'; GETALLWINDOWIMAGE(); // note");
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, "var s = '//x'; GETALLWINDOWIMAGE(); // note");
         const QTextBlock block = editor->document()->firstBlock();
         auto formatAt = [&](int pos) {
             for (const QTextLayout::FormatRange &r : block.layout()->formats())
@@ -731,7 +737,7 @@ private slots:
         };
         m_window->action("actPreview")->trigger();
         QCOMPARE(pages, 1);
-        QCOMPARE(texts, QStringList{"1"});
+        QCOMPARE(texts, QStringList {"1"});
         QCOMPARE(m_engine.reportTemplate().toXml(), held);
     }
 };
