@@ -1,6 +1,8 @@
 #include "tools/demo/DemoPictures.h"
 
-#include <QBuffer>
+#include "drawings/ImageTools/Bitmap.h"
+#include "drawings/ImageTools/BitmapFile.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -297,11 +299,7 @@ QImage otlivPicture(OtlivKind kind)
 
 QByteArray bitmapFile(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
-    return bytes;
+    return WriteBitmapFile(Bitmap(image));
 }
 
 } // namespace demo

@@ -37,7 +37,8 @@ std::vector<PositionLayout> windowPositions(WindowKind kind);
 QImage optionPicture(OptionKind kind);
 QImage otlivPicture(OtlivKind kind);
 
-// The byte image of a Windows bitmap file of `image`, as picture columns keep it.
+// The byte image of a Windows bitmap file of `image`, as picture columns keep it (the
+// program's own bitmap writer).
 QByteArray bitmapFile(const QImage &image);
 
 } // namespace demo

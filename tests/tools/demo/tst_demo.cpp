@@ -3,10 +3,11 @@
 
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
+#include "drawings/ImageTools/Bitmap.h"
+#include "drawings/ImageTools/BitmapFile.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QUuid>
@@ -17,11 +18,12 @@ namespace {
 
 constexpr int Contracts = 7;
 
+// Read back with the program's own picture reader.
 QRgb cornerPixel(const QByteArray &blob, QSize *size)
 {
-    const QImage image = QImage::fromData(blob, "BMP");
-    *size = image.size();
-    return image.isNull() ? 0 : image.pixel(0, 0) & 0xffffff;
+    const Bitmap bitmap = ReadBitmapBlob(blob);
+    *size = bitmap.size();
+    return bitmap.pixel(0, 0) & 0xffffff;
 }
 
 int rows(db::Dataset *ds)
