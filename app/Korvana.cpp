@@ -1,0 +1,85 @@
+#include "app/Korvana.h"
+
+#include "app/uAbout.h"
+#include "app/uBasicChild.h"
+#include "app/uMainForm.h"
+#include "data/uDBCommand.h"
+#include "data/uDBCustom.h"
+#include "data/uDBData.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Look.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString &applicationTitle()
+{
+    static const QString title = QStringLiteral("Корвана");
+    return title;
+}
+
+} // namespace
+
+TKorvana::TKorvana(Options options)
+    : m_options(std::move(options))
+{
+}
+
+TKorvana::~TKorvana()
+{
+    // Windows go before the modules whose datasets they are bound to.
+    BasicChild = nullptr;
+    About = nullptr;
+    MainForm.reset();
+    DBCommand.reset();
+    DBData.reset();
+    DBCustom.reset();
+}
+
+bool TKorvana::Initialize()
+{
+    QApplication::setApplicationName(applicationTitle());
+    QApplication::setApplicationDisplayName(applicationTitle());
+
+    DBCustom = std::make_unique<TfDBCustom>();
+    if (m_options.beforeConnect)
+        m_options.beforeConnect(*DBCustom);
+    DBCustom->DataModuleCreate();
+    DBData = std::make_unique<TfDBData>();
+    DBCommand = std::make_unique<TfDBCommand>();
+
+    if (!DBData->OpenReferenceData())
+        return false;
+
+    // The main window first: it becomes the application's main window and owns the rest.
+    MainForm = std::make_unique<TfMainForm>();
+    BasicChild = new TfBasicChild(MainForm.get());
+    About = new TfAbout(MainForm.get());
+    return true;
+}
+
+int TKorvana::Run()
+{
+    if (!MainForm)
+        return 0;
+    MainForm->showMaximized();
+    return QApplication::exec();
+}
+
+int KorvanaMain(QApplication &app, TKorvana::Options options)
+{
+    ui::applyFlatLook(app);
+    QApplication::setApplicationName(applicationTitle());
+    QApplication::setApplicationDisplayName(applicationTitle());
+
+    TKorvana program(std::move(options));
+    try {
+        if (!program.Initialize())
+            return 0;
+    } catch (const std::exception &e) {
+        ui::showError(e);
+        return 1;
+    }
+    return program.Run();
+}

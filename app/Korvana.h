@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QApplication;
+class TfAbout;
+class TfBasicChild;
+class TfDBCommand;
+class TfDBCustom;
+class TfDBData;
+class TfMainForm;
+
+// The program's run: the data modules, then the windows, each created once in a fixed
+// order, and freed in the reverse order when the run ends (windows first, the connection
+// module last, which closes the connection).
+class TKorvana
+{
+public:
+    struct Options
+    {
+        // Runs on the connection module before it connects. Programs and tests that are
+        // handed the server's address switch the login dialog off here.
+        std::function<void(TfDBCustom &)> beforeConnect;
+    };
+
+    explicit TKorvana(Options options = {});
+    ~TKorvana();
+    TKorvana(const TKorvana &) = delete;
+    TKorvana &operator=(const TKorvana &) = delete;
+
+    // Title, data modules, reference data and windows. False when no connection stands:
+    // the run ends without a window. An error while opening the reference data is thrown
+    // before any window exists.
+    bool Initialize();
+    // Shows the main window maximised and runs the message loop until it closes.
+    int Run();
+
+    std::unique_ptr<TfDBCustom> DBCustom;
+    std::unique_ptr<TfDBData> DBData;
+    std::unique_ptr<TfDBCommand> DBCommand;
+    // The main window owns every other window (Qt parent ownership).
+    std::unique_ptr<TfMainForm> MainForm;
+    TfBasicChild *BasicChild = nullptr;
+    TfAbout *About = nullptr;
+
+private:
+    Options m_options;
+};
+
+// The program entry after the application object exists: the whole run, its exit code.
+// A failed start-up shows the standard error box and ends with 1.
+int KorvanaMain(QApplication &app, TKorvana::Options options = {});

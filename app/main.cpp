@@ -1,0 +1,9 @@
+#include "app/Korvana.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return KorvanaMain(app);
+}

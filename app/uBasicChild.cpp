@@ -1,0 +1,107 @@
+#include "app/uBasicChild.h"
+
+#include "data/ImageList24x24.h"
+#include "data/uDBData.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Look.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfBasicChild *fBasicChild = nullptr;
+
+namespace {
+
+QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, int image)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TfBasicChild::TfBasicChild(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("fBasicChild"));
+    setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    resize(588, 415);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+
+    DBGridEh = new ui::DBGrid(GroupBox1);
+    DBGridEh->setObjectName(QStringLiteral("DBGridEh"));
+    DBGridEh->setFitColumns(true);
+    DBGridEh->setEditButtonsAlwaysShown(true);
+    DBGridEh->setDropDownShowTitles(true);
+    DBGridEh->setDropDownSizable(true);
+    DBGridEh->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBGridEh->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+
+    tbBasicChild = new QToolBar(GroupBox1);
+    tbBasicChild->setObjectName(QStringLiteral("tbBasicChild"));
+    tbBasicChild->setOrientation(Qt::Vertical);
+    tbBasicChild->setIconSize(TImageList::Size);
+    tbBasicChild->setMovable(false);
+    tbBasicChild->setFloatable(false);
+    tbbAddBasicChild = toolButton(tbBasicChild, "tbbAddBasicChild", QStringLiteral("Новый"), 1);
+    tbbDelBasicChild = toolButton(tbBasicChild, "tbbDelBasicChild", QStringLiteral("Удалить"), 5);
+
+    auto *inner = new QHBoxLayout(GroupBox1);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    inner->addWidget(DBGridEh, 1);
+    inner->addWidget(tbBasicChild);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(GroupBox1);
+
+    ui::connectGuarded(tbbAddBasicChild, &QToolButton::clicked, this,
+                       [this] { tbbAddBasicChildClick(); });
+    ui::connectGuarded(tbbDelBasicChild, &QToolButton::clicked, this,
+                       [this] { tbbDelBasicChildClick(); });
+
+    // Until the menu points it at a catalog it shows the workmen.
+    if (fDBData)
+        DBGridEh->setDataSource(fDBData->dWorkman);
+
+    if (!fBasicChild)
+        fBasicChild = this;
+}
+
+TfBasicChild::~TfBasicChild()
+{
+    if (fBasicChild == this)
+        fBasicChild = nullptr;
+}
+
+void TfBasicChild::ShowCatalog(const QString &caption, const QString &title, db::DataSource *source)
+{
+    setWindowTitle(caption);
+    GroupBox1->setTitle(title);
+    DBGridEh->setDataSource(source);
+}
+
+void TfBasicChild::tbbAddBasicChildClick()
+{
+    fDBData->AddRecord(DBGridEh->dataSource());
+    DBGridEh->setFocus();
+}
+
+void TfBasicChild::tbbDelBasicChildClick()
+{
+    fDBData->DelRecord(DBGridEh->dataSource());
+}
