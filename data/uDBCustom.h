@@ -31,7 +31,8 @@ public:
     db::Connection MyConnect;
 
     // Connecting asks for the credentials in MyConnectDialog1 first. Programs that are
-    // handed their credentials (the demo generator, benchmarks) switch it off.
+    // handed their credentials (the demo generator, benchmarks) switch it off; a failed
+    // connect then throws db::Error instead of showing it.
     bool LoginPrompt = true;
 
     // The login dialog; made by the first connect that prompts.
