@@ -839,8 +839,9 @@ void Dataset::post()
     d->changed.clear();
     d->modified = false;
     ++d->rowsVersion;
-    Q_EMIT rowChanged(d->current);
+    // Browse first: listeners of rowChanged read the stored row, not the cleared buffer.
     d->setState(State::Browse);
+    Q_EMIT rowChanged(d->current);
     d->run(d->afterPost);
 }
 
@@ -850,8 +851,8 @@ void Dataset::cancel()
         d->buffer.clear();
         d->changed.clear();
         d->modified = false;
-        Q_EMIT rowChanged(d->current);
         d->setState(State::Browse);
+        Q_EMIT rowChanged(d->current);
     } else if (d->state == State::Insert) {
         d->dropInsertedRow();
         Q_EMIT currentChanged(d->current);

@@ -131,6 +131,7 @@ private slots:
     void movingEndsPendingEdit();
     void insertWritesNonNullColumnsOfKeyTable();
     void updateWritesChangedColumnsOnly();
+    void rowChangedListenersSeeTheStoredRow();
     void updateOfVanishedRowFails();
     void refusedValueLeavesRowPending();
     void removeRows();
@@ -521,6 +522,32 @@ void tst_DbDataset::updateWritesChangedColumnsOnly()
     m_conn->execute(QStringLiteral("UPDATE item SET Title = 'Стекло' WHERE ItemId = 2"));
     ds.post();
     QCOMPARE(ds.state(), State::Browse);
+}
+
+void tst_DbDataset::rowChangedListenersSeeTheStoredRow()
+{
+    KORVANA_REQUIRE_SERVER();
+    Dataset &ds = *m_item;
+    ds.open();
+    // A view refreshing its row on rowChanged reads the value while the post or cancel
+    // finishes: it must see the row as stored, in browse state.
+    QStringList seen;
+    QObject::connect(&ds, &Dataset::rowChanged, &ds, [&](int row) {
+        if (ds.state() == State::Browse)
+            seen << ds.fieldByName("Title").asString() + "|" + ds.valueAt(row, 2).toString();
+    });
+    ds.edit();
+    ds.fieldByName("Title").setValue(QStringLiteral("Уплотнитель"));
+    ds.post();
+    ds.edit();
+    ds.fieldByName("Title").setValue(QStringLiteral("не то"));
+    ds.cancel();
+    ds.append();
+    ds.fieldByName("Title").setValue(QStringLiteral("Новая"));
+    ds.post();
+    QCOMPARE(seen, (QStringList {QStringLiteral("Уплотнитель|Уплотнитель"),
+                                 QStringLiteral("Уплотнитель|Уплотнитель"),
+                                 QStringLiteral("Новая|Новая")}));
 }
 
 void tst_DbDataset::updateOfVanishedRowFails()
