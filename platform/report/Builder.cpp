@@ -691,6 +691,7 @@ Builder::Laid Builder::layoutBand(Band &band)
         QRectF original;
         double growth = 0;
         int item = -1;
+        bool growToBottom = false;
     };
     std::vector<Grow> grows;
     for (ReportObject &o : band.objects) {
@@ -703,6 +704,7 @@ Builder::Laid Builder::layoutBand(Band &band)
         item.rect = o.geometry;
         Grow g;
         g.original = o.geometry;
+        g.growToBottom = o.growToBottom;
         const Style *style = o.style.isEmpty() ? nullptr : m_templ.findStyle(o.style);
         switch (o.kind) {
         case ObjectKind::Text: {
@@ -807,6 +809,18 @@ Builder::Laid Builder::layoutBand(Band &band)
         }
         if (band.stretch)
             laid.height = bottom;
+    }
+    if (laid.height > band.height + Eps) {
+        for (size_t i = 0; i < grows.size(); ++i) {
+            PreparedItem &item = laid.items[size_t(grows[i].item)];
+            if (!grows[i].growToBottom || item.rect.bottom() >= laid.height)
+                continue;
+            if (item.kind == PreparedItem::Kind::Line) {
+                // A vertical rule of a table row runs to the row's new bottom.
+                (item.p1.y() > item.p2.y() ? item.p1 : item.p2).ry() = laid.height;
+            }
+            item.rect.setBottom(laid.height);
+        }
     }
     return laid;
 }

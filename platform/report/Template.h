@@ -99,6 +99,9 @@ struct ReportObject
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
     bool stretch = false; // grows downwards to fit its text (needs a stretching band)
+    // Reaches down to the bottom of its band when the band stretches: the other cells of
+    // a table row whose one cell grew.
+    bool growToBottom = false;
     double padding = 0.5; // mm between the rectangle and the text on each side
     DisplayFormat format;
 

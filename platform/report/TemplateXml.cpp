@@ -208,6 +208,8 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
     w.writeAttribute("width", num(o.geometry.width()));
     w.writeAttribute("height", num(o.geometry.height()));
     w.writeAttribute("visible", boolName(o.visible));
+    if (o.growToBottom)
+        w.writeAttribute("grow-to-bottom", "true");
     if (!o.style.isEmpty())
         w.writeAttribute("style", o.style);
     writeEvents(w, o.events);
@@ -640,6 +642,7 @@ private:
         o.geometry = QRectF(length("left", 0, true), length("top", 0, true), length("width", 0),
                             length("height", 0));
         o.visible = boolAttr("visible", true);
+        o.growToBottom = boolAttr("grow-to-bottom", false);
         o.style = attr("style");
         o.events = readEvents();
         switch (kind) {

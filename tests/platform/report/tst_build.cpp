@@ -231,6 +231,9 @@ void BuildTest::stretchShiftsObjectsBelow()
     b.objects.push_back(note);
     b.objects.push_back(text("Below", QRectF(0, 6, 20, 5), "below"));
     b.objects.push_back(text("Beside", QRectF(30, 6, 20, 5), "beside"));
+    ReportObject cell = text("Cell", QRectF(60, 0, 20, 5), "cell");
+    cell.growToBottom = true;
+    b.objects.push_back(cell);
     Band after = withText(band(BandKind::ReportSummary, "Summary1", 5), "after");
     Engine engine;
     engine.setDataset("frxItems", &items);
@@ -246,6 +249,9 @@ void BuildTest::stretchShiftsObjectsBelow()
     // The object under the note moves down by the growth; the one beside it stays.
     QCOMPARE(item(page, "Below")->rect.top(), 10 + 6 + grown - 5);
     QCOMPARE(item(page, "Beside")->rect.top(), 16.0);
+    // A cell of the same row reaches down to the row's new bottom.
+    QCOMPARE(item(page, "Cell")->rect.top(), 10.0);
+    QCOMPARE(item(page, "Cell")->rect.bottom(), item(page, "Below")->rect.bottom());
     // The band grew, and the next band follows it.
     QCOMPARE(item(page, "Summary1Text")->rect.top(), item(page, "Below")->rect.bottom());
 }

@@ -98,6 +98,7 @@ void TemplateTest::roundTrip()
     memo.vAlign = VAlign::Center;
     memo.wordWrap = true;
     memo.stretch = true;
+    memo.growToBottom = true;
     memo.fill = QColor(1, 2, 3, 128);
     memo.frame.left = memo.frame.bottom = true;
     memo.frame.style = Qt::DashLine;
