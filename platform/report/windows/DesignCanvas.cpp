@@ -1,6 +1,7 @@
 #include "DesignCanvas.h"
 
 #include "platform/report/Render.h"
+#include "platform/report/windows/Detach.h"
 #include "platform/report/windows/Ruler.h"
 
 #include <QGridLayout>
@@ -787,6 +788,11 @@ CanvasArea::CanvasArea(DesignDocument *document, QWidget *parent)
         m_vRuler->setMarker(at.y());
     });
     updateRulers();
+}
+
+CanvasArea::~CanvasArea()
+{
+    disconnectChildren(this);
 }
 
 // The horizontal ruler counts from the bands' left edge and the vertical one from the top

@@ -103,6 +103,7 @@ class CanvasArea : public QWidget
     Q_OBJECT
 public:
     CanvasArea(DesignDocument *document, QWidget *parent = nullptr);
+    ~CanvasArea() override;
 
     DesignCanvas *canvas() const { return m_canvas; }
     QScrollArea *scrollArea() const { return m_scroll; }

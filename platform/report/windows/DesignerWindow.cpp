@@ -3,6 +3,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/windows/DataTree.h"
 #include "platform/report/windows/DesignCanvas.h"
+#include "platform/report/windows/Detach.h"
 #include "platform/report/windows/EngineProgress.h"
 #include "platform/report/windows/Icons.h"
 #include "platform/report/windows/PreviewWindow.h"
@@ -116,7 +117,10 @@ DesignerWindow::DesignerWindow(Engine &engine, const DesignerSettings &settings,
             &DesignerWindow::updateActions);
 }
 
-DesignerWindow::~DesignerWindow() = default;
+DesignerWindow::~DesignerWindow()
+{
+    disconnectChildren(this);
+}
 
 DesignCanvas *DesignerWindow::canvas() const
 {

@@ -3,6 +3,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
 #include "platform/report/windows/DesignerWindow.h"
+#include "platform/report/windows/Detach.h"
 #include "platform/report/windows/EngineProgress.h"
 #include "platform/report/windows/Icons.h"
 #include "platform/report/windows/PageSetupDialog.h"
@@ -83,7 +84,10 @@ PreviewWindow::PreviewWindow(Engine &engine, WindowHooks *hooks, QWidget *parent
     refresh();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow()
+{
+    disconnectChildren(this);
+}
 
 int PreviewWindow::showReport(Engine &engine, const DesignerSettings &settings, WindowHooks *hooks,
                               QWidget *parent)

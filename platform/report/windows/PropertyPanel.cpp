@@ -1,5 +1,6 @@
 #include "PropertyPanel.h"
 
+#include "platform/report/windows/Detach.h"
 #include "platform/report/windows/WindowHooks.h"
 
 #include <QCheckBox>
@@ -124,6 +125,11 @@ PropertyPanel::PropertyPanel(DesignDocument *document, WindowHooks *hooks, QWidg
     connect(m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::refresh);
     connect(m_doc, &DesignDocument::templateChanged, this, &PropertyPanel::refresh);
     refresh();
+}
+
+PropertyPanel::~PropertyPanel()
+{
+    disconnectChildren(this);
 }
 
 void PropertyPanel::setButtonColor(QPushButton *button, const QColor &color)

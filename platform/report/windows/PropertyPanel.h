@@ -46,6 +46,7 @@ class PropertyPanel : public QScrollArea
     Q_OBJECT
 public:
     PropertyPanel(DesignDocument *document, WindowHooks *hooks, QWidget *parent = nullptr);
+    ~PropertyPanel() override;
 
     // Dataset names offered for a data band.
     void setDatasetNames(const QStringList &names);
