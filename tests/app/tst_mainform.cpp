@@ -1,0 +1,426 @@
+// The main window, the catalog window and About, on a started program over a real server.
+
+#include "AppFixture.h"
+#include "app/uAbout.h"
+#include "app/uBasicChild.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/LookupBox.h"
+#include "platform/ui/MenuToolBar.h"
+#include "tests/support/MessageBoxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QAction *menuItem(const char *name)
+{
+    return fMainForm->findChild<QAction *>(QLatin1String(name));
+}
+
+QStringList gridTitles(const ui::DBGrid *grid)
+{
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return titles;
+}
+
+// Types into the focused widget, as a keyboard would.
+void typeText(const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_A, QString(ch),
+                            Qt::NoModifier);
+}
+
+void pressKey(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+} // namespace
+
+class tst_MainForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<apptest::StartedProgram> run;
+
+    // The program with its main window on screen and the catalog window shown by `item`.
+    ui::DBGrid *openCatalog(const char *item)
+    {
+        menuItem(item)->trigger();
+        return fBasicChild->DBGridEh;
+    }
+
+    void focusGrid(ui::DBGrid *grid)
+    {
+        fMainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fMainForm));
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        KORVANA_REQUIRE_SERVER();
+        run = std::make_unique<apptest::StartedProgram>();
+        QVERIFY(run->started);
+        fMainForm->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(fMainForm));
+    }
+
+    void cleanup() { run.reset(); }
+
+    void mainWindowAsStarted()
+    {
+        QCOMPARE(fMainForm->windowTitle(), QStringLiteral("Корвана"));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Корвана"));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Корвана"));
+        QVERIFY(fMainForm->isMaximized());
+        QCOMPARE(fMainForm->normalGeometry().size(), QSize(870, 640));
+        QVERIFY(!fMainForm->menuWidget()); // the menu is only reached through the tool bar
+        QCOMPARE(fMainForm->ToolBar1->height(), 47);
+        QCOMPARE(fMainForm->StatusBar1->height(), 19);
+
+        // One button per top-level item, captions with their blanks, pictures by index.
+        const QList<QToolButton *> buttons = fMainForm->ToolBar1->buttons();
+        QStringList captions;
+        for (QToolButton *b : buttons) {
+            captions << b->text();
+            QCOMPARE(b->size(), QSize(48, 45));
+            QVERIFY(!b->icon().isNull());
+        }
+        QCOMPARE(captions,
+                 (QStringList {QStringLiteral("  Файл  "), QStringLiteral("   Окно  "),
+                               QStringLiteral("Помощь")}));
+        QCOMPARE(buttons.at(1)->defaultAction(), menuItem("MenuItem2"));
+        QCOMPARE(buttons.at(1)->popupMode(), QToolButton::InstantPopup);
+
+        // Every other window exists, hidden, owned by the main window.
+        QVERIFY(fBasicChild && fAbout);
+        QVERIFY(!fBasicChild->isVisible());
+        QVERIFY(!fAbout->isVisible());
+        QCOMPARE(fBasicChild->parent(), fMainForm);
+        QCOMPARE(fAbout->parent(), fMainForm);
+        QCOMPARE(fBasicChild->DBGridEh->dataSource(), fDBData->dWorkman);
+        QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
+    }
+
+    void menuItemsCarryTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("parentName");
+        const auto row = [](const char *name, const char *caption, const char *parent) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption)
+                                << QString::fromLatin1(parent);
+        };
+        row("N17", "Выход", "MenuItem1");
+        row("N10", "Окна", "N24");
+        row("N30", "Виды окон - Размеры позиции", "N24");
+        row("N16", "Виды окон - Планировка - Материалы", "N24");
+        row("N19", "Доп. опции окон", "N24");
+        row("N29", "Виды отливов - Размеры позиции", "N27");
+        row("N24", "Окна", "MenuItem3");
+        row("N27", "Отливы", "MenuItem3");
+        row("N1", "Дизайнер отчетов", "MenuItem3");
+        row("N21", "Сотрудники - Зарплата", "N13");
+        row("N31", "Окна по договорам", "MenuItem2");
+        row("MenuItem4", "Договора", "MenuItem2");
+        row("MenuItem6", "Помощь", "MenuItem5");
+        row("MenuItem7", "О программе", "MenuItem5");
+    }
+
+    void menuItemsCarryTheirCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, parentName);
+        QAction *a = menuItem(qPrintable(name));
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QVERIFY(a->isEnabled());
+        QAction *parentItem = menuItem(qPrintable(parentName));
+        QVERIFY(parentItem && parentItem->menu());
+        QVERIFY(parentItem->menu()->actions().contains(a));
+    }
+
+    void catalogWindowIsRetargeted_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("firstValue");
+        QTest::newRow("workmen then trades")
+            << QStringList {"N14", "N20"} << "Профессии сотрудников"
+            << "dWorkmanGroup"
+            << "Замерщик";
+        QTest::newRow("offices, materials") << QStringList {"N9", "N8"} << "Материалы"
+                                            << "dMaterial"
+                                            << "Подоконник";
+        QTest::newRow("offices, materials, offices") << QStringList {"N9", "N8", "N9"} << "Офисы"
+                                                     << "dOffice"
+                                                     << "Центральный";
+    }
+
+    void catalogWindowIsRetargeted()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, title);
+        QFETCH(QString, source);
+        QFETCH(QString, firstValue);
+        QMdiSubWindow *frame = nullptr;
+        for (const QString &item : items) {
+            menuItem(qPrintable(item))->trigger();
+            QMdiSubWindow *now = fMainForm->MdiArea->activeSubWindow();
+            QVERIFY(now);
+            if (frame)
+                QCOMPARE(now, frame); // the same window every time
+            frame = now;
+        }
+        QCOMPARE(fMainForm->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(frame->widget(), fBasicChild);
+        QVERIFY(frame->isMaximized());
+        QVERIFY(fBasicChild->isVisible());
+        QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(fBasicChild->windowTitle(), title);
+        QCOMPARE(frame->windowTitle(), title);
+        QCOMPARE(fBasicChild->GroupBox1->title(), title);
+        ui::DBGrid *grid = fBasicChild->DBGridEh;
+        QCOMPARE(grid->dataSource()->objectName(), source);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), firstValue);
+    }
+
+    void catalogColumnTitles_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("materials")
+            << "N8" << QStringList {"Материал", "IsMaterial", "IsPodokonnik", "IsOtliv"};
+        QTest::newRow("money operations") << "N22" << QStringList {"Операция", "IsGeneral"};
+        QTest::newRow("dimension positions")
+            << "N23" << QStringList {"Название позиции", "Х", "ОХ", "У", "ОУ", "Угол"};
+        QTest::newRow("workmen") << "N14"
+                                 << QStringList {"Профессия", "Фамилия", "Имя", "Отчество"};
+    }
+
+    void catalogColumnTitles()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, titles);
+        ui::DBGrid *grid = openCatalog(qPrintable(item));
+        QCOMPARE(gridTitles(grid), titles);
+        QVERIFY(grid->fitColumns());
+    }
+
+    void addedRowIsPostedOnEnter()
+    {
+        ui::DBGrid *grid = openCatalog("N9");
+        focusGrid(grid);
+        QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
+        db::Dataset *offices = fDBData->qOffice;
+        QCOMPARE(offices->state(), db::Dataset::State::Insert);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QVERIFY(grid->hasFocus());
+
+        testsupport::MessageBoxes boxes;
+        boxes.run([&] {
+            QVERIFY(grid->editCurrentCell());
+            typeText(QStringLiteral("Южный"));
+            pressKey(Qt::Key_Return);
+        });
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(offices->state(), db::Dataset::State::Browse);
+        QCOMPARE(run->scalar(QStringLiteral("SELECT COUNT(*) FROM Office WHERE Name = 'Южный' "
+                                            "AND IsDeleted = 0"))
+                     .toInt(),
+                 1);
+        // The server returns it when the catalog is read again.
+        offices->close();
+        offices->open();
+        QCOMPARE(offices->recordCount(), 3);
+        QCOMPARE(grid->model()->index(2, 0).data().toString(), QStringLiteral("Южный"));
+    }
+
+    void addOnAClosedCatalogDoesNothing()
+    {
+        ui::DBGrid *grid = openCatalog("N12");
+        fDBData->qWindowType->close();
+        testsupport::MessageBoxes boxes;
+        boxes.run([&] { QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton); });
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(!fDBData->qWindowType->isActive());
+        QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
+    void deleteAsksNothing()
+    {
+        ui::DBGrid *grid = openCatalog("N9");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        testsupport::MessageBoxes boxes(QMessageBox::No); // a question would be refused
+        boxes.run([&] { QTest::mouseClick(fBasicChild->tbbDelBasicChild, Qt::LeftButton); });
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Северный"));
+        QCOMPARE(
+            run->scalar(QStringLiteral("SELECT IsDeleted FROM Office WHERE OfficeId = 1")).toInt(),
+            1);
+    }
+
+    void postedWorkmanTakesTheTradeChosenInTheList()
+    {
+        ui::DBGrid *grid = openCatalog("N14");
+        focusGrid(grid);
+        db::Dataset *trades = fDBData->qWorkmanGroup;
+        QCOMPARE(trades->recNo(), 0);
+
+        QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
+        const int tradeColumn = grid->columnOfField(QStringLiteral("WorkmanGroupName"));
+        grid->setCurrentIndex(grid->model()->index(1, tradeColumn));
+        testsupport::MessageBoxes boxes;
+        boxes.run([&] {
+            grid->clickEditButton(tradeColumn);
+            auto *box = qobject_cast<ui::LookupBox *>(grid->cellEditor());
+            QVERIFY(box);
+            ui::DropDownList *list = box->dropDown();
+            QTRY_VERIFY(list->isVisible());
+            QVERIFY(list->view()->horizontalHeader()->isVisible()); // titles shown
+            QVERIFY(list->isSizable());
+            const QRect second = list->view()->visualRect(list->model()->index(1, 0));
+            QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, second.center());
+            QCOMPARE(trades->recNo(), 1);
+
+            grid->setCurrentIndex(
+                grid->model()->index(1, grid->columnOfField(QStringLiteral("FirstName"))));
+            QVERIFY(grid->editCurrentCell());
+            typeText(QStringLiteral("Сидоров"));
+            pressKey(Qt::Key_Return);
+        });
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(run->scalar(QStringLiteral("SELECT WorkmanGroupId FROM workman "
+                                            "WHERE FirstName = 'Сидоров'"))
+                     .toInt(),
+                 2);
+        QCOMPARE(grid->model()->index(1, tradeColumn).data().toString(),
+                 QStringLiteral("Монтажник"));
+    }
+
+    void windowBranchItemsAreRadioItems()
+    {
+        QAction *offices = menuItem("N9");
+        QAction *materials = menuItem("N8");
+        QAction *workmen = menuItem("N14");
+        QAction *money = menuItem("N32");
+        QAction *contracts = menuItem("MenuItem4");
+        QAction *exit = menuItem("N17");
+
+        offices->trigger();
+        QVERIFY(offices->isChecked());
+        materials->trigger();
+        QVERIFY(materials->isChecked());
+        QVERIFY(!offices->isChecked());
+        materials->trigger(); // the marked item again clears its mark, and still shows
+        QVERIFY(!materials->isChecked());
+        QCOMPARE(fBasicChild->windowTitle(), QStringLiteral("Материалы"));
+
+        workmen->trigger(); // another submenu keeps a mark of its own
+        offices->trigger();
+        QVERIFY(workmen->isChecked());
+        QVERIFY(offices->isChecked());
+
+        money->trigger();
+        contracts->trigger();
+        QVERIFY(contracts->isChecked());
+        QVERIFY(!money->isChecked());
+
+        QVERIFY(!exit->isCheckable());
+        QVERIFY(!menuItem("MenuItem7")->isCheckable());
+    }
+
+    void itemsWithoutWindowsDoNothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("windows by contract") << "N31";
+        QTest::newRow("help") << "MenuItem6";
+    }
+
+    void itemsWithoutWindowsDoNothing()
+    {
+        QFETCH(QString, item);
+        testsupport::MessageBoxes boxes;
+        boxes.run([&] { menuItem(qPrintable(item))->trigger(); });
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
+        QVERIFY(fMainForm->isVisible());
+    }
+
+    void aboutShowsTheTitleAndClosesOnEnter()
+    {
+        for (int time = 0; time < 2; ++time) { // the creation handler ran once
+            QString name, version, caption;
+            bool modal = false;
+            testsupport::MessageBoxes boxes;
+            boxes.setDialogHandler([&](QWidget *w) {
+                auto *about = qobject_cast<TfAbout *>(w);
+                if (!about) {
+                    static_cast<QDialog *>(w)->reject();
+                    return;
+                }
+                name = about->lAppName->text();
+                version = about->lAppVersion->text();
+                caption = about->windowTitle();
+                modal = about->isModal();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about,
+                                Qt::Key_Return);
+            });
+            boxes.run([&] { menuItem("MenuItem7")->trigger(); });
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.shown().at(0).className, QStringLiteral("TfAbout"));
+            QVERIFY(modal);
+            QCOMPARE(name, QStringLiteral("Корвана"));
+            QCOMPARE(version, QStringLiteral("Версия: 2.0.0"));
+            QCOMPARE(caption, QStringLiteral("О программе"));
+            QVERIFY(!fAbout->isVisible());
+            QCOMPARE(fAbout->result(), int(QDialog::Accepted));
+        }
+    }
+
+    void exitEndsTheRunAndClosesTheConnection()
+    {
+        const qint64 id = fDBCustom->MyConnect.execute(QStringLiteral("SELECT CONNECTION_ID()"))
+                              .rows.front()
+                              .front()
+                              .toLongLong();
+        const QString alive
+            = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                  .arg(id);
+        QCOMPARE(run->scalar(alive).toInt(), 1);
+
+        QTimer::singleShot(0, fMainForm, [] { menuItem("N17")->trigger(); });
+        const int rc = run->program->Run(); // returns once the main window has closed
+        QCOMPARE(rc, 0);
+        QVERIFY(!run->program->MainForm->isVisible());
+
+        run->program.reset(); // the application frees the windows and modules
+        QVERIFY(!fMainForm && !fBasicChild && !fDBData && !fDBCustom);
+        QTRY_COMPARE(run->scalar(alive).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(tst_MainForm)
+#include "tst_mainform.moc"
