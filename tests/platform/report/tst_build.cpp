@@ -7,6 +7,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryDataset.h"
 
+#include <QBuffer>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ private slots:
     void progressEvents();
     void preparingAgainDiscardsPages();
     void unknownDatasetOrField();
+    void picturesFromFieldsAndStyles();
 };
 
 void BuildTest::bandsInOrder()
@@ -722,6 +724,49 @@ void BuildTest::unknownDatasetOrField()
         {withText(band(BandKind::MasterData, "MasterData1", 5, "FRXITEMS"), "[frxitems.\"Id\"]")}));
     QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
     QCOMPARE(allTexts(engine.document()), QStringList {"1"});
+}
+
+void BuildTest::picturesFromFieldsAndStyles()
+{
+    auto png = [](const QColor &c) {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(c);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    MemoryDataset items({"Image"}, {{png(Qt::red)}, {QByteArray("not an image")}, {png(Qt::blue)}});
+    Template t = Template::empty();
+    Style style;
+    style.name = "Boxed";
+    style.font = Template::defaultFont();
+    style.font.setBold(true);
+    style.fill = QColor(Qt::yellow);
+    style.frame.setAll(true);
+    t.styles.push_back(style);
+    Band b = band(BandKind::MasterData, "MasterData1", 20, "frxItems");
+    ReportObject pic = Template::makeObject(ObjectKind::Picture, "Pic", QRectF(0, 0, 30, 20));
+    pic.pictureField = "frxItems.\"Image\"";
+    b.objects.push_back(pic);
+    ReportObject styled = fieldText("Styled", "styled", 40, 40);
+    styled.style = "Boxed";
+    b.objects.push_back(styled);
+    t.pages.front().bands = {b};
+    Engine engine;
+    engine.setDataset("frxItems", &items);
+    engine.setTemplate(t);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedPage &page = engine.document().pages.front();
+    QCOMPARE(item(page, "Pic", 0)->image.pixelColor(1, 1), QColor(Qt::red));
+    // A blob that is no image leaves the picture empty rather than failing the report.
+    QVERIFY(item(page, "Pic", 1)->image.isNull());
+    QCOMPARE(item(page, "Pic", 2)->image.pixelColor(1, 1), QColor(Qt::blue));
+    const PreparedItem *s = item(page, "Styled");
+    QVERIFY(s->font.bold());
+    QCOMPARE(s->fill, QColor(Qt::yellow));
+    QVERIFY(s->frame.left && s->frame.bottom);
 }
 
 QTEST_MAIN(BuildTest)
