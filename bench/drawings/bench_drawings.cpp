@@ -1,17 +1,28 @@
 // Composing a window drawing: the picture with its dimension labels and two options drawn
 // transparently, against plain QPainter work that only draws the picture and the options.
-// Both start from pictures already in memory; loading them is timed on its own line.
+//
+// The dataset module composes the drawing of a contract window from the rows of a real
+// server (a database of its own, from KORVANA_TEST_HOST/PORT/USER): every call finds the
+// picture, positions and options by key and decodes their blobs, as a grid repaint does; a
+// second line times a grid row that is not the current window. The bitmap routines alone,
+// from pictures already in memory, and blob loading are timed on their own lines.
 
+#include "data/uDBData.h"
 #include "drawings/ImageTools/ImageTools.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestServer.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -68,6 +79,71 @@ template<typename F> double bestMicrosecondsPerDrawing(F &&draw)
     return best;
 }
 
+// A contract with two windows of that picture, labels and options, in a fresh database;
+// the module over it stands on the contract's first window.
+struct Contract
+{
+    Contract(const Bitmap &picture, const Bitmap *options, const QList<TWindowSize> &sizes,
+             const QPoint *places)
+    {
+        connection.settings() = database.settings();
+        connection.open();
+        auto insert = [this](const QString &sql, const QList<db::Param> &params) {
+            return QVariant(qlonglong(connection.execute(sql, params).insertId));
+        };
+        const QVariant window = insert(
+            QStringLiteral("INSERT INTO `window`(WindowGroupId, WindowImage) VALUES (1, :p)"),
+            {{QStringLiteral("p"), WriteBitmapFile(picture)}});
+        QVariant optionIds[2];
+        for (int i = 0; i < 2; ++i)
+            optionIds[i] = insert(
+                QStringLiteral("INSERT INTO window_option(MaterialId, OptionImage) VALUES (1, :p)"),
+                {{QStringLiteral("p"), WriteBitmapFile(options[i])}});
+        const QVariant contract
+            = insert(QStringLiteral("INSERT INTO agreement(Number, AData) VALUES ('B1', :d)"),
+                     {{QStringLiteral("d"), QDate(2024, 3, 1)}});
+        for (int w = 0; w < 2; ++w) {
+            const QVariant contractWindow
+                = insert(QStringLiteral(
+                             "INSERT INTO agreement_window(AgreementId, WindowId) VALUES (:a, :w)"),
+                         {{QStringLiteral("a"), contract}, {QStringLiteral("w"), window}});
+            for (const TWindowSize &s : sizes) {
+                const QVariant position
+                    = insert(QStringLiteral("INSERT INTO size_position(name, xpos, ypos, angle) "
+                                            "VALUES ('S', :x, :y, :a)"),
+                             {{QStringLiteral("x"), s.XPos},
+                              {QStringLiteral("y"), s.YPos},
+                              {QStringLiteral("a"), s.Angle}});
+                insert(QStringLiteral(
+                           "INSERT INTO agreement_window_size_position"
+                           "(AgreementWindowId, SizePositionId, value) VALUES (:w, :s, :v)"),
+                       {{QStringLiteral("w"), contractWindow},
+                        {QStringLiteral("s"), position},
+                        {QStringLiteral("v"), s.Value}});
+            }
+            for (int i = 0; i < 2; ++i)
+                insert(QStringLiteral("INSERT INTO agreement_window_option"
+                                      "(AgreementWindowId, WindowOptionId, xpos, ypos) "
+                                      "VALUES (:w, :o, :x, :y)"),
+                       {{QStringLiteral("w"), contractWindow},
+                        {QStringLiteral("o"), optionIds[i]},
+                        {QStringLiteral("x"), places[i].x()},
+                        {QStringLiteral("y"), places[i].y()}});
+        }
+        module = std::make_unique<TfDBData>(&connection);
+        module->OpenReferenceData();
+        module->qAgreement->setParam(QStringLiteral("BeginDate"), QDate(2024, 3, 1));
+        module->qAgreement->setParam(QStringLiteral("EndDate"), QDate(2024, 3, 31));
+        module->qAgreement->open();
+        if (module->qAgreementWindow->recordCount() != 2)
+            throw std::runtime_error("the contract's windows did not open");
+    }
+
+    testsupport::TestDatabase database;
+    db::Connection connection;
+    std::unique_ptr<TfDBData> module;
+};
+
 long peakResidentMb()
 {
     rusage usage {};
@@ -79,7 +155,13 @@ long peakResidentMb()
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    if (!testsupport::serverConfigured()) {
+        std::fprintf(
+            stderr,
+            "bench_drawings: no server (KORVANA_TEST_HOST/PORT); run scripts/bench drawings\n");
+        return 1;
+    }
 
     const Bitmap picture = windowPicture();
     Bitmap options[2] = {optionPicture(qRgb(220, 30, 30)), optionPicture(qRgb(30, 160, 30))};
@@ -89,7 +171,7 @@ int main(int argc, char **argv)
     const QPoint places[2] = {{40, 60}, {90, 130}};
 
     volatile int sink = 0;
-    const double ours = bestMicrosecondsPerDrawing([&] {
+    const double tools = bestMicrosecondsPerDrawing([&] {
         Bitmap drawing;
         DrawSizeLabels(picture, drawing, sizes);
         for (int i = 0; i < 2; ++i)
@@ -119,6 +201,32 @@ int main(int argc, char **argv)
         sink = sink + int(drawing.pixel(0, 0) & 1);
     });
 
+    // The dataset module, from the server's rows: the current window and another grid row.
+    Contract contract(picture, options, sizes, places);
+    TfDBData &module = *contract.module;
+    if (module.ComposeWindowDrawing() != module.WindowDrawingForRow(1)) {
+        std::fprintf(stderr, "bench_drawings: the two windows' drawings differ\n");
+        return 1;
+    }
+    {
+        Bitmap reference;
+        DrawSizeLabels(picture, reference, sizes);
+        for (int i = 0; i < 2; ++i)
+            reference.draw(places[i].x() - 10, places[i].y() - 10, options[i]);
+        if (module.ComposeWindowDrawing() != reference) {
+            std::fprintf(stderr, "bench_drawings: the module's drawing is not the routines' one\n");
+            return 1;
+        }
+    }
+    const double ours = bestMicrosecondsPerDrawing([&] {
+        const Bitmap drawing = module.ComposeWindowDrawing();
+        sink = sink + int(drawing.pixel(0, 0) & 1);
+    });
+    const double otherRow = bestMicrosecondsPerDrawing([&] {
+        const Bitmap drawing = module.WindowDrawingForRow(1);
+        sink = sink + int(drawing.pixel(0, 0) & 1);
+    });
+
     // Loading the pictures from their blobs, as every composition does.
     const QByteArray pictureBlob = WriteBitmapFile(picture);
     const QByteArray optionBlob = WriteBitmapFile(options[0]);
@@ -137,10 +245,17 @@ int main(int argc, char **argv)
 
     std::printf("drawings: %d drawings of %dx%d with %d labels and 2 options, best of %d rounds\n",
                 Drawings, picture.width(), picture.height(), int(sizes.size()), Rounds);
-    std::printf("compose   ours %.2f us   QPainter baseline %.2f us\n", ours, baseline);
+    std::printf(
+        "module    current window %.2f us   other grid row %.2f us   QPainter baseline %.2f us\n",
+        ours, otherRow, baseline);
+    std::printf("          a screenful of 20 grid rows: %.2f ms\n",
+                20 * std::max(ours, otherRow) / 1000.0);
+    std::printf("routines  %.2f us (pictures in memory, no lookups)\n", tools);
     std::printf("loading   ours %.2f us   Qt reader %.2f us   (one picture and two options)\n",
                 loading, plainLoading);
-    std::printf("RESULT drawings ratio=%.2f us_per_drawing=%.2f load_ratio=%.2f peak_rss_mb=%ld\n",
-                ours / baseline, ours, loading / plainLoading, peakResidentMb());
+    std::printf("RESULT drawings ratio=%.2f us_per_drawing=%.2f row_us=%.2f screen_ms=%.2f "
+                "tools_ratio=%.2f load_ratio=%.2f peak_rss_mb=%ld\n",
+                ours / baseline, ours, otherRow, 20 * std::max(ours, otherRow) / 1000.0,
+                tools / baseline, loading / plainLoading, peakResidentMb());
     return sink == -1;
 }
