@@ -1,0 +1,164 @@
+// Start-up as the program runs it: the login dialog, the reference data, the windows.
+
+#include "AppFixture.h"
+#include "app/uAbout.h"
+#include "app/uBasicChild.h"
+#include "data/MyConnectDialog.h"
+#include "tests/support/MessageBoxes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool anyMainForm()
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (qobject_cast<TfMainForm *>(w))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir config;
+
+    // The login the dialog is pre-filled with, as a earlier successful start leaves it.
+    void remember(const testsupport::TestDatabase &database)
+    {
+        const db::ConnectionSettings s = database.settings();
+        QSettings ini(TfDBCustom::settingsFileName(), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("Login"));
+        ini.setValue(QStringLiteral("UserName"), s.user);
+        ini.setValue(QStringLiteral("Servers"), QStringList {s.host});
+        ini.setValue(QStringLiteral("Port"), s.port);
+        ini.setValue(QStringLiteral("Database"), s.database);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The remembered login lives in the user's configuration: keep it to ourselves.
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QVERIFY(TfDBCustom::settingsFileName().startsWith(config.path()));
+    }
+
+    void init() { QFile::remove(TfDBCustom::settingsFileName()); }
+
+    void cancelledLoginEndsWithoutAWindow()
+    {
+        testsupport::MessageBoxes boxes;
+        boxes.setDialogHandler([](QWidget *w) {
+            auto *login = qobject_cast<MyConnectDialog *>(w);
+            QVERIFY(login);
+            QTest::mouseClick(login->CancelButton, Qt::LeftButton);
+        });
+
+        TKorvana program;
+        bool started = true;
+        boxes.run([&] { started = program.Initialize(); });
+        QVERIFY(!started);
+        QCOMPARE(boxes.count(), 1); // the login dialog and nothing else
+        QCOMPARE(boxes.shown().at(0).objectName, QStringLiteral("MyConnectDialog1"));
+        QVERIFY(!program.MainForm && !fMainForm && !fBasicChild && !fAbout);
+        QVERIFY(!anyMainForm());
+        QVERIFY(!program.DBCustom->MyConnect.isConnected());
+        QVERIFY(TfDBCustom::loadRememberedLogin().isEmpty());
+
+        // The whole entry ends quietly, with success.
+        int rc = -1;
+        boxes.clear();
+        boxes.run([&] { rc = KorvanaMain(*qApp); });
+        QCOMPARE(rc, 0);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(!anyMainForm());
+    }
+
+    void loginThroughTheDialogCreatesTheWindows()
+    {
+        KORVANA_REQUIRE_SERVER();
+        testsupport::TestDatabase database;
+        database.runSql(apptest::catalogSeed());
+        remember(database);
+
+        QString prefilled;
+        testsupport::MessageBoxes boxes;
+        boxes.setDialogHandler([&](QWidget *w) {
+            auto *login = qobject_cast<MyConnectDialog *>(w);
+            QVERIFY(login);
+            prefilled = login->UserName->text() + QLatin1Char('@') + login->Server->currentText()
+                + QLatin1Char(':') + QString::number(login->Port->value());
+            login->Password->setText(qEnvironmentVariable("KORVANA_TEST_PASSWORD"));
+            QTest::mouseClick(login->ConnectButton, Qt::LeftButton);
+        });
+
+        TKorvana program;
+        bool started = false;
+        boxes.run([&] { started = program.Initialize(); });
+        QVERIFY(started);
+        QCOMPARE(boxes.count(), 1);
+        const db::ConnectionSettings s = database.settings();
+        QCOMPARE(prefilled,
+                 s.user + QLatin1Char('@') + s.host + QLatin1Char(':') + QString::number(s.port));
+        QCOMPARE(program.DBCustom->MyConnect.settings().database, database.name());
+
+        // The reference data is open; the windows exist, owned by the main window, hidden
+        // until the message loop shows the main window.
+        QVERIFY(fDBData->qOffice->isActive());
+        QVERIFY(fDBData->qWorkman->isActive());
+        QVERIFY(!fDBData->qAgreement->isActive());
+        QCOMPARE(fMainForm, program.MainForm.get());
+        QCOMPARE(fBasicChild, program.BasicChild);
+        QCOMPARE(fAbout, program.About);
+        QCOMPARE(fBasicChild->parent(), fMainForm);
+        QCOMPARE(fAbout->parent(), fMainForm);
+        QVERIFY(!fMainForm->isVisible() && !fBasicChild->isVisible() && !fAbout->isVisible());
+    }
+
+    void referenceDataErrorStopsBeforeTheMainWindow()
+    {
+        KORVANA_REQUIRE_SERVER();
+        testsupport::TestDatabase database;
+        database.runSql(QStringLiteral("DROP PROCEDURE GetWorkman;"));
+        TKorvana::Options options;
+        const db::ConnectionSettings settings = database.settings();
+        options.beforeConnect = [settings](TfDBCustom &custom) {
+            custom.LoginPrompt = false;
+            custom.MyConnect.settings() = settings;
+        };
+
+        {
+            TKorvana program(options);
+            QVERIFY_THROWS_EXCEPTION(std::exception, program.Initialize());
+            QVERIFY(!program.MainForm);
+            QVERIFY(!anyMainForm());
+        }
+
+        int rc = 0;
+        const auto shown
+            = testsupport::answerMessageBoxes([&] { rc = KorvanaMain(*qApp, options); });
+        QCOMPARE(rc, 1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
+        QCOMPARE(shown.at(0).title, QStringLiteral("Корвана"));
+        QVERIFY2(shown.at(0).text.contains(QLatin1String("GetWorkman")),
+                 qPrintable(shown.at(0).text));
+        QVERIFY(!anyMainForm());
+    }
+};
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
