@@ -28,8 +28,13 @@ QMap<QString, QByteArray> readZip(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return out;
     const QByteArray z = f.readAll();
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(z.constData() + at); };
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(z.constData() + at); };
+    // Reads past the end give 0, so a damaged archive ends the walk instead of the test.
+    auto u16 = [&](qsizetype at) -> quint16 {
+        return at >= 0 && at + 2 <= z.size() ? qFromLittleEndian<quint16>(z.constData() + at) : 0;
+    };
+    auto u32 = [&](qsizetype at) -> quint32 {
+        return at >= 0 && at + 4 <= z.size() ? qFromLittleEndian<quint32>(z.constData() + at) : 0;
+    };
     qsizetype eocd = -1;
     for (qsizetype i = z.size() - 22; i >= 0 && i >= z.size() - 22 - 65535; --i)
         if (u32(i) == 0x06054b50) {
