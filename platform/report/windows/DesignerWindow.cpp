@@ -437,7 +437,7 @@ void DesignerWindow::buildLayout()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({200, 700, 300});
+    splitter->setSizes({200, 900, 340});
 
     auto *statusBar = new QStatusBar(this);
     m_status = new QLabel(statusBar);

@@ -678,6 +678,8 @@ void PreviewWindow::toggleFind(bool on)
 
 int PreviewWindow::find(const QString &text)
 {
+    if (m_findEdit->text() != text && !text.isEmpty())
+        m_findEdit->setText(text);
     m_findEdit->setProperty("searched", text);
     m_hits.clear();
     m_hit = -1;

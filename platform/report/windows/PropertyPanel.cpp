@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -82,6 +83,9 @@ QComboBox *combo(const char *name, const QStringList &items)
     auto *box = new QComboBox;
     box->setObjectName(QLatin1String(name));
     box->addItems(items);
+    // A long font family name must not widen the whole panel.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
     return box;
 }
 
@@ -120,7 +124,8 @@ PropertyPanel::PropertyPanel(DesignDocument *document, WindowHooks *hooks, QWidg
 {
     setObjectName(QStringLiteral("propertyPanel"));
     setWidgetResizable(true);
-    setMinimumWidth(270);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(330);
     build();
     connect(m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::refresh);
     connect(m_doc, &DesignDocument::templateChanged, this, &PropertyPanel::refresh);
@@ -249,14 +254,17 @@ void PropertyPanel::build()
     m_bold = styleButton(QStringLiteral("B"), "propBold", tr("Bold"));
     m_italic = styleButton(QStringLiteral("I"), "propItalic", tr("Italic"));
     m_underline = styleButton(QStringLiteral("U"), "propUnderline", tr("Underline"));
-    m_fontDialog = new QPushButton(tr("Font..."));
+    m_fontDialog = new QPushButton(QStringLiteral("..."));
+    m_fontDialog->setToolTip(tr("Choose the font in a dialog"));
     m_fontDialog->setObjectName(QStringLiteral("propFontDialog"));
     auto *fontRow = new QHBoxLayout;
-    fontRow->addWidget(m_fontSize);
+    fontRow->addWidget(m_fontSize, 1);
     fontRow->addWidget(m_bold);
     fontRow->addWidget(m_italic);
     fontRow->addWidget(m_underline);
-    fontRow->addWidget(m_fontDialog);
+    auto *familyRow = new QHBoxLayout;
+    familyRow->addWidget(m_fontFamily, 1);
+    familyRow->addWidget(m_fontDialog);
     m_fontColor = colorButton("propFontColor");
     m_hAlign = combo("propHAlign", {tr("Left"), tr("Center"), tr("Right"), tr("Justify")});
     m_vAlign = combo("propVAlign", {tr("Top"), tr("Center"), tr("Bottom")});
@@ -272,7 +280,7 @@ void PropertyPanel::build()
     m_pattern->setPlaceholderText(QStringLiteral("dd.MM.yyyy"));
     tf->addRow(m_text);
     tf->addRow(m_expressions);
-    tf->addRow(tr("Font:"), m_fontFamily);
+    tf->addRow(tr("Font:"), familyRow);
     tf->addRow(tr("Size:"), fontRow);
     tf->addRow(tr("Colour:"), m_fontColor);
     tf->addRow(tr("Horizontal:"), m_hAlign);
@@ -404,11 +412,11 @@ void PropertyPanel::build()
     m_frameTop = check(tr("Top"), "propFrameTop");
     m_frameRight = check(tr("Right"), "propFrameRight");
     m_frameBottom = check(tr("Bottom"), "propFrameBottom");
-    auto *sides = new QHBoxLayout;
-    sides->addWidget(m_frameLeft);
-    sides->addWidget(m_frameTop);
-    sides->addWidget(m_frameRight);
-    sides->addWidget(m_frameBottom);
+    auto *sides = new QGridLayout;
+    sides->addWidget(m_frameLeft, 0, 0);
+    sides->addWidget(m_frameTop, 0, 1);
+    sides->addWidget(m_frameRight, 1, 0);
+    sides->addWidget(m_frameBottom, 1, 1);
     auto *allSides = new QPushButton(tr("All"));
     allSides->setObjectName(QStringLiteral("propFrameAll"));
     auto *noSides = new QPushButton(tr("None"));
