@@ -1,0 +1,87 @@
+// Takes the README's picture of the main window: the program started against a server
+// whose address is given on the command line, a catalog open in its window, the main
+// window grabbed into a PNG file.
+//
+//   korvana-screenshot --host H --port P --user U --database D [--catalog N8]
+//                      [--size 1280x800] --screenshot FILE
+// The password, if any, comes from KORVANA_PASSWORD.
+
+#include "app/Korvana.h"
+#include "app/uMainForm.h"
+#include "data/uDBCustom.h"
+#include "platform/ui/Look.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser args;
+    const QCommandLineOption host(QStringLiteral("host"), QString(), QStringLiteral("host"),
+                                  QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("port"),
+                                  QStringLiteral("3306"));
+    const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("user"),
+                                  QStringLiteral("root"));
+    const QCommandLineOption database(QStringLiteral("database"), QString(), QStringLiteral("name"),
+                                      QStringLiteral("Korvana"));
+    const QCommandLineOption catalog(QStringLiteral("catalog"), QString(),
+                                     QStringLiteral("menu item"), QStringLiteral("N8"));
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"),
+                                  QStringLiteral("1280x800"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(),
+                                        QStringLiteral("file"));
+    args.addOptions({host, port, user, database, catalog, size, screenshot});
+    args.process(app);
+    if (!args.isSet(screenshot)) {
+        std::fputs("korvana-screenshot: --screenshot FILE is required\n", stderr);
+        return 2;
+    }
+
+    ui::applyFlatLook(app);
+    TKorvana::Options options;
+    options.beforeConnect = [&](TfDBCustom &custom) {
+        custom.LoginPrompt = false;
+        db::ConnectionSettings &s = custom.MyConnect.settings();
+        s.host = args.value(host);
+        s.port = args.value(port).toUInt();
+        s.user = args.value(user);
+        s.database = args.value(database);
+        s.password = qEnvironmentVariable("KORVANA_PASSWORD");
+    };
+    TKorvana program(options);
+    try {
+        if (!program.Initialize()) {
+            std::fputs("korvana-screenshot: no connection\n", stderr);
+            return 1;
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "korvana-screenshot: %s\n", e.what());
+        return 1;
+    }
+
+    TfMainForm *main = program.MainForm.get();
+    const QStringList wh = args.value(size).split(QLatin1Char('x'));
+    // Without a window manager maximising does nothing; the window takes the size asked.
+    main->setGeometry(0, 0, wh.value(0).toInt(), wh.value(1).toInt());
+    main->show();
+    if (QAction *item = main->findChild<QAction *>(args.value(catalog)))
+        item->trigger();
+
+    int rc = 0;
+    QTimer::singleShot(1500, main, [&] {
+        if (!main->grab().save(args.value(screenshot), "PNG")) {
+            std::fprintf(stderr, "korvana-screenshot: cannot write %s\n",
+                         qPrintable(args.value(screenshot)));
+            rc = 1;
+        }
+        main->close();
+    });
+    const int loop = QApplication::exec();
+    return rc ? rc : loop;
+}
