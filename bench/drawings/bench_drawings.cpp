@@ -155,6 +155,10 @@ long peakResidentMb()
 
 int main(int argc, char **argv)
 {
+    // Nothing is shown: without a display the drawings are made offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!testsupport::serverConfigured()) {
         std::fprintf(
