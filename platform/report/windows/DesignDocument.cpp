@@ -39,6 +39,8 @@ public:
         m_afterSet = true;
     }
 
+    void setPageAfter(int page) { m_pageAfter = page; }
+
     int id() const override { return m_mergeId; }
 
     bool mergeWith(const QUndoCommand *other) override
@@ -872,6 +874,40 @@ bool DesignDocument::renameBand(const QString &name, const QString &newName)
     cmd->setSelectionAfter(m_selectedBand == name ? clean : m_selectedBand, m_selectedObjects);
     m_undo.push(cmd.release());
     return true;
+}
+
+// ---- pages
+
+QString DesignDocument::addPage()
+{
+    Template after = m_template;
+    TemplatePage p;
+    const TemplatePage &current = page();
+    p.name = m_template.uniqueName(QStringLiteral("Page"));
+    p.paperSize = current.paperSize;
+    p.orientation = current.orientation;
+    p.margins = current.margins;
+    after.pages.insert(after.pages.begin() + m_page + 1, p);
+    auto cmd = std::make_unique<SnapshotCommand>(this, tr("Add page %1").arg(p.name), m_template,
+                                                 std::move(after), -1);
+    cmd->setPageAfter(m_page + 1);
+    cmd->setSelectionAfter({}, {});
+    m_undo.push(cmd.release());
+    return p.name;
+}
+
+void DesignDocument::removePage()
+{
+    if (m_template.pages.size() < 2)
+        return;
+    Template after = m_template;
+    const QString name = page().name;
+    after.pages.erase(after.pages.begin() + m_page);
+    auto cmd = std::make_unique<SnapshotCommand>(this, tr("Delete page %1").arg(name), m_template,
+                                                 std::move(after), -1);
+    cmd->setPageAfter(std::max(0, m_page - 1));
+    cmd->setSelectionAfter({}, {});
+    m_undo.push(cmd.release());
 }
 
 // ---- the rest

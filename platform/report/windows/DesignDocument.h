@@ -161,6 +161,12 @@ public:
     static QString bandKindName(BandKind kind);
     static QString objectKindPrefix(ObjectKind kind);
 
+    // ---- pages of the template
+    // A new page after the current one, with its paper and margins; it becomes current.
+    QString addPage();
+    // Removes the current page, unless it is the only one.
+    void removePage();
+
     // ---- the rest of the template
     void setScript(const QString &script);
     PageGeometry pageGeometry() const;

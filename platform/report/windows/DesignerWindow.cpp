@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -293,6 +294,11 @@ void DesignerWindow::buildActions()
                       st->standardIcon(QStyle::SP_ArrowDown)),
             &QAction::triggered, this, [doc] { doc->moveBand(doc->targetBand(), 1); });
 
+    connect(addAction("actAddPage", tr("New page"), tr("Add a page to the report")),
+            &QAction::triggered, this, [doc] { doc->addPage(); });
+    connect(addAction("actRemovePage", tr("Delete page"), tr("Delete the page shown")),
+            &QAction::triggered, doc, &DesignDocument::removePage);
+
     connect(addAction("actZoomIn", tr("Zoom in"), tr("Zoom in"), makeIcon(IconKind::ZoomIn),
                       QKeySequence::ZoomIn),
             &QAction::triggered, this, [this] {
@@ -339,6 +345,11 @@ void DesignerWindow::buildLayout()
     bands->addAction(action("actRemoveBand"));
     bands->addAction(action("actBandUp"));
     bands->addAction(action("actBandDown"));
+    QMenu *pagesMenu = menuBar->addMenu(tr("&Page"));
+    pagesMenu->addAction(action("actAddPage"));
+    pagesMenu->addAction(action("actRemovePage"));
+    pagesMenu->addSeparator();
+    pagesMenu->addAction(action("actPageSetup"));
     QMenu *arrange = menuBar->addMenu(tr("&Arrange"));
     for (const char *n :
          {"actAlignLeft", "actAlignHCenter", "actAlignRight", "actAlignTop", "actAlignVCenter",
@@ -371,6 +382,10 @@ void DesignerWindow::buildLayout()
     main->addAction(action("actBandUp"));
     main->addAction(action("actBandDown"));
     main->addSeparator();
+    m_pageChoice = new QComboBox(main);
+    m_pageChoice->setObjectName(QStringLiteral("designerPage"));
+    m_pageChoice->setToolTip(tr("The page shown"));
+    m_pageChoiceAction = main->addWidget(m_pageChoice);
     m_zoom = new QComboBox(main);
     m_zoom->setObjectName(QStringLiteral("designerZoom"));
     m_zoom->setToolTip(tr("Zoom"));
@@ -448,15 +463,17 @@ void DesignerWindow::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(menuBar);
+    // Two rows, so that a narrow screen still shows every tool.
+    layout->addWidget(main);
     auto *bars = new QHBoxLayout;
     bars->setSpacing(0);
-    bars->addWidget(main);
     bars->addWidget(objects);
     bars->addWidget(arrangeBar, 1);
     layout->addLayout(bars);
     layout->addWidget(splitter, 1);
     layout->addWidget(statusBar);
 
+    connect(m_pageChoice, &QComboBox::activated, m_doc, &DesignDocument::setPageIndex);
     connect(m_zoom, &QComboBox::currentIndexChanged, this, [this](int i) {
         canvas()->setZoom(m_zoom->itemData(i).toDouble());
         m_area->updateRulers();
@@ -575,6 +592,15 @@ void DesignerWindow::updateActions()
     action("actRemoveBand")->setEnabled(band);
     action("actBandUp")->setEnabled(band);
     action("actBandDown")->setEnabled(band);
+    action("actRemovePage")->setEnabled(m_doc->reportTemplate().pages.size() > 1);
+
+    // The page list shows only when there is more than one page to choose from.
+    const QSignalBlocker block(m_pageChoice);
+    m_pageChoice->clear();
+    for (const TemplatePage &p : m_doc->reportTemplate().pages)
+        m_pageChoice->addItem(p.name);
+    m_pageChoice->setCurrentIndex(m_doc->pageIndex());
+    m_pageChoiceAction->setVisible(m_pageChoice->count() > 1);
 }
 
 void DesignerWindow::updateTitle()

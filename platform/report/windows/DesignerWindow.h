@@ -87,6 +87,8 @@ private:
     QTreeWidget *m_functions = nullptr;
     QTabWidget *m_tabs = nullptr;
     QComboBox *m_zoom = nullptr;
+    QComboBox *m_pageChoice = nullptr;
+    QAction *m_pageChoiceAction = nullptr;
     QLabel *m_status = nullptr;
     EngineProgress *m_progress = nullptr;
 };

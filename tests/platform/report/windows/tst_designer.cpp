@@ -27,9 +27,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QWidgetAction>
 
 using namespace report;
 
@@ -717,6 +719,45 @@ private slots:
         doc()->undoStack()->undo();
         QCOMPARE(doc()->page().orientation, Qt::Vertical);
         QCOMPARE(doc()->page().margins, QMarginsF(10, 10, 10, 10));
+    }
+
+    void pagesOfTheReport()
+    {
+        open();
+        auto *choice = child<QComboBox>("designerPage");
+        // The list's place in the tool bar shows only for more than one page.
+        auto listShown = [&] {
+            for (QAction *a : child<QToolBar>("designerToolBar")->actions())
+                if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget() == choice)
+                    return w->isVisible();
+            return false;
+        };
+        QVERIFY(!listShown());
+        QVERIFY(!m_window->action("actRemovePage")->isEnabled());
+        doc()->addBand(BandKind::MasterData);
+        m_window->action("actAddPage")->trigger();
+        QCOMPARE(doc()->reportTemplate().pages.size(), size_t(2));
+        QCOMPARE(doc()->pageIndex(), 1);
+        QCOMPARE(doc()->page().name, QStringLiteral("Page2"));
+        QVERIFY(doc()->page().bands.empty());
+        QVERIFY(listShown());
+        QCOMPARE(choice->count(), 2);
+        const QString summary = doc()->addBand(BandKind::ReportSummary);
+        QVERIFY(!canvas()->bandBodyRect(summary).isNull());
+
+        // Choosing the first page shows its bands.
+        choice->setCurrentIndex(0);
+        emit choice->activated(0);
+        QCOMPARE(doc()->pageIndex(), 0);
+        QVERIFY(canvas()->bandBodyRect(summary).isNull());
+        QVERIFY(!canvas()->bandBodyRect("MasterData1").isNull());
+
+        m_window->action("actRemovePage")->trigger();
+        QCOMPARE(doc()->reportTemplate().pages.size(), size_t(1));
+        QCOMPARE(doc()->page().name, QStringLiteral("Page2"));
+        doc()->undoStack()->undo();
+        QCOMPARE(doc()->reportTemplate().pages.size(), size_t(2));
+        QCOMPARE(doc()->page().name, QStringLiteral("Page1"));
     }
 
     void previewFromTheDesignerLeavesTheEngineAlone()
