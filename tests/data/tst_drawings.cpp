@@ -196,6 +196,7 @@ void tst_Drawings::windowWithLabels()
     const QVariant w = firm.contractWindow(a, firm.window(solid(60, 100, Sky)));
     firm.value(w, firm.position(20, 0, 0), u"1200"_s);
     firm.value(w, firm.position(0, 40, 90), u"800"_s);
+    firm.value(w, 999, u"7"_s); // its position is gone: painted at (0, 0), unturned
     firm.open();
 
     const Bitmap d = firm.data->ComposeWindowDrawing();
@@ -205,10 +206,12 @@ void tst_Drawings::windowWithLabels()
     QCOMPARE(d.pixel(12, 13), White);
     QCOMPARE(d.pixel(73, 112), White);
     QCOMPARE(d.pixel(72, 113), White);
-    const QRect unturned(20, 0, 24, 11), turned(0, 40, 11, 18);
+    const QRect unturned(20, 0, 24, 11), turned(0, 40, 11, 18), orphan(0, 0, 6, 11);
     QVERIFY(darkPixels(d, unturned) > 0);
     QVERIFY(darkPixels(d, turned) > 0);
-    QCOMPARE(darkPixels(d), darkPixels(d, unturned) + darkPixels(d, turned));
+    QVERIFY(darkPixels(d, orphan) > 0);
+    QCOMPARE(darkPixels(d),
+             darkPixels(d, unturned) + darkPixels(d, turned) + darkPixels(d, orphan));
     QVERIFY(!d.isTransparent());
 }
 
