@@ -1,6 +1,6 @@
 #include "EngineProgress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QProgressDialog>
 
 namespace report {
@@ -18,8 +18,10 @@ EngineProgress::EngineProgress(Engine &engine, QWidget *window)
 void EngineProgress::started(Engine::Progress kind)
 {
     m_cancelled = false;
-    // Only the window that is in front follows the engine's steps.
-    if (!m_window->isVisible())
+    // Only the window in front follows the engine's steps: a preview opened from the
+    // designer opened from a preview shows one progress dialog, not three.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!m_window->isVisible() || (modal && modal != m_window))
         return;
     if (!m_dialog) {
         m_dialog = new QProgressDialog(m_window);
