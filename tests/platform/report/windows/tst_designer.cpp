@@ -339,6 +339,40 @@ private slots:
         QCOMPARE(child<QToolButton>("propBold")->isChecked(), true);
     }
 
+    void pictureFromAFile()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::MasterData);
+        doc()->setBandHeight(band, 30);
+        const QString picture
+            = doc()->insertObject(ObjectKind::Picture, band, QRectF(0, 0, 30, 25));
+        doc()->selectObjects({picture});
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(0, 128, 0));
+        const QString path = m_dir.filePath("window.png");
+        QVERIFY(image.save(path));
+        QFile junk(m_dir.filePath("junk.png"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a picture");
+        junk.close();
+
+        m_hooks.openFiles = {junk.fileName(), path};
+        QTest::mouseClick(child<QPushButton>("propLoadPicture"), Qt::LeftButton);
+        QCOMPARE(m_hooks.informed.size(), 1);
+        QVERIFY(doc()->object(picture)->picture.isNull());
+        QTest::mouseClick(child<QPushButton>("propLoadPicture"), Qt::LeftButton);
+        QCOMPARE(doc()->object(picture)->picture.size(), QSize(40, 30));
+        QCOMPARE(doc()->object(picture)->picture.pixelColor(5, 5), QColor(0, 128, 0));
+        QCOMPARE(m_hooks.openFolders.first(), m_dir.path());
+        auto *mode = child<QComboBox>("propPictureMode");
+        mode->setCurrentIndex(int(PictureMode::Stretch));
+        emit mode->activated(int(PictureMode::Stretch));
+        QCOMPARE(doc()->object(picture)->pictureMode, PictureMode::Stretch);
+        doc()->undoStack()->undo();
+        doc()->undoStack()->undo();
+        QVERIFY(doc()->object(picture)->picture.isNull());
+    }
+
     void textAndNameFromThePropertyEditor()
     {
         open();
