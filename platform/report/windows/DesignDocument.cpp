@@ -652,6 +652,35 @@ void DesignDocument::align(Align how)
     });
 }
 
+void DesignDocument::raiseSelection(bool toFront)
+{
+    if (m_selectedObjects.isEmpty())
+        return;
+    const QStringList names = m_selectedObjects;
+    Template after = m_template;
+    bool moved = false;
+    for (TemplatePage &p : after.pages)
+        for (Band &b : p.bands) {
+            auto picked = [&](const ReportObject &o) { return names.contains(o.name); };
+            std::vector<ReportObject> reordered;
+            reordered.reserve(b.objects.size());
+            // Objects are painted in their order: the last is on top.
+            for (int pass = 0; pass < 2; ++pass)
+                for (const ReportObject &o : b.objects)
+                    if (picked(o) == (toFront ? pass == 1 : pass == 0))
+                        reordered.push_back(o);
+            for (size_t i = 0; i < reordered.size(); ++i)
+                if (reordered[i].name != b.objects[i].name)
+                    moved = true;
+            b.objects = std::move(reordered);
+        }
+    if (moved)
+        m_undo.push(std::make_unique<SnapshotCommand>(
+                        this, toFront ? tr("Bring to front") : tr("Send to back"), m_template,
+                        std::move(after), -1)
+                        .release());
+}
+
 QMimeData *DesignDocument::copySelection() const
 {
     if (m_selectedObjects.isEmpty())

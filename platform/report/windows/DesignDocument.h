@@ -142,6 +142,8 @@ public:
     bool renameObject(const QString &name, const QString &newName);
     void deleteSelection();
     void align(Align how);
+    // Draws the selected objects over (or under) the others of their band.
+    void raiseSelection(bool toFront);
 
     // Clipboard form of the selected objects (the template file format).
     QMimeData *copySelection() const;

@@ -213,6 +213,12 @@ void DesignerWindow::buildActions()
     connect(addAction("actDelete", tr("&Delete"), tr("Delete the selected objects or band"), {},
                       QKeySequence::Delete),
             &QAction::triggered, doc, &DesignDocument::deleteSelection);
+    connect(addAction("actBringToFront", tr("Bring to front"),
+                      tr("Draw the selected objects over the others")),
+            &QAction::triggered, this, [doc] { doc->raiseSelection(true); });
+    connect(addAction("actSendToBack", tr("Send to back"),
+                      tr("Draw the selected objects under the others")),
+            &QAction::triggered, this, [doc] { doc->raiseSelection(false); });
     connect(addAction("actSelectAll", tr("Select &all"), tr("Select every object of the band"), {},
                       QKeySequence::SelectAll),
             &QAction::triggered, this, [doc] {
@@ -356,6 +362,9 @@ void DesignerWindow::buildLayout()
           "actAlignBottom", "actSameWidth", "actSameHeight", "actAlignToGrid"})
         arrange->addAction(action(QLatin1String(n)));
     arrange->addSeparator();
+    arrange->addAction(action("actBringToFront"));
+    arrange->addAction(action("actSendToBack"));
+    arrange->addSeparator();
     arrange->addAction(action("actSnapToGrid"));
     arrange->addAction(action("actShowGrid"));
 
@@ -480,6 +489,22 @@ void DesignerWindow::buildLayout()
     });
     connect(canvas(), &DesignCanvas::toolFinished, this,
             [this] { action("actToolSelect")->setChecked(true); });
+    // The usual actions under the right mouse button.
+    canvas()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(canvas(), &QWidget::customContextMenuRequested, this, [this, addBand](QPoint at) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("canvasMenu"));
+        for (const char *n : {"actCut", "actCopy", "actPaste", "actDelete", "", "actBringToFront",
+                              "actSendToBack", "", "actAlignToGrid"}) {
+            if (*n)
+                menu.addAction(action(QLatin1String(n)));
+            else
+                menu.addSeparator();
+        }
+        menu.addSeparator();
+        menu.addMenu(addBand);
+        menu.exec(canvas()->mapToGlobal(at));
+    });
     connect(canvas(), &DesignCanvas::editTextRequested, m_properties, &PropertyPanel::focusText);
     connect(canvas(), &DesignCanvas::mouseMoved, this, [this](QPointF pos) {
         QPointF mm;
@@ -589,6 +614,8 @@ void DesignerWindow::updateActions()
                           "actAlignVCenter", "actAlignBottom", "actSameWidth", "actSameHeight"})
         action(QLatin1String(n))->setEnabled(several);
     action("actAlignToGrid")->setEnabled(objects);
+    action("actBringToFront")->setEnabled(objects);
+    action("actSendToBack")->setEnabled(objects);
     action("actRemoveBand")->setEnabled(band);
     action("actBandUp")->setEnabled(band);
     action("actBandDown")->setEnabled(band);

@@ -583,6 +583,26 @@ private slots:
         doc()->undoStack()->undo();
         QCOMPARE(doc()->band(band)->objects.size(), size_t(5));
         QCOMPARE(doc()->selectedObjects(), pasted);
+
+        // The first text drawn over the rest, then back under them.
+        auto order = [&] {
+            QStringList names;
+            for (const ReportObject &o : doc()->band(band)->objects)
+                names << o.name;
+            return names;
+        };
+        const QStringList before = order();
+        doc()->selectObjects({t1});
+        m_window->action("actBringToFront")->trigger();
+        QCOMPARE(order().last(), t1);
+        m_window->action("actSendToBack")->trigger();
+        QCOMPARE(order(), before);
+        // Already at the back: no further step, so undo brings it to the front again.
+        const int steps = doc()->undoStack()->count();
+        m_window->action("actSendToBack")->trigger();
+        QCOMPARE(doc()->undoStack()->count(), steps);
+        doc()->undoStack()->undo();
+        QCOMPARE(order().last(), t1);
     }
 
     void saveAndLoadRoundTrip()
