@@ -120,6 +120,8 @@ DesignDocument::DesignDocument(DesignerSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_template(newTemplate())
 {
+    // Each step keeps two templates; a long session must not grow without bound.
+    m_undo.setUndoLimit(500);
     if (!m_settings.defaultFontColor.isValid())
         m_settings.defaultFontColor = Template::defaultFontColor();
     connect(&m_undo, &QUndoStack::indexChanged, this, &DesignDocument::templateChanged);
