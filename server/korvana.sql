@@ -1120,9 +1120,24 @@ DROP PROCEDURE IF EXISTS `DelApartmentPlanning`$$
 CREATE PROCEDURE `DelApartmentPlanning`(IN pApartmentPlanningId INT)
 SQL SECURITY INVOKER
 BEGIN
+  -- The planning's norms go with it, as a window kind's do: contracts of this planning must
+  -- neither copy nor be paid by norms nobody can see or edit any more.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `apartment_window_material` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`ApartmentPlanningId` = pApartmentPlanningId;
+  UPDATE `apartment_window_workman_salary` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`ApartmentPlanningId` = pApartmentPlanningId;
   UPDATE `apartment_planning` t
      SET t.`IsDeleted` = 1
    WHERE t.`ApartmentPlanningId` = pApartmentPlanningId;
+  COMMIT;
 END$$
 
 DROP PROCEDURE IF EXISTS `DelClient`$$
@@ -1138,9 +1153,20 @@ DROP PROCEDURE IF EXISTS `DelWorkmanGroup`$$
 CREATE PROCEDURE `DelWorkmanGroup`(IN pWorkmanGroupId INT)
 SQL SECURITY INVOKER
 BEGIN
+  -- The trade's pay norms go with it; its workmen stay, without a trade.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `apartment_window_workman_salary` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WorkmanGroupId` = pWorkmanGroupId;
   UPDATE `workman_group` t
      SET t.`IsDeleted` = 1
    WHERE t.`WorkmanGroupId` = pWorkmanGroupId;
+  COMMIT;
 END$$
 
 DROP PROCEDURE IF EXISTS `DelWorkman`$$

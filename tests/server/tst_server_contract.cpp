@@ -51,6 +51,8 @@ private slots:
     void deletingWindowTakesItsDetailsOnly();
     void deletingDripEdgeAndMaterialTakeTheirRows();
     void deletingKindTakesPositionsAndNorms();
+    void deletingPlanningOrTradeTakesItsNorms_data();
+    void deletingPlanningOrTradeTakesItsNorms();
     void salary_data();
     void salary();
     void salarySummaryOrderAndTrade();
@@ -423,6 +425,62 @@ void TestServerContract::deletingKindTakesPositionsAndNorms()
     // The pictures of a deleted kind stay; the client shows them without a kind name.
     QCOMPARE(call("call GetWindow();"), QList<int> {picture});
     QCOMPARE(call("call GetOtliv();"), QList<int> {dripPicture});
+}
+
+// Norms are kept per planning, window kind and trade; whichever of the three masters is
+// deleted, its norms must not come back (the window editor reads the norms of a contract's
+// planning directly, and the pay summary sums them).
+void TestServerContract::deletingPlanningOrTradeTakesItsNorms_data()
+{
+    QTest::addColumn<bool>("planningGoes");
+    QTest::newRow("planning") << true;
+    QTest::newRow("trade") << false;
+}
+
+void TestServerContract::deletingPlanningOrTradeTakesItsNorms()
+{
+    QFETCH(bool, planningGoes);
+
+    const int planning[] = {row("apartment_planning", {{"name", "Хрущёвка"}}),
+                            row("apartment_planning", {{"name", "Брежневка"}})};
+    const int trade[] = {row("workman_group", {{"name", "Монтажник"}}),
+                         row("workman_group", {{"name", "Замерщик"}})};
+    const int kind = row("window_group", {{"name", "Одностворчатое"}});
+    for (int i = 0; i < 2; ++i) {
+        row("apartment_window_material",
+            {{"ApartmentPlanningId", planning[i]}, {"WindowGroupId", kind}, {"MaterialId", 1}});
+        for (int j = 0; j < 2; ++j)
+            row("apartment_window_workman_salary",
+                {{"ApartmentPlanningId", planning[i]},
+                 {"WindowGroupId", kind},
+                 {"WorkmanGroupId", trade[j]}});
+    }
+
+    if (planningGoes)
+        m_c.execute("call DelApartmentPlanning(:ApartmentPlanningId);",
+                    {{"ApartmentPlanningId", planning[0]}});
+    else
+        m_c.execute("call DelWorkmanGroup(:WorkmanGroupId);", {{"WorkmanGroupId", trade[0]}});
+
+    auto materialNorms = [&](int p) {
+        return call("call GetApartmentWindowMaterial(:IDApartmentPlanning, :IDWindowGroup);",
+                    {{"IDApartmentPlanning", p}, {"IDWindowGroup", kind}})
+            .size();
+    };
+    auto payNorms = [&](int p, int t) {
+        return call("call GetApartmentWindowWorkmanSalary(:IDWorkmanGroup, "
+                    ":IDApartmentPlanning, :IDWindowGroup);",
+                    {{"IDWorkmanGroup", t}, {"IDApartmentPlanning", p}, {"IDWindowGroup", kind}})
+            .size();
+    };
+    QCOMPARE(materialNorms(planning[0]), planningGoes ? 0 : 1);
+    QCOMPARE(materialNorms(planning[1]), 1);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const bool gone = planningGoes ? i == 0 : j == 0;
+            QCOMPARE(payNorms(planning[i], trade[j]), gone ? 0 : 1);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------- pay
