@@ -487,8 +487,14 @@ void DesignerWindow::buildLayout()
         canvas()->setZoom(m_zoom->itemData(i).toDouble());
         m_area->updateRulers();
     });
-    connect(canvas(), &DesignCanvas::toolFinished, this,
-            [this] { action("actToolSelect")->setChecked(true); });
+    connect(canvas(), &DesignCanvas::toolFinished, this, [this] {
+        action("actToolSelect")->setChecked(true);
+        // A new text is typed next: its text box takes the keys.
+        const QStringList sel = m_doc->selectedObjects();
+        const ReportObject *o = sel.size() == 1 ? m_doc->object(sel.first()) : nullptr;
+        if (o && o->kind == ObjectKind::Text && o->text.isEmpty())
+            m_properties->focusText();
+    });
     // The usual actions under the right mouse button.
     canvas()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(canvas(), &QWidget::customContextMenuRequested, this, [this, addBand](QPoint at) {

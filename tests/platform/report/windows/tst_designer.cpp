@@ -178,6 +178,12 @@ private slots:
         QCOMPARE(doc()->selectedObjects(), QStringList {o.name});
         QCOMPARE(canvas()->tool(), DesignCanvas::Tool::Select);
         QVERIFY(m_window->action("actToolSelect")->isChecked());
+        // What is typed next is the new object's text.
+        QCOMPARE(QApplication::focusWidget(), child<QPlainTextEdit>("propText"));
+        QTest::keyClicks(QApplication::focusWidget(), "Contract");
+        canvas()->setFocus();
+        QCOMPARE(doc()->object(o.name)->text, QStringLiteral("Contract"));
+        doc()->undoStack()->undo();
 
         // A drag draws the rectangle it covers.
         m_window->action("actToolRectangle")->trigger();
