@@ -1173,9 +1173,20 @@ DROP PROCEDURE IF EXISTS `DelWorkman`$$
 CREATE PROCEDURE `DelWorkman`(IN pWorkmanId INT)
 SQL SECURITY INVOKER
 BEGIN
+  -- What was paid to the workman goes with him.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `workman_consuption` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`WorkmanId` = pWorkmanId;
   UPDATE `workman` t
      SET t.`IsDeleted` = 1
    WHERE t.`WorkmanId` = pWorkmanId;
+  COMMIT;
 END$$
 
 DROP PROCEDURE IF EXISTS `DelMoneyOperation`$$

@@ -53,6 +53,7 @@ private slots:
     void deletingKindTakesPositionsAndNorms();
     void deletingPlanningOrTradeTakesItsNorms_data();
     void deletingPlanningOrTradeTakesItsNorms();
+    void deletingWorkmanTakesHisExpenses();
     void salary_data();
     void salary();
     void salarySummaryOrderAndTrade();
@@ -481,6 +482,21 @@ void TestServerContract::deletingPlanningOrTradeTakesItsNorms()
             QCOMPARE(payNorms(planning[i], trade[j]), gone ? 0 : 1);
         }
     }
+}
+
+void TestServerContract::deletingWorkmanTakesHisExpenses()
+{
+    const int doomed = row("workman", {{"FirstName", "Иванов"}});
+    const int kept = row("workman", {{"FirstName", "Петров"}});
+    row("workman_consuption", {{"WorkmanId", doomed}, {"summa", 100.0}});
+    const int keptExpense = row("workman_consuption", {{"WorkmanId", kept}, {"summa", 50.0}});
+
+    m_c.execute("call DelWorkman(:WorkmanId);", {{"WorkmanId", doomed}});
+    QCOMPARE(call("call GetWorkman();"), QList<int> {kept});
+    QCOMPARE(call("call GetWorkmanConsuption(:IDWorkman);", {{"IDWorkman", doomed}}),
+             QList<int> {});
+    QCOMPARE(call("call GetWorkmanConsuption(:IDWorkman);", {{"IDWorkman", kept}}),
+             QList<int> {keptExpense});
 }
 
 // ---------------------------------------------------------------------- pay
