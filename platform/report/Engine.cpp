@@ -80,6 +80,7 @@ struct Engine::Private
     PreparedDocument doc;
     QString error;
     bool cancelled = false;
+    bool stoppedByCancel = false; // the last step failed because it was cancelled
     bool running = false;
     detail::Builder *builder = nullptr; // the build under way
 };
@@ -323,6 +324,7 @@ bool Engine::prepare()
         return true;
     });
     d->running = false;
+    d->stoppedByCancel = !ok && d->cancelled;
     if (!ok)
         d->doc.clear();
     return ok;
@@ -354,6 +356,11 @@ bool Engine::isRunning() const
     return d->running;
 }
 
+bool Engine::wasCancelled() const
+{
+    return d->stoppedByCancel;
+}
+
 bool Engine::print(QPrinter &printer)
 {
     if (d->running) {
@@ -361,10 +368,16 @@ bool Engine::print(QPrinter &printer)
         return false;
     }
     d->running = true;
+    d->cancelled = false;
     d->error.clear();
-    const bool ok = withProgress(*this, Progress::Printing, d->error,
-                                 [&] { return printDocument(d->doc, printer, &d->error); });
+    const bool ok = withProgress(*this, Progress::Printing, d->error, [&] {
+        return printDocument(d->doc, printer, &d->error, [this](int pages) {
+            emit progress(Progress::Printing, pages);
+            return !d->cancelled;
+        });
+    });
     d->running = false;
+    d->stoppedByCancel = !ok && d->cancelled;
     return ok;
 }
 
@@ -375,11 +388,20 @@ bool Engine::exportTo(ExportFormat format, const QString &path, const ExportOpti
         return false;
     }
     d->running = true;
+    d->cancelled = false;
     d->error.clear();
+    ExportOptions steps = options;
+    steps.onPage = [this, &options](int pages) {
+        emit progress(Progress::Exporting, pages);
+        if (options.onPage && !options.onPage(pages))
+            d->cancelled = true;
+        return !d->cancelled;
+    };
     const bool ok = withProgress(*this, Progress::Exporting, d->error, [&] {
-        return exportDocument(d->doc, format, path, options, &d->error);
+        return exportDocument(d->doc, format, path, steps, &d->error);
     });
     d->running = false;
+    d->stoppedByCancel = !ok && d->cancelled;
     return ok;
 }
 

@@ -111,6 +111,9 @@ public:
     // Stops a running build, print or export at the next page (from a progress slot).
     void cancel();
     bool isRunning() const;
+    // Whether the last build, print or export was stopped by cancel(): it then failed,
+    // left no output (an export removes what it had written) and errorString() says so.
+    bool wasCancelled() const;
 
     // ---- output of the prepared document (raise the progress events)
     bool print(QPrinter &printer);

@@ -86,6 +86,17 @@ QByteArray pngBytes(const QImage &image)
     return png;
 }
 
+// Reports a finished page to the caller; false when the caller wants the step stopped.
+bool pageDone(const ExportOptions &options, int pages)
+{
+    return !options.onPage || options.onPage(pages);
+}
+
+QString cancelled(const QString &path)
+{
+    return QStringLiteral("%1: the export was cancelled").arg(path);
+}
+
 } // namespace
 
 bool formatFromFileName(const QString &path, ExportFormat *format)
@@ -130,12 +141,12 @@ bool exportPdf(const PreparedDocument &doc, const QString &path, const ExportOpt
                QString *error)
 {
     const auto [first, last] = pageRange(doc, options);
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            return fail(error, QStringLiteral("%1: %2").arg(path, probe.errorString()));
-    }
-    QPdfWriter writer(path);
+    // Through a save file: a failed or cancelled export leaves no half-written PDF and
+    // keeps the file that was there before.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    QPdfWriter writer(&file);
     writer.setResolution(PdfResolution);
     writer.setCreator(QStringLiteral("Korvana"));
     if (!options.title.isEmpty())
@@ -153,8 +164,13 @@ bool exportPdf(const PreparedDocument &doc, const QString &path, const ExportOpt
             writer.newPage();
         }
         paintPage(painter, page, QRectF(0, 0, page.size.width() * s, page.size.height() * s));
+        if (!pageDone(options, i - first + 1)) {
+            painter.end();
+            file.cancelWriting();
+            return fail(error, cancelled(path));
+        }
     }
-    if (!painter.end())
+    if (!painter.end() || !file.commit())
         return fail(error, QStringLiteral("%1: the PDF file cannot be written").arg(path));
     return true;
 }
@@ -166,15 +182,25 @@ bool exportPng(const PreparedDocument &doc, const QString &path, const ExportOpt
     const int count = qMax(0, last - first + 1);
     const QStringList names = pngFileNames(path, count);
     const double dpi = options.dpi > 0 ? qMin(options.dpi, 2400.0) : 150;
+    // The pages written so far go again when a later one fails or the export is
+    // cancelled: a partial set of pages is not an export.
+    QStringList written;
+    auto failWith = [&](const QString &message) {
+        for (const QString &name : written)
+            QFile::remove(name);
+        return fail(error, message);
+    };
     for (int i = 0; i < count; ++i) {
         const QImage image = renderPage(doc.pages[size_t(first + i)], dpi);
         if (image.isNull())
-            return fail(
-                error,
+            return failWith(
                 QStringLiteral("%1: the page is too large for %2 dpi").arg(names[i]).arg(dpi));
         QSaveFile file(names[i]);
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-            return fail(error, QStringLiteral("%1: %2").arg(names[i], file.errorString()));
+            return failWith(QStringLiteral("%1: %2").arg(names[i], file.errorString()));
+        written << names[i];
+        if (!pageDone(options, i + 1))
+            return failWith(cancelled(path));
     }
     return true;
 }
@@ -307,6 +333,8 @@ bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOp
             }
         }
         out << "</div>\n";
+        if (!pageDone(options, i - first + 1))
+            return fail(error, cancelled(path));
     }
     out << "</body></html>\n";
     out.flush();
@@ -524,6 +552,11 @@ bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOp
                 break;
         }
         rowBase += int(rows.size());
+        if (result == LXW_NO_ERROR && !pageDone(options, i - first + 1)) {
+            workbook_close(wb);
+            QFile::remove(tmpPath);
+            return fail(error, cancelled(path));
+        }
     }
     const lxw_error closed = workbook_close(wb);
     if (result == LXW_NO_ERROR)
@@ -559,6 +592,12 @@ bool exportDocument(const PreparedDocument &doc, ExportFormat format, const QStr
 
 bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *error)
 {
+    return printDocument(doc, printer, error, {});
+}
+
+bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *error,
+                   const std::function<bool(int pages)> &onPage)
+{
     if (doc.isEmpty())
         return fail(error, QStringLiteral("there is nothing to print"));
     int first = 0;
@@ -583,6 +622,17 @@ bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *erro
         // The full page in device pixels of the printer's resolution.
         const double s = printer.resolution() / 25.4;
         paintPage(painter, page, QRectF(0, 0, page.size.width() * s, page.size.height() * s));
+        if (onPage && !onPage(i - first + 1)) {
+            // Not every print engine can drop a job it has begun; one printing to a file
+            // at least leaves no partial file behind.
+            printer.abort();
+            if (painter.isActive())
+                painter.end();
+            const QString file = printer.outputFileName();
+            if (!file.isEmpty())
+                QFile::remove(file);
+            return fail(error, QStringLiteral("the printing was cancelled"));
+        }
     }
     if (!painter.end())
         return fail(error, QStringLiteral("printing failed"));

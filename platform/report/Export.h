@@ -3,6 +3,7 @@
 #include "platform/report/PreparedDocument.h"
 
 #include <QString>
+#include <functional>
 
 class QPrinter;
 
@@ -17,6 +18,9 @@ struct ExportOptions
     QString title; // PDF document title, HTML title, XLSX sheet name
     int firstPage = 0; // 0-based page range; lastPage -1 means to the end
     int lastPage = -1;
+    // Called after each page with the number of pages written so far; returning false
+    // stops the export, which then removes everything it wrote and fails.
+    std::function<bool(int pages)> onPage;
 };
 
 // The format of a file name's extension (pdf, png, html/htm, xlsx); false when unknown.
@@ -46,5 +50,9 @@ bool exportDocument(const PreparedDocument &doc, ExportFormat format, const QStr
 // Prints the pages (the printer's page range when it has one) with each prepared page's
 // paper and orientation; false when the printer cannot start.
 bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *error = nullptr);
+// The same, calling `onPage` after each page with the number of pages printed so far;
+// returning false aborts the print job (a job printed to a file removes the file) and fails.
+bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *error,
+                   const std::function<bool(int pages)> &onPage);
 
 } // namespace report

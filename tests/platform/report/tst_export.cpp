@@ -111,6 +111,8 @@ private slots:
     void html();
     void xlsx();
     void print();
+    void cancelledOutput_data();
+    void cancelledOutput();
     void preparedDocumentFile();
     void pngNames_data();
     void pngNames();
@@ -252,6 +254,74 @@ void ExportTest::print()
     QVERIFY(m_engine->print(printer));
     QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1")));
     QVERIFY(run("pdftotext", {path, "-"}).contains("Second page"));
+}
+
+void ExportTest::cancelledOutput_data()
+{
+    QTest::addColumn<QString>("file");
+    // Whether a file already at the target survives the cancelled step.
+    QTest::addColumn<bool>("keepsOld");
+    QTest::newRow("pdf") << "out.pdf" << true;
+    QTest::newRow("html") << "out.html" << true;
+    QTest::newRow("xlsx") << "out.xlsx" << true;
+    QTest::newRow("png pages") << "out.png" << false;
+    QTest::newRow("print") << "printed.pdf" << false;
+}
+
+void ExportTest::cancelledOutput()
+{
+    // Cancelled after the first of the two pages: the step fails as cancelled, still
+    // ends its progress, and leaves no partial output behind.
+    QFETCH(QString, file);
+    QFETCH(bool, keepsOld);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    if (keepsOld) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const bool printing = file.startsWith("printed");
+    QStringList events;
+    auto onProgress
+        = connect(m_engine, &Engine::progress, this, [&](Engine::Progress kind, int pages) {
+              events << QStringLiteral("page %1").arg(pages);
+              QCOMPARE(kind, printing ? Engine::Progress::Printing : Engine::Progress::Exporting);
+              if (pages == 1)
+                  m_engine->cancel();
+          });
+    auto onStop = connect(m_engine, &Engine::progressStopped, this,
+                          [&](Engine::Progress) { events << "stop"; });
+    QPrinter printer(QPrinter::HighResolution);
+    bool ok = false;
+    if (printing) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        ok = m_engine->print(printer);
+    } else {
+        ok = m_engine->exportTo(path);
+    }
+    disconnect(onProgress);
+    disconnect(onStop);
+    QVERIFY(!ok);
+    QVERIFY(m_engine->wasCancelled());
+    QVERIFY2(m_engine->errorString().contains("cancelled"), qPrintable(m_engine->errorString()));
+    QCOMPARE(events, QStringList({"page 1", "stop"}));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    if (keepsOld) {
+        QCOMPARE(left, QStringList {file});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    } else {
+        QCOMPARE(left, QStringList());
+    }
+
+    // The next step runs to its end.
+    ok = printing ? m_engine->print(printer) : m_engine->exportTo(path);
+    QVERIFY2(ok, qPrintable(m_engine->errorString()));
+    QVERIFY(!m_engine->wasCancelled());
+    QVERIFY(!QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 void ExportTest::preparedDocumentFile()
