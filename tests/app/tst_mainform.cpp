@@ -369,6 +369,65 @@ private Q_SLOTS:
         QVERIFY(fMainForm->isVisible());
     }
 
+    void itemsShowTheWindowsCreatedUnderTheirNames_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<bool>("hidesOnClose");
+        QTest::newRow("contracts") << "MenuItem4"
+                                   << "fAgreement" << true;
+        QTest::newRow("window catalog") << "N10"
+                                        << "fWindow" << true;
+        QTest::newRow("advertising money") << "N32"
+                                           << "fAdvertismentMoney" << false;
+        QTest::newRow("reports") << "N3"
+                                 << "fReport" << false;
+    }
+
+    void itemsShowTheWindowsCreatedUnderTheirNames()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, instance);
+        QFETCH(bool, hidesOnClose);
+        // Until its window is part of the program the item does nothing.
+        menuItem(qPrintable(item))->trigger();
+        QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
+
+        // A window created at start-up as the program creates its windows.
+        auto *window = new QWidget(fMainForm, Qt::Window);
+        window->setObjectName(instance);
+        menuItem(qPrintable(item))->trigger();
+        QMdiSubWindow *frame = fMainForm->MdiArea->activeSubWindow();
+        QVERIFY(frame);
+        QCOMPARE(frame->widget(), window);
+        QVERIFY(frame->isMaximized());
+
+        frame->close();
+        QCoreApplication::processEvents();
+        if (hidesOnClose) {
+            QVERIFY(!window->isVisible());
+            QCOMPARE(window->parent(), fMainForm);
+        } else {
+            QVERIFY(frame->isMinimized());
+        }
+        menuItem(qPrintable(item))->trigger(); // the same window comes back, maximised
+        QCOMPARE(fMainForm->MdiArea->activeSubWindow()->widget(), window);
+        QVERIFY(fMainForm->MdiArea->activeSubWindow()->isMaximized());
+    }
+
+    void reportDesignerOpensModally()
+    {
+        QString shown;
+        testsupport::MessageBoxes boxes;
+        boxes.setDialogHandler([&](QWidget *w) {
+            shown = QString::fromLatin1(w->metaObject()->className());
+            static_cast<QDialog *>(w)->reject();
+        });
+        boxes.run([&] { menuItem("N1")->trigger(); });
+        QCOMPARE(shown, QStringLiteral("report::DesignerWindow"));
+        QCOMPARE(boxes.count(), 1);
+    }
+
     void aboutShowsTheTitleAndClosesOnEnter()
     {
         for (int time = 0; time < 2; ++time) { // the creation handler ran once
