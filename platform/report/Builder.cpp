@@ -9,7 +9,12 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace report::detail {
 
@@ -139,6 +144,97 @@ struct Builder::Laid
     bool splittable = true;
 };
 
+// ---------------------------------------------------------------- watchdog
+
+// Interrupts a script call that runs longer than the limit: an endless loop in a template
+// would otherwise hang the program, since scripts run on the UI thread. A thread of its
+// own looks at the call under way a few times per limit; QJSEngine::setInterrupted is
+// the one call of the script engine that may come from another thread.
+class ScriptWatchdog
+{
+public:
+    ScriptWatchdog(QJSEngine *js, int limitMs)
+        : m_js(js)
+        , m_limit(std::chrono::milliseconds(limitMs))
+        , m_period(std::clamp<std::chrono::milliseconds>(std::chrono::milliseconds(limitMs / 20),
+                                                         std::chrono::milliseconds(1),
+                                                         std::chrono::milliseconds(250)))
+        , m_thread([this] { watch(); })
+    {
+    }
+    ~ScriptWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    // Around every call into the script; nested calls count as the outermost one.
+    void enter()
+    {
+        if (m_depth++ == 0) {
+            m_start.store(now());
+            m_active.store(true);
+        }
+    }
+    void leave()
+    {
+        if (--m_depth == 0)
+            m_active.store(false);
+    }
+    bool fired() const { return m_fired.load(); }
+
+    struct Call
+    {
+        explicit Call(ScriptWatchdog &w)
+            : watchdog(w)
+        {
+            watchdog.enter();
+        }
+        ~Call() { watchdog.leave(); }
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+        ScriptWatchdog &watchdog;
+    };
+    int limitMs() const { return int(m_limit.count()); }
+
+private:
+    static qint64 now()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            m_wake.wait_for(lock, m_period);
+            if (m_stop || !m_active.load() || m_fired.load())
+                continue;
+            if (now() - m_start.load() > std::chrono::nanoseconds(m_limit).count()) {
+                m_fired.store(true);
+                m_js->setInterrupted(true);
+            }
+        }
+    }
+
+    QJSEngine *m_js;
+    const std::chrono::milliseconds m_limit;
+    const std::chrono::milliseconds m_period;
+    int m_depth = 0; // UI thread only
+    std::atomic<bool> m_active {false};
+    std::atomic<qint64> m_start {0};
+    std::atomic<bool> m_fired {false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false; // under m_mutex
+    std::thread m_thread; // last: starts once everything above is set
+};
+
 // ---------------------------------------------------------------- bridge
 
 QVariant HostBridge::f(int index)
@@ -171,7 +267,9 @@ Builder::Builder(Template templ, BuildInput input)
 
 Builder::~Builder()
 {
-    // The script engine goes first: it still refers to the proxies.
+    // The watchdog goes before the script engine it watches, and the script engine
+    // before the proxies it still refers to.
+    m_watchdog.reset();
     m_global = QJSValue();
     m_js.reset();
 }
@@ -260,6 +358,41 @@ QString Builder::formatValue(const QVariant &v, const DisplayFormat &f) const
     default:
         return v.toString();
     }
+}
+
+void Builder::checkTimeout(const QString &where)
+{
+    if (m_watchdog && m_watchdog->fired())
+        throw BuildError {QStringLiteral("%1: %2: the script ran longer than %3 s and was stopped")
+                              .arg(m_in.reportName, where)
+                              .arg(m_watchdog->limitMs() / 1000.0)};
+}
+
+QJSValue Builder::callScript(QJSValue &fn, const QString &where)
+{
+    if (!m_watchdog)
+        return fn.call();
+    QJSValue result;
+    {
+        ScriptWatchdog::Call call(*m_watchdog);
+        result = fn.call();
+    }
+    checkTimeout(where);
+    return result;
+}
+
+QJSValue Builder::evaluateScript(const QString &program, const QString &fileName,
+                                 const QString &where)
+{
+    if (!m_watchdog)
+        return m_js->evaluate(program, fileName, 1);
+    QJSValue result;
+    {
+        ScriptWatchdog::Call call(*m_watchdog);
+        result = m_js->evaluate(program, fileName, 1);
+    }
+    checkTimeout(where);
+    return result;
 }
 
 void Builder::checkScriptError(const QJSValue &v, const QString &where)
@@ -373,7 +506,8 @@ QVariant Builder::evaluate(Compiled &c, const QString &where)
     }
     Compiled *saved = m_current;
     m_current = &c;
-    const QJSValue result = c.fn.call();
+    const QJSValue result = callScript(
+        c.fn, where + QStringLiteral(": expression [") + c.expr.source + QLatin1Char(']'));
     m_current = saved;
     if (result.isError())
         checkScriptError(
@@ -436,12 +570,14 @@ void Builder::runEvent(const QString &handler, const QString &where)
     if (!fn.isCallable())
         throw BuildError {QStringLiteral("%1: %2: the script has no function \"%3\"")
                               .arg(m_in.reportName, where, handler)};
-    checkScriptError(fn.call(), where);
+    checkScriptError(callScript(fn, where), where);
 }
 
 void Builder::setupScript()
 {
     m_js = std::make_unique<QJSEngine>();
+    if (m_in.scriptTimeLimitMs > 0)
+        m_watchdog = std::make_unique<ScriptWatchdog>(m_js.get(), m_in.scriptTimeLimitMs);
     m_bridge = std::make_unique<HostBridge>(this);
     m_global = m_js->globalObject();
     QJSValue &global = m_global;
@@ -494,7 +630,8 @@ void Builder::setupScript()
     for (auto it = m_in.variables.constBegin(); it != m_in.variables.constEnd(); ++it)
         global.setProperty(it.key(), m_js->toScriptValue(it.value()));
 
-    const QJSValue result = m_js->evaluate(m_templ.script, m_in.reportName, 1);
+    const QJSValue result
+        = evaluateScript(m_templ.script, m_in.reportName, QStringLiteral("script"));
     checkScriptError(result, QStringLiteral("script"));
 }
 

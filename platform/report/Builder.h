@@ -18,6 +18,7 @@
 namespace report::detail {
 
 class HostBridge;
+class ScriptWatchdog;
 
 // A failure that stops the build; the message is the one the user sees.
 struct BuildError
@@ -36,6 +37,7 @@ struct BuildInput
     const bool *cancelled = nullptr;
     std::function<void(int pages)> onPage;
     int totalPages = 0; // known from an earlier pass, 0 when not
+    int scriptTimeLimitMs = 0; // longest run of one script call; 0 for no limit
 };
 
 // Static text split once into literal runs and compiled expressions.
@@ -80,6 +82,10 @@ private:
     void runEvent(const QString &handler, const QString &where);
     QString formatValue(const QVariant &v, const DisplayFormat &f) const;
     void checkScriptError(const QJSValue &v, const QString &where);
+    // Runs script code under the watchdog.
+    QJSValue callScript(QJSValue &fn, const QString &where);
+    QJSValue evaluateScript(const QString &program, const QString &fileName, const QString &where);
+    void checkTimeout(const QString &where);
 
     void buildPage(TemplatePage &page);
     void structure(TemplatePage &page);
@@ -97,6 +103,7 @@ private:
     Template m_templ;
     BuildInput m_in;
     std::unique_ptr<QJSEngine> m_js;
+    std::unique_ptr<ScriptWatchdog> m_watchdog; // stopped before m_js goes
     QJSValue m_global; // kept: fetching the global object allocates every time
     int m_shownPage = -1;
     int m_shownLine = -1;

@@ -82,6 +82,7 @@ struct Engine::Private
     bool cancelled = false;
     bool stoppedByCancel = false; // the last step failed because it was cancelled
     bool running = false;
+    int scriptTimeLimitMs = 30000;
     detail::Builder *builder = nullptr; // the build under way
 };
 
@@ -299,6 +300,7 @@ bool Engine::prepare()
             input.handler = d->handler;
             input.cancelled = &d->cancelled;
             input.totalPages = totalPages;
+            input.scriptTimeLimitMs = d->scriptTimeLimitMs;
             input.onPage = [this](int pages) { emit progress(Progress::Building, pages); };
             detail::Builder builder(d->templ, std::move(input));
             d->builder = &builder;
@@ -354,6 +356,16 @@ void Engine::cancel()
 bool Engine::isRunning() const
 {
     return d->running;
+}
+
+void Engine::setScriptTimeLimit(int ms)
+{
+    d->scriptTimeLimitMs = qMax(0, ms);
+}
+
+int Engine::scriptTimeLimit() const
+{
+    return d->scriptTimeLimitMs;
 }
 
 bool Engine::wasCancelled() const

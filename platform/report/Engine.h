@@ -111,6 +111,12 @@ public:
     // Stops a running build, print or export at the next page (from a progress slot).
     void cancel();
     bool isRunning() const;
+    // The longest a single script call (the script itself, an event handler, an
+    // expression, with the host functions it calls) may run before the build stops with
+    // a message naming the report and the event: a template stuck in a loop must not
+    // hang the program. 30 s unless set; 0 for no limit.
+    void setScriptTimeLimit(int ms);
+    int scriptTimeLimit() const;
     // Whether the last build, print or export was stopped by cancel(): it then failed,
     // left no output (an export removes what it had written) and errorString() says so.
     bool wasCancelled() const;

@@ -469,6 +469,23 @@ void BuildTest::scriptErrors_data()
         << ""
         << ""
         << "[SUM(1, Nowhere)]" << QStringList({"Memo1", "Nowhere"});
+    // Scripts stuck in a loop are stopped by the time limit (a short one here).
+    const QString stopped = "ran longer than 0.3 s and was stopped";
+    QTest::newRow("endless script") << "var n = 0;\nwhile (true) { ++n; }\n"
+                                    << ""
+                                    << "" << QStringList({"contract.xml", "script", stopped});
+    QTest::newRow("endless event")
+        << "function Before() { for (;;) {} }\n"
+        << "Before"
+        << "" << QStringList({"contract.xml", "MasterData1.OnBeforePrint", stopped});
+    QTest::newRow("endless event that catches")
+        << "function Before() { while (true) { try { for (;;) {} } catch (e) {} } }\n"
+        << "Before"
+        << "" << QStringList({"MasterData1.OnBeforePrint", stopped});
+    QTest::newRow("endless expression")
+        << ""
+        << ""
+        << "[(function() { for (;;) {} })()]" << QStringList({"contract.xml", "Memo1", stopped});
 }
 
 void BuildTest::scriptErrors()
@@ -487,6 +504,8 @@ void BuildTest::scriptErrors()
     t.pages.front().bands = {b};
 
     Engine engine;
+    QCOMPARE(engine.scriptTimeLimit(), 30000);
+    engine.setScriptTimeLimit(300);
     engine.setFileName("/reports/contract.xml");
     engine.setDataset("frxItems", &items);
     engine.setTemplate(t);
