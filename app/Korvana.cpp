@@ -63,8 +63,13 @@ int TKorvana::Run()
 {
     if (!MainForm)
         return 0;
+    // The loop ends with the main window, even while a window of its own is still open.
+    const QMetaObject::Connection quit = QObject::connect(
+        MainForm.get(), &TfMainForm::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     MainForm->showMaximized();
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    QObject::disconnect(quit);
+    return rc;
 }
 
 int KorvanaMain(QApplication &app, TKorvana::Options options)

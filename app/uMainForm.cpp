@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
@@ -182,6 +183,13 @@ void TfMainForm::FormCreate()
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
+}
+
+void TfMainForm::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT Closed();
 }
 
 QWidget *TfMainForm::WindowByName(const QString &instanceName) const

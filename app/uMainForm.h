@@ -113,6 +113,13 @@ public:
     // Makes the window a maximised child (the first time) and brings it to the front.
     void ShowChild(QWidget *window, ui::MdiChildOptions options = {});
 
+Q_SIGNALS:
+    // The window has closed: the run ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildMenu();
     void showCatalog(const QString &title, db::DataSource *source);

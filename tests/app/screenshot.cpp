@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 
@@ -54,6 +56,8 @@ int main(int argc, char *argv[])
         s.database = args.value(database);
         s.password = qEnvironmentVariable("KORVANA_PASSWORD");
     };
+    QElapsedTimer clock;
+    clock.start();
     TKorvana program(options);
     try {
         if (!program.Initialize()) {
@@ -70,6 +74,8 @@ int main(int argc, char *argv[])
     // Without a window manager maximising does nothing; the window takes the size asked.
     main->setGeometry(0, 0, wh.value(0).toInt(), wh.value(1).toInt());
     main->show();
+    if (QTest::qWaitForWindowExposed(main))
+        std::printf("start-up to the main window: %lld ms\n", (long long)clock.elapsed());
     if (QAction *item = main->findChild<QAction *>(args.value(catalog)))
         item->trigger();
 

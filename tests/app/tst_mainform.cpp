@@ -470,8 +470,23 @@ private Q_SLOTS:
                   .arg(id);
         QCOMPARE(run->scalar(alive).toInt(), 1);
 
+        // A window of its own still open does not keep the program going.
+        QWidget preview;
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+
         QTimer::singleShot(0, fMainForm, [] { menuItem("N17")->trigger(); });
+        // Only a guard against a loop that would never end, not a measure of time.
+        bool stuck = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [&] {
+            stuck = true;
+            QCoreApplication::quit();
+        });
+        guard.start(60000);
         const int rc = run->program->Run(); // returns once the main window has closed
+        QVERIFY(!stuck);
         QCOMPARE(rc, 0);
         QVERIFY(!run->program->MainForm->isVisible());
 
