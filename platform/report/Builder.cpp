@@ -859,7 +859,8 @@ Builder::Laid Builder::layoutBand(Band &band)
                 measure = m_measures.insert(&o, {item.font, TextMeasure(item.font)});
             const TextMeasure &m = measure->second;
             item.lineHeight = m.lineHeight();
-            item.lines = m.layout(text, o.geometry.width() - 2 * o.padding, o.wordWrap);
+            item.lines = m.layout(text, o.geometry.width() - 2 * o.padding, o.wordWrap,
+                                  o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
             if (o.stretch && band.stretch) {
                 const double need = item.lines.size() * item.lineHeight + 2 * o.padding;
                 if (need > item.rect.height() + Eps) {
@@ -1004,9 +1005,11 @@ void splitItems(const std::vector<PreparedItem> &items, double h, bool fresh,
                 k = std::min<int>(1, int(item.lines.size()));
             PreparedItem a = item;
             a.lines = item.lines.mid(0, k);
+            a.wrapped = item.wrapped.mid(0, k);
             a.rect.setBottom(h);
             PreparedItem b = item;
             b.lines = item.lines.mid(k);
+            b.wrapped = item.wrapped.mid(k);
             b.rect = QRectF(item.rect.left(), 0, item.rect.width(),
                             std::max(bottom - h, b.lines.size() * lh + 2 * item.padding));
             if (k > 0)

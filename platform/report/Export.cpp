@@ -217,6 +217,7 @@ bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOp
         << ".page{position:relative;background:#fff;margin:8px auto;overflow:hidden}\n"
         << ".t,.r,.p,.l{position:absolute;box-sizing:border-box}\n"
         << ".t{white-space:pre;overflow:visible}\n"
+        << ".j{display:block;white-space:normal;text-align:justify;text-align-last:justify}\n"
         << ".p{background-repeat:no-repeat}\n";
     // Every distinct picture once, as a class, so a picture repeated on every row of a
     // report is written a single time.
@@ -290,9 +291,15 @@ bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOp
                 style += borders(item.frame);
                 out << "<div class=\"t\" style=\"" << style << "\">";
                 for (int l = 0; l < item.lines.size(); ++l) {
-                    if (l > 0)
+                    // A wrapped line of justified text is a block of its own, spread
+                    // over the width; the others end with a break.
+                    const bool spread = item.hAlign == HAlign::Justify && item.wrapped.value(l);
+                    if (l > 0 && !(item.hAlign == HAlign::Justify && item.wrapped.value(l - 1)))
                         out << "<br>";
-                    out << item.lines[l].toHtmlEscaped();
+                    if (spread)
+                        out << "<span class=\"j\">" << item.lines[l].toHtmlEscaped() << "</span>";
+                    else
+                        out << item.lines[l].toHtmlEscaped();
                 }
                 out << "</div>\n";
                 break;
@@ -456,9 +463,10 @@ bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOp
             format_set_bg_color(f, lxw_color_t(item.fill.rgb() & 0xFFFFFF));
         }
         format_set_align(f,
-                         item.hAlign == HAlign::Center      ? LXW_ALIGN_CENTER
-                             : item.hAlign == HAlign::Right ? LXW_ALIGN_RIGHT
-                                                            : LXW_ALIGN_LEFT);
+                         item.hAlign == HAlign::Center        ? LXW_ALIGN_CENTER
+                             : item.hAlign == HAlign::Right   ? LXW_ALIGN_RIGHT
+                             : item.hAlign == HAlign::Justify ? LXW_ALIGN_JUSTIFY
+                                                              : LXW_ALIGN_LEFT);
         format_set_align(f,
                          item.vAlign == VAlign::Center       ? LXW_ALIGN_VERTICAL_CENTER
                              : item.vAlign == VAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM

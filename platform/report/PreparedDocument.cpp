@@ -9,7 +9,7 @@ namespace report {
 namespace {
 
 constexpr quint32 Magic = 0x4b525044; // "KRPD"
-constexpr quint32 Version = 1;
+constexpr quint32 Version = 2; // 2: wrapped lines of justified text
 // A bound on counts read from a file, so that a damaged one cannot make us allocate
 // without end before the stream notices it ran dry.
 constexpr quint32 MaxCount = 10'000'000;
@@ -59,6 +59,7 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
                 s << item.lines << item.lineHeight << item.font << item.fontColor
                   << qint32(item.hAlign) << qint32(item.vAlign) << item.padding << item.fill;
                 writeFrame(s, item.frame);
+                s << item.wrapped;
                 break;
             case PreparedItem::Kind::Rect:
                 s << item.fill;
@@ -123,6 +124,8 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
                 item.hAlign = HAlign(qBound(0, int(a), int(HAlign::Justify)));
                 item.vAlign = VAlign(qBound(0, int(b), int(VAlign::Bottom)));
                 readFrame(s, item.frame);
+                if (version >= 2)
+                    s >> item.wrapped;
                 break;
             case PreparedItem::Kind::Rect:
                 s >> item.fill;

@@ -35,6 +35,10 @@ struct PreparedItem
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     double padding = 0;
+    // Justified text: whether line i was broken by word wrap, its paragraph going on in
+    // the next line, so that it is spread over the whole width. The last line of a
+    // paragraph keeps to the left. Empty for other alignments.
+    QList<bool> wrapped;
 
     // Text and Rect.
     QColor fill; // invalid or transparent: none

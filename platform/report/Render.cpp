@@ -2,8 +2,10 @@
 
 #include "platform/report/TextLayout.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <vector>
 
 namespace report {
 
@@ -66,6 +68,31 @@ QRectF pictureRect(const QImage &image, PictureMode mode, const QRectF &r, doubl
     return r;
 }
 
+// Spreads the words of a wrapped line over the whole width of `rect`, measured in the
+// device's own metrics so that the last word ends at the right edge. False for a line of
+// a single word, which keeps to the left.
+bool drawJustified(QPainter &p, const QRectF &rect, const QString &line)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return false;
+    const QFontMetricsF metrics(p.font(), p.device());
+    std::vector<double> widths;
+    double total = 0;
+    for (const QString &word : words) {
+        widths.push_back(metrics.horizontalAdvance(word));
+        total += widths.back();
+    }
+    const double gap = qMax(0.0, (rect.width() - total) / (words.size() - 1));
+    double x = rect.left();
+    for (int i = 0; i < words.size(); ++i) {
+        p.drawText(QRectF(x, rect.top(), widths[size_t(i)] + rect.width(), rect.height()),
+                   int(Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip), words[i]);
+        x += widths[size_t(i)] + gap;
+    }
+    return true;
+}
+
 // Draws one item whose millimetre coordinates are relative to `origin` (device
 // coordinates), at `s` device units per millimetre.
 void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, double s)
@@ -123,10 +150,13 @@ void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, doub
                 h = Qt::AlignHCenter;
             else if (item.hAlign == HAlign::Right)
                 h = Qt::AlignRight;
-            for (const QString &line : item.lines) {
+            for (int l = 0; l < item.lines.size(); ++l) {
+                const QString &line = item.lines[l];
                 // No wrapping here: the lines were broken when the report was built.
                 const QRectF lineRect(inner.left(), y, inner.width(), lh);
-                p.drawText(lineRect, int(h | Qt::AlignTop | Qt::TextDontClip), line);
+                if (item.hAlign != HAlign::Justify || !item.wrapped.value(l)
+                    || !drawJustified(p, lineRect, line))
+                    p.drawText(lineRect, int(h | Qt::AlignTop | Qt::TextDontClip), line);
                 y += lh;
             }
         }
@@ -193,7 +223,8 @@ void paintTemplateObject(QPainter &painter, const ReportObject &object, const QR
         item.frame = o.frame;
         detail::TextMeasure m(o.font);
         item.lineHeight = m.lineHeight();
-        item.lines = m.layout(o.text, o.geometry.width() - 2 * o.padding, o.wordWrap);
+        item.lines = m.layout(o.text, o.geometry.width() - 2 * o.padding, o.wordWrap,
+                              o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
         break;
     }
     case ObjectKind::Picture:

@@ -54,15 +54,30 @@ double TextMeasure::width(const QString &text) const
     return static_cast<const QFontMetricsF *>(m_metrics)->horizontalAdvance(text) * m_scale;
 }
 
-QStringList TextMeasure::layout(const QString &text, double width, bool wordWrap) const
+QStringList TextMeasure::layout(const QString &text, double width, bool wordWrap,
+                                QList<bool> *wrapped) const
 {
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    if (!wordWrap || width <= 0)
+    if (wrapped)
+        wrapped->clear();
+    if (!wordWrap || width <= 0) {
+        if (wrapped)
+            wrapped->fill(false, paragraphs.size());
         return paragraphs;
+    }
     QStringList lines;
+    // Every line but the paragraph's last one was broken by the wrap.
+    auto endParagraph = [&] {
+        if (!wrapped)
+            return;
+        while (wrapped->size() < lines.size())
+            wrapped->append(true);
+        wrapped->back() = false;
+    };
     for (const QString &paragraph : paragraphs) {
         if (this->width(paragraph) <= width) {
             lines << paragraph;
+            endParagraph();
             continue;
         }
         // Greedy: as many words as fit; a word wider than the line is cut by characters.
@@ -97,6 +112,7 @@ QStringList TextMeasure::layout(const QString &text, double width, bool wordWrap
             pos = spaceEnd;
         }
         lines << line;
+        endParagraph();
     }
     return lines;
 }

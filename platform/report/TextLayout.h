@@ -17,7 +17,10 @@ public:
 
     // Breaks `text` into lines: at every '\n', and with `wordWrap` also between words (or
     // inside a word longer than the width) so that each line fits `width` mm.
-    QStringList layout(const QString &text, double width, bool wordWrap) const;
+    // With `wrapped`, also whether each line was broken by the wrap (its paragraph goes on
+    // in the next line).
+    QStringList layout(const QString &text, double width, bool wordWrap,
+                       QList<bool> *wrapped = nullptr) const;
 
 private:
     QFont m_font;

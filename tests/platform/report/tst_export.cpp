@@ -7,6 +7,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/MemoryDataset.h"
+#include "platform/report/Render.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -111,6 +112,7 @@ private slots:
     void html();
     void xlsx();
     void print();
+    void justifiedText();
     void cancelledOutput_data();
     void cancelledOutput();
     void preparedDocumentFile();
@@ -254,6 +256,79 @@ void ExportTest::print()
     QVERIFY(m_engine->print(printer));
     QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1")));
     QVERIFY(run("pdftotext", {path, "-"}).contains("Second page"));
+}
+
+void ExportTest::justifiedText()
+{
+    // Wrapped lines of justified text reach the right edge; the last line of a paragraph
+    // and a line ended by a line break keep to the left.
+    const QString words = "Okno dva tri chetyre pyat shest sem vosem devyat desyat odinnadcat";
+    Band b = band(BandKind::ReportTitle, "Title1", 60);
+    ReportObject o = text("Memo1", QRectF(0, 0, 80, 60), words + "\nshort line\nend");
+    o.wordWrap = true;
+    o.padding = 0;
+    o.font.setPointSizeF(12);
+    b.objects.push_back(o);
+    Engine engine;
+    engine.setTemplate(withBands({b}));
+
+    struct Ink
+    {
+        double left = 0, right = 0; // mm from the text's left edge
+    };
+    // The extent of the dark pixels of each line of Memo1 on the page rendered at 200 dpi.
+    auto inkPerLine = [&](HAlign align) {
+        engine.reportTemplate().findObject("Memo1")->hAlign = align;
+        std::vector<Ink> out;
+        if (!engine.prepare())
+            return out;
+        const PreparedPage &page = engine.document().pages.front();
+        const PreparedItem *it = item(page, "Memo1");
+        const double dpi = 200, s = dpi / 25.4;
+        const QImage image = renderPage(page, dpi);
+        for (int l = 0; l < it->lines.size(); ++l) {
+            const int y0 = qRound((it->rect.top() + l * it->lineHeight) * s);
+            const int y1 = qRound((it->rect.top() + (l + 1) * it->lineHeight) * s);
+            int minX = image.width(), maxX = -1;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        minX = qMin(minX, x);
+                        maxX = qMax(maxX, x);
+                    }
+            out.push_back({minX / s - it->rect.left(), maxX / s - it->rect.left()});
+        }
+        return out;
+    };
+    const std::vector<Ink> left = inkPerLine(HAlign::Left);
+    const QStringList lines = engine.document().pages.front().items.front().lines;
+    QVERIFY2(lines.size() >= 4, qPrintable(lines.join('|')));
+    const std::vector<Ink> justified = inkPerLine(HAlign::Justify);
+    QCOMPARE(engine.document().pages.front().items.front().lines, lines);
+    QCOMPARE(justified.size(), left.size());
+    const int n = int(lines.size());
+    for (int l = 0; l < n; ++l) {
+        const bool wrapped = l < n - 2 - 1; // the paragraph's last line and the two after
+        QCOMPARE(engine.document().pages.front().items.front().wrapped.value(l), wrapped);
+        QVERIFY(std::fabs(justified[size_t(l)].left - left[size_t(l)].left) < 0.3);
+        if (wrapped) {
+            QVERIFY2(left[size_t(l)].right < 78, "the words leave room at the end of the line");
+            QVERIFY2(justified[size_t(l)].right > 79,
+                     qPrintable(QString::number(justified[size_t(l)].right)));
+        } else {
+            QVERIFY(std::fabs(justified[size_t(l)].right - left[size_t(l)].right) < 0.3);
+        }
+    }
+
+    // The prepared-document file keeps which lines are spread.
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QVERIFY(engine.document().save(buffer));
+    buffer.seek(0);
+    PreparedDocument loaded;
+    QVERIFY(loaded.load(buffer));
+    QCOMPARE(loaded.pages.front().items.front().wrapped,
+             engine.document().pages.front().items.front().wrapped);
 }
 
 void ExportTest::cancelledOutput_data()
