@@ -99,6 +99,9 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
             if (row.lookupDataset)
                 fd.lookupDataset = this->*row.lookupDataset;
             ds->addField(fd);
+            // Deletes are soft: an edit of a row deleted elsewhere must fail, not vanish.
+            if (fd.name == QLatin1String("IsDeleted"))
+                ds->setDeletedMarkFieldName(fd.name);
         }
         auto bind
             = [this, ds](dbdata::Rule rule, void (db::Dataset::*setter)(db::Dataset::Handler)) {

@@ -143,6 +143,7 @@ struct Dataset::Impl
     QString readSql;
     QString deleteSql;
     QString keyFieldName;
+    QString deletedMark;
 
     std::deque<Field> fields;
     // Lookup datasets as guarded pointers: a view painting while the program shuts down
@@ -407,6 +408,20 @@ struct Dataset::Impl
         }
     }
 
+    // The result column of the deleted mark when it belongs to the key's table, else -1.
+    int deletedMarkColumn(const ColumnInfo &key) const
+    {
+        if (deletedMark.isEmpty())
+            return -1;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (fields[f].name().compare(deletedMark, Qt::CaseInsensitive) != 0)
+                continue;
+            const int col = columnOfField[f];
+            return col >= 0 && sameTable(columns[size_t(col)], key) ? col : -1;
+        }
+        return -1;
+    }
+
     void writeUpdate()
     {
         const int k = keyField();
@@ -434,9 +449,12 @@ struct Dataset::Impl
             throw Error(
                 QStringLiteral("Dataset '%1' cannot be posted: the row has no key").arg(name));
         values.append(Param {QStringLiteral("k"), stored[size_t(keyCol)]});
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
-                                .arg(tableName(key), sets.join(QLatin1String(", ")),
-                                     Connection::quoteIdentifier(key.orgName));
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+                          .arg(tableName(key), sets.join(QLatin1String(", ")),
+                               Connection::quoteIdentifier(key.orgName));
+        if (const int mark = deletedMarkColumn(key); mark >= 0)
+            sql += QStringLiteral(" AND COALESCE(%1, 0) = 0")
+                       .arg(Connection::quoteIdentifier(columns[size_t(mark)].orgName));
         const Result r = connection->execute(sql, values);
         if (r.affectedRows == 0)
             throw Error(QStringLiteral("The row was not found on the server: it has been "
@@ -498,6 +516,16 @@ QString Dataset::keyFieldName() const
     if (!d->keyFieldName.isEmpty())
         return d->keyFieldName;
     return d->fields.empty() ? QString() : d->fields.front().name();
+}
+
+void Dataset::setDeletedMarkFieldName(const QString &name)
+{
+    d->deletedMark = name;
+}
+
+QString Dataset::deletedMarkFieldName() const
+{
+    return d->deletedMark;
 }
 
 Field &Dataset::addField(const FieldDef &def)

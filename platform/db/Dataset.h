@@ -44,6 +44,11 @@ public:
     // The key field (the table's auto-increment key); by default the first field.
     void setKeyFieldName(const QString &name);
     QString keyFieldName() const;
+    // A boolean column of the key's table that marks a row deleted on the server (soft
+    // delete). When set, an update only matches a row whose mark is clear, so editing a
+    // row that another workstation deleted fails instead of vanishing unseen.
+    void setDeletedMarkFieldName(const QString &name);
+    QString deletedMarkFieldName() const;
 
     Field &addField(const FieldDef &def);
     int fieldCount() const;

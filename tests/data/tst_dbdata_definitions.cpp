@@ -588,6 +588,18 @@ void tst_DBDataDefinitions::everyDatasetOpensWithItsFields()
     }
     QCOMPARE(m->data->qWorkmanSalaryDetail->fieldByName(u"WindowCount"_s).value(),
              QVariant(qlonglong(2)));
+
+    // Deletes are soft, so the row stays on the server: an edit of a row that another
+    // workstation deleted meanwhile must be refused, not stored unseen.
+    db::Dataset *office = m->data->qOffice;
+    office->first();
+    const QVariant key = office->fieldByName(u"OfficeId"_s).value();
+    office->connection()->execute(u"call DelOffice(:OfficeId);"_s, {{u"OfficeId"_s, key}});
+    office->edit();
+    office->fieldByName(u"name"_s).setValue(u"Поздно"_s);
+    QVERIFY_THROWS_EXCEPTION(db::Error, office->post());
+    QCOMPARE(office->state(), db::Dataset::State::Edit);
+    office->cancel();
 }
 
 QTEST_MAIN(tst_DBDataDefinitions)

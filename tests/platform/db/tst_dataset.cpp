@@ -562,6 +562,28 @@ void tst_DbDataset::updateOfVanishedRowFails()
     QVERIFY2(message.contains(QLatin1String("deleted or changed elsewhere")), qPrintable(message));
     QCOMPARE(ds.state(), State::Edit);
     QCOMPARE(ds.fieldByName("Title").asString(), QStringLiteral("поздно"));
+
+    // A soft delete keeps the row on the server: with the deleted mark declared, the
+    // update refuses it all the same, and a live row still posts.
+    Dataset marked(m_conn.get(), QStringLiteral("qMarked"));
+    defineItem(marked, m_office.get());
+    marked.addField(def("IsDeleted", FieldType::Boolean));
+    marked.setDeletedMarkFieldName(QStringLiteral("IsDeleted"));
+    marked.open();
+    QCOMPARE(marked.fieldByName("ItemId").asInteger(), 2);
+    m_conn->execute(QStringLiteral("call DelItem(2);"));
+    marked.edit();
+    marked.fieldByName("Title").setValue(QStringLiteral("тоже поздно"));
+    QVERIFY(errorOf([&] { marked.post(); }).contains(QLatin1String("deleted or changed")));
+    QCOMPARE(marked.state(), State::Edit);
+    QCOMPARE(server("SELECT Title FROM item WHERE ItemId = 2").toString(),
+             QStringLiteral("Стекло"));
+    marked.cancel();
+    marked.next();
+    marked.edit();
+    marked.fieldByName("Title").setValue(QStringLiteral("живая"));
+    marked.post();
+    QCOMPARE(marked.state(), State::Browse);
 }
 
 void tst_DbDataset::refusedValueLeavesRowPending()
