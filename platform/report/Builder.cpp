@@ -90,15 +90,24 @@ struct Builder::Aggregate
     int count = 0;
     double min = 0;
     double max = 0;
+    // Shown by a band printed before the rows it counts (a title, a header).
+    bool ahead = false;
+    int shown = 0; // printings of the owner so far
+    std::vector<QVariant> seen; // first pass: the value for each printing of the owner
+    QVariant preset; // second pass: the value while the owner prints
+    bool hasPreset = false;
 
     void reset()
     {
         sum = 0;
         count = 0;
         min = max = 0;
+        hasPreset = false;
     }
     QVariant value() const
     {
+        if (hasPreset)
+            return preset;
         switch (kind) {
         case AggregateCall::Kind::Sum:
             return sum;
@@ -437,6 +446,20 @@ Builder::Compiled &Builder::compiled(const QString &source, const Band *owner, c
         auto a = std::make_unique<Aggregate>();
         a->kind = call.kind;
         a->owner = owner;
+        if (owner) {
+            switch (owner->kind) {
+            case BandKind::ReportTitle:
+            case BandKind::PageHeader:
+            case BandKind::ColumnHeader:
+            case BandKind::GroupHeader:
+            case BandKind::DataHeader:
+                a->ahead = true;
+                m_usesValuesAhead = true;
+                break;
+            default:
+                break;
+            }
+        }
         if (!call.band.isEmpty()) {
             const Band *band = m_templ.findBand(call.band);
             if (!band || !band->isData())
@@ -1136,6 +1159,8 @@ void Builder::printBand(Band &band, bool flow)
         return;
     if (band.isData())
         accumulate(band);
+    if (m_usesValuesAhead)
+        showAggregatesAhead(band);
     if (flow && band.startNewPage && m_pageHasContent) {
         endPage(false);
         startPage(false);
@@ -1174,6 +1199,43 @@ void Builder::accumulate(const Band &dataBand)
         a->min = a->count ? std::min(a->min, v) : v;
         a->max = a->count ? std::max(a->max, v) : v;
         ++a->count;
+    }
+}
+
+void Builder::showAggregatesAhead(const Band &band)
+{
+    for (size_t i = 0; i < m_aggregates.size(); ++i) {
+        Aggregate &a = *m_aggregates[i];
+        if (!a.ahead || a.owner != &band)
+            continue;
+        if (m_in.valuesAheadKnown) {
+            // What the first pass counted from this printing of the band to its next one.
+            const std::vector<QVariant> *known = m_in.valuesAhead && i < m_in.valuesAhead->size()
+                ? &(*m_in.valuesAhead)[i]
+                : nullptr;
+            if (known && size_t(a.shown) < known->size()) {
+                a.preset = (*known)[size_t(a.shown)];
+                a.hasPreset = true;
+            }
+        } else if (a.shown > 0) {
+            a.seen.push_back(a.value());
+        }
+        ++a.shown;
+    }
+}
+
+void Builder::finishAggregatesAhead()
+{
+    if (!m_usesValuesAhead || m_in.valuesAheadKnown || !m_in.valuesAhead)
+        return;
+    m_in.valuesAhead->assign(m_aggregates.size(), {});
+    for (size_t i = 0; i < m_aggregates.size(); ++i) {
+        Aggregate &a = *m_aggregates[i];
+        if (!a.ahead)
+            continue;
+        if (a.shown > 0)
+            a.seen.push_back(a.value());
+        (*m_in.valuesAhead)[i] = std::move(a.seen);
     }
 }
 
@@ -1348,6 +1410,7 @@ void Builder::run(PreparedDocument &out)
     setupScript();
     for (TemplatePage &page : m_templ.pages)
         buildPage(page);
+    finishAggregatesAhead();
 }
 
 } // namespace report::detail

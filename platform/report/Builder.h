@@ -38,6 +38,11 @@ struct BuildInput
     std::function<void(int pages)> onPage;
     int totalPages = 0; // known from an earlier pass, 0 when not
     int scriptTimeLimitMs = 0; // longest run of one script call; 0 for no limit
+    // Aggregates shown ahead of their rows: per aggregate (in the order they are made),
+    // its value for each printing of the band that shows it. A first pass fills it in
+    // (`valuesAheadKnown` false), the second one shows them.
+    std::vector<std::vector<QVariant>> *valuesAhead = nullptr;
+    bool valuesAheadKnown = false;
 };
 
 // Static text split once into literal runs and compiled expressions.
@@ -58,6 +63,8 @@ public:
     void run(PreparedDocument &out);
     // Whether any text asks for the number of pages (then a second pass is needed).
     bool usesTotalPages() const { return m_usesTotalPages; }
+    // Whether some aggregate stands ahead of its rows (then a second pass is needed).
+    bool usesValuesAhead() const { return m_usesValuesAhead; }
     Template &currentTemplate() { return m_templ; }
 
     // For the script bridge.
@@ -98,6 +105,8 @@ private:
     void place(Laid &laid);
     void accumulate(const Band &dataBand);
     void resetAggregates(const Band &band);
+    void showAggregatesAhead(const Band &band);
+    void finishAggregatesAhead();
     double contentBottom() const;
 
     Template m_templ;
@@ -118,6 +127,7 @@ private:
     QHash<const ReportObject *, TextCompiled> m_texts;
     QHash<const ReportObject *, std::pair<QFont, TextMeasure>> m_measures;
     bool m_usesTotalPages = false;
+    bool m_usesValuesAhead = false;
 
     // Layout state.
     PreparedDocument *m_out = nullptr;

@@ -290,6 +290,7 @@ bool Engine::prepare()
         = d->fileName.isEmpty() ? QStringLiteral("report") : QFileInfo(d->fileName).fileName();
     const bool ok = withProgress(*this, Progress::Building, d->error, [&] {
         int totalPages = 0;
+        std::vector<std::vector<QVariant>> valuesAhead;
         for (int pass = 0; pass < 2; ++pass) {
             detail::BuildInput input;
             input.reportName = reportName;
@@ -301,6 +302,8 @@ bool Engine::prepare()
             input.cancelled = &d->cancelled;
             input.totalPages = totalPages;
             input.scriptTimeLimitMs = d->scriptTimeLimitMs;
+            input.valuesAhead = &valuesAhead;
+            input.valuesAheadKnown = pass > 0;
             input.onPage = [this](int pages) { emit progress(Progress::Building, pages); };
             detail::Builder builder(d->templ, std::move(input));
             d->builder = &builder;
@@ -317,9 +320,9 @@ bool Engine::prepare()
                 throw;
             }
             d->builder = nullptr;
-            // The number of pages is known only now; texts that show it need a
-            // second pass.
-            if (!builder.usesTotalPages())
+            // The number of pages, and the totals of a title or a header, are known
+            // only now; texts that show them need a second pass.
+            if (!builder.usesTotalPages() && !builder.usesValuesAhead())
                 break;
             totalPages = d->doc.pageCount();
         }

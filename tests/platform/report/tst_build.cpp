@@ -42,6 +42,7 @@ private slots:
     void pageBreaksAndTotals();
     void masterDetailWalk();
     void groupsAndAggregates();
+    void aggregatesAheadOfTheirRows();
     void stretchShiftsObjectsBelow();
     void stretchedBandSplitsAcrossPages();
     void fixedBandMovesToNextPage();
@@ -220,6 +221,39 @@ void BuildTest::groupsAndAggregates()
              QStringList({"A", "1. 10", "2. 20", "A: 30 2 15 10 20", "B", "3. 5.5",
                           "B: 5.5 1 5.5 5.5 5.5", "C", "4. 1", "5. 2", "6. 3", "C: 6 3 2 1 3",
                           "total 83 in 6"}));
+}
+
+void BuildTest::aggregatesAheadOfTheirRows()
+{
+    // A total in the title, a group's sum in its header and a detail count in the data
+    // header above the details show the rows that follow them.
+    MemoryDataset items({"Id", "Office", "Sum"}, {{1, "A", 10}, {2, "A", 20}, {3, "B", 5.5}});
+    MemoryDataset parts({"ItemId", "Name"}, {{1, "p1"}, {1, "p2"}, {3, "p3"}});
+    parts.setMaster(&items, "Id", "ItemId");
+    Band gh = withText(band(BandKind::GroupHeader, "GroupHeader1", 5),
+                       "[frxItems.\"Office\"] ([SUM(<frxItems.\"Sum\">)])");
+    gh.condition = "frxItems.\"Office\"";
+    Engine engine;
+    engine.setDataset("frxItems", &items);
+    engine.setDataset("frxParts", &parts);
+    engine.setTemplate(withBands({
+        withText(band(BandKind::ReportTitle, "Title1", 5),
+                 "[COUNT(MasterData1)] rows, [SUM(<frxItems.\"Sum\">, MasterData1)]"),
+        gh,
+        withText(band(BandKind::MasterData, "MasterData1", 5, "frxItems"), "[frxItems.\"Sum\"]"),
+        withText(band(BandKind::DataHeader, "PartsHeader", 5), "[COUNT(DetailData1)] parts"),
+        withText(band(BandKind::DetailData, "DetailData1", 5, "frxParts"), "[frxParts.\"Name\"]"),
+        withText(band(BandKind::GroupFooter, "GroupFooter1", 5), "end [SUM(<frxItems.\"Sum\">)]"),
+    }));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    QCOMPARE(allTexts(engine.document()),
+             QStringList({"3 rows, 35.5", "A (30)", "10", "2 parts", "p1", "p2", "20", "end 30",
+                          "B (5.5)", "5.5", "1 parts", "p3", "end 5.5"}));
+    // Built again from other rows, nothing of the earlier build is left over.
+    items.addRow({4, "B", 1});
+    QVERIFY(engine.prepare());
+    QCOMPARE(allTexts(engine.document()).first(), QStringLiteral("4 rows, 36.5"));
+    QVERIFY(allTexts(engine.document()).contains("B (6.5)"));
 }
 
 void BuildTest::stretchShiftsObjectsBelow()
