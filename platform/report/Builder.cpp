@@ -1368,11 +1368,8 @@ void Builder::walk(Node &node)
                 if (hasRows(child))
                     print = true;
         }
-        if (print) {
-            printBand(band, true);
-            for (Node &child : node.children)
-                walk(child);
-        }
+        if (print)
+            printRow(node);
         if (groups && ds) {
             lastRow.clear();
             for (const QString &f : ds->fieldNames())
@@ -1389,6 +1386,51 @@ void Builder::walk(Node &node)
                 printBand(*node.groupFooters[g], true);
     if (node.footer)
         printBand(*node.footer, true);
+}
+
+void Builder::printRow(Node &node)
+{
+    auto print = [&] {
+        printBand(*node.band, true);
+        for (Node &child : node.children)
+            walk(child);
+    };
+    // A row kept together with its details: when they run onto another page, what was
+    // printed of them is taken back and the row starts again on a new page. A row that
+    // does not fit a page of its own flows on from there.
+    if (!node.band->keepTogether || node.children.empty() || !m_pageHasContent) {
+        print();
+        return;
+    }
+    const size_t pages = m_out->pages.size();
+    const size_t items = m_out->pages.back().items.size();
+    const double y = m_y;
+    const int pageNumber = m_pageNumber;
+    const int line = m_line;
+    std::vector<Aggregate> aggregates;
+    aggregates.reserve(m_aggregates.size());
+    for (const auto &a : m_aggregates)
+        aggregates.push_back(*a);
+    print();
+    if (m_out->pages.size() == pages)
+        return;
+    m_out->pages.erase(m_out->pages.begin() + std::ptrdiff_t(pages), m_out->pages.end());
+    std::vector<PreparedItem> &onPage = m_out->pages.back().items;
+    onPage.erase(onPage.begin() + std::ptrdiff_t(items), onPage.end());
+    m_y = y;
+    m_pageHasContent = true;
+    m_pageNumber = pageNumber;
+    m_line = line;
+    m_shownPage = m_shownLine = -1;
+    for (size_t i = 0; i < m_aggregates.size(); ++i) {
+        if (i < aggregates.size())
+            *m_aggregates[i] = aggregates[i];
+        else
+            m_aggregates[i]->reset();
+    }
+    endPage(false);
+    startPage(false);
+    print();
 }
 
 void Builder::buildPage(TemplatePage &page)

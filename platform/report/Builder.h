@@ -97,6 +97,7 @@ private:
     void buildPage(TemplatePage &page);
     void structure(TemplatePage &page);
     void walk(Node &node);
+    void printRow(Node &node);
     bool hasRows(Node &node);
     void startPage(bool first);
     void endPage(bool last);

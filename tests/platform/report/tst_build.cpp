@@ -46,6 +46,7 @@ private slots:
     void stretchShiftsObjectsBelow();
     void stretchedBandSplitsAcrossPages();
     void fixedBandMovesToNextPage();
+    void masterKeptTogetherWithDetails();
     void expressions_data();
     void expressions();
     void scriptEvents();
@@ -355,6 +356,47 @@ void BuildTest::fixedBandMovesToNextPage()
     QCOMPARE(texts(doc.pages[1]), QStringList({"2"}));
     QCOMPARE(item(doc.pages[1], "MasterData1Text")->rect.top(), 10.0);
     QCOMPARE(texts(doc.pages[2]), QStringList({"summary"}));
+}
+
+void BuildTest::masterKeptTogetherWithDetails()
+{
+    // 297 - 20 margins - 10 footer leaves 267 mm; a master row takes 5 mm, a detail 50.
+    MemoryDataset masters({"Id"}, {{1}, {2}, {3}});
+    std::vector<QVariantList> rows;
+    const int details[] = {4, 2, 6};
+    for (int m = 1; m <= 3; ++m)
+        for (int d = 1; d <= details[m - 1]; ++d)
+            rows.push_back({m, QStringLiteral("D%1.%2").arg(m).arg(d)});
+    MemoryDataset parts({"MasterId", "Name"}, rows);
+    parts.setMaster(&masters, "Id", "MasterId");
+    Band master = withText(band(BandKind::MasterData, "MasterData1", 5, "frxMaster"),
+                           "M[frxMaster.\"Id\"]");
+    master.keepTogether = true;
+    Engine engine;
+    engine.setDataset("frxMaster", &masters);
+    engine.setDataset("frxParts", &parts);
+    engine.setTemplate(withBands({
+        master,
+        withText(band(BandKind::DetailData, "DetailData1", 50, "frxParts"), "[frxParts.\"Name\"]"),
+        withText(band(BandKind::PageFooter, "PageFooter1", 10), "[Page#]/[TotalPages#]"),
+        withText(band(BandKind::ReportSummary, "Summary1", 5), "[COUNT(DetailData1)] parts"),
+    }));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QCOMPARE(doc.pageCount(), 4);
+    // M2 would have started on the first page: it moves on with its details. M3 does not
+    // fit a page of its own, so it starts on a fresh page and flows on.
+    QCOMPARE(texts(doc.pages[0]), QStringList({"M1", "D1.1", "D1.2", "D1.3", "D1.4", "1/4"}));
+    QCOMPARE(texts(doc.pages[1]), QStringList({"M2", "D2.1", "D2.2", "2/4"}));
+    QCOMPARE(texts(doc.pages[2]),
+             QStringList({"M3", "D3.1", "D3.2", "D3.3", "D3.4", "D3.5", "3/4"}));
+    QCOMPARE(texts(doc.pages[3]), QStringList({"D3.6", "12 parts", "4/4"}));
+    QCOMPARE(item(doc.pages[1], "MasterData1Text")->rect.top(), 10.0);
+
+    // Without the option the second master starts where the first one ended.
+    engine.reportTemplate().findBand("MasterData1")->keepTogether = false;
+    QVERIFY(engine.prepare());
+    QCOMPARE(texts(engine.document().pages[0]).mid(5, 3), QStringList({"M2", "D2.1", "1/3"}));
 }
 
 void BuildTest::expressions_data()
