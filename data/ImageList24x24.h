@@ -6,9 +6,20 @@
 #include <QSize>
 #include <array>
 
-// The 29 pictures of 24 x 24 that the tool bars and menus of every window name by index
-// (1 adds a row, 5 deletes one, ...). The pictures are drawn from the program's own SVG
-// files on first use and kept as images, which outlive the application object safely.
+// The 29 pictures of 24 x 24 that the tool bars and menus of every window name by index.
+// The pictures are drawn from the program's own SVG files (resources/imagelist) on first
+// use and kept as images, which outlive the application object safely.
+//
+//   0 about, information     10 file, folder          20 help (question)
+//   1 add a row              11 list, all rows        21 print
+//   2 office                 12 report                22 export
+//   3 edit                   13 year                  23 picture
+//   4 date, period           14 all                   24 colours
+//   5 delete a row           15 save                  25 workman
+//   6 contract               16 refresh               26 exit
+//   7 not paid               17 filter                27 windows
+//   8 find                   18 properties            28 money
+//   9 paid                   19 help (book)
 class TImageList
 {
 public:

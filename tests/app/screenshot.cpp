@@ -4,10 +4,12 @@
 //
 //   korvana-screenshot --host H --port P --user U --database D [--catalog N8]
 //                      [--size 1280x800] --screenshot FILE
+//   korvana-screenshot --imagelist FILE   (the image list as one enlarged sheet)
 // The password, if any, comes from KORVANA_PASSWORD.
 
 #include "app/Korvana.h"
 #include "app/uMainForm.h"
+#include "data/ImageList24x24.h"
 #include "data/uDBCustom.h"
 #include "platform/ui/Look.h"
 
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -38,8 +41,24 @@ int main(int argc, char *argv[])
                                   QStringLiteral("1280x800"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(),
                                         QStringLiteral("file"));
-    args.addOptions({host, port, user, database, catalog, size, screenshot});
+    const QCommandLineOption sheet(QStringLiteral("imagelist"), QString(), QStringLiteral("file"));
+    args.addOptions({host, port, user, database, catalog, size, screenshot, sheet});
     args.process(app);
+    if (args.isSet(sheet)) {
+        // The image list enlarged four times with each picture's index, for a look at them.
+        constexpr int cell = 24 * 4 + 16;
+        QImage out(cell * 10, cell * 3, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        for (int i = 0; i < ImageList24x24.count(); ++i) {
+            const QRect r((i % 10) * cell, (i / 10) * cell, cell, cell);
+            p.drawImage(QRect(r.x() + 8, r.y() + 2, 96, 96), ImageList24x24.image(i));
+            p.drawText(r.adjusted(0, 0, 0, -1), Qt::AlignHCenter | Qt::AlignBottom,
+                       QString::number(i));
+        }
+        p.end();
+        return out.save(args.value(sheet), "PNG") ? 0 : 1;
+    }
     if (!args.isSet(screenshot)) {
         std::fputs("korvana-screenshot: --screenshot FILE is required\n", stderr);
         return 2;
