@@ -66,9 +66,6 @@ TfMainForm::TfMainForm(QWidget *parent)
     ToolBar1->setFixedHeight(47);
     ToolBar1->setBorderLines(false, true);
     ToolBar1->setMenu(MainMenu);
-    // A button drops its submenu down without the arrow mark, which would cover the caption.
-    ToolBar1->setStyleSheet(
-        QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     addToolBar(Qt::TopToolBarArea, ToolBar1);
     setContextMenuPolicy(Qt::NoContextMenu); // the tool bar cannot be switched off
 

@@ -4,9 +4,36 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace ui {
+
+namespace {
+
+// A button of the bar. It drops its item's submenu down without the arrow mark styles
+// put on such buttons: in a 48-pixel button the mark lies over the caption.
+class MenuButton : public QToolButton
+{
+public:
+    explicit MenuButton(QWidget *parent)
+        : QToolButton(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        p.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
 
 MenuToolBar::MenuToolBar(QWidget *parent)
     : QToolBar(parent)
@@ -39,7 +66,7 @@ void MenuToolBar::setMenuActions(const QList<QAction *> &items)
         // blanks; the captions are meant exactly as given.
         if (item->iconText() != item->text() && item->iconText() == item->text().trimmed())
             item->setIconText(item->text());
-        auto *button = new QToolButton(this);
+        auto *button = new MenuButton(this);
         button->setDefaultAction(item);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);

@@ -12,7 +12,8 @@ class QToolButton;
 namespace ui {
 
 // A menu presented as a tool bar: one large button (picture above caption) per top-level
-// item; an item with a submenu drops it down, any other item runs its action.
+// item; an item with a submenu drops it down, without an arrow mark over the caption, and
+// any other item runs its action.
 class MenuToolBar : public QToolBar
 {
     Q_OBJECT

@@ -211,6 +211,26 @@ private Q_SLOTS:
         QCOMPARE(aboutRuns, 1);
     }
 
+    void menuButtonsCarryNoArrowMark()
+    {
+        // A button that drops a submenu down looks exactly like one that runs an item.
+        QMainWindow main;
+        QMenu mainMenu;
+        mainMenu.addAction(QStringLiteral("Файл")); // the first button takes the focus
+        QPixmap picture(24, 24);
+        picture.fill(Qt::darkBlue);
+        QMenu *window = mainMenu.addMenu(QIcon(picture), QStringLiteral("Окно"));
+        window->addAction(QStringLiteral("Договора"));
+        mainMenu.addAction(QIcon(picture), QStringLiteral("Окно"));
+        auto *bar = new ui::MenuToolBar(&main);
+        main.addToolBar(bar);
+        bar->setMenu(&mainMenu);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(bar->buttons().at(1)->popupMode(), QToolButton::InstantPopup);
+        QCOMPARE(bar->buttons().at(1)->grab().toImage(), bar->buttons().at(2)->grab().toImage());
+    }
+
     void radioItemsMarkAndUnmarkThemselves()
     {
         QMenu okno;
