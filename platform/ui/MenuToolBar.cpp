@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -20,6 +21,18 @@ public:
     explicit MenuButton(QWidget *parent)
         : QToolButton(parent)
     {
+    }
+
+    void watchMenu(QMenu *menu)
+    {
+        // The open menu takes the mouse, and on some window systems the button never hears
+        // that the mouse went away: it would stay lit after the menu closes.
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            if (!rect().contains(mapFromGlobal(QCursor::pos()))) {
+                setAttribute(Qt::WA_UnderMouse, false);
+                update();
+            }
+        });
     }
 
 protected:
@@ -73,8 +86,10 @@ void MenuToolBar::setMenuActions(const QList<QAction *> &items)
         button->setIconSize(iconSize());
         button->setFixedSize(m_buttonSize);
         // The button drops down the item's own submenu.
-        if (item->menu())
+        if (item->menu()) {
             button->setPopupMode(QToolButton::InstantPopup);
+            button->watchMenu(item->menu());
+        }
         button->setObjectName(item->objectName().isEmpty()
                                   ? QString()
                                   : item->objectName() + QLatin1String("Button"));
