@@ -95,10 +95,12 @@ void DropDownList::popup(int row)
         columnsWidth += m_view->columnWidth(c);
     if (count > rows)
         columnsWidth += m_view->verticalScrollBar()->sizeHint().width();
-    const int header = m_view->horizontalHeader()->isVisible()
+    // The list is hidden here, so its parts count by what is switched on, not by what
+    // is on screen.
+    const int header = !m_view->horizontalHeader()->isHidden()
         ? m_view->horizontalHeader()->sizeHint().height()
         : 0;
-    const int grip = m_grip->isVisible() ? m_grip->sizeHint().height() : 0;
+    const int grip = isSizable() ? m_grip->sizeHint().height() : 0;
     const int width = qMax(m_anchor->width(), columnsWidth + 4);
     const int height = header + rows * rowHeight + grip + 4;
 

@@ -7,6 +7,7 @@
 #include "platform/ui/LookupBox.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -150,6 +151,44 @@ private Q_SLOTS:
 
         QTest::mouseClick(combo->editButton(0), Qt::LeftButton);
         QCOMPARE(added, 1);
+    }
+
+    void dropDownShowsItsRowsWhole_data()
+    {
+        QTest::addColumn<bool>("titles");
+        QTest::addColumn<bool>("sizable");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("plain, room for all") << false << false << 7 << 3;
+        QTest::newRow("titles and grip, room for all") << true << true << 7 << 3;
+        QTest::newRow("titles and grip, room for two") << true << true << 2 << 2;
+        QTest::newRow("grip, room for three") << false << true << 3 << 3;
+    }
+
+    void dropDownShowsItsRowsWhole()
+    {
+        QFETCH(bool, titles);
+        QFETCH(bool, sizable);
+        QFETCH(int, rows);
+        QFETCH(int, shown);
+        auto *box = new ui::LookupBox(window.get());
+        box->setList(fx.trade.get(), QStringLiteral("TradeId"), {QStringLiteral("name")});
+        box->setShowTitles(titles);
+        box->setSizable(sizable);
+        box->setDropDownRows(rows);
+        box->resize(160, box->sizeHint().height());
+        showActive();
+        box->showPopup();
+        ui::DropDownList *list = box->dropDown();
+        QTRY_VERIFY(list->isVisible());
+        QTableView *view = list->view();
+        const QRect viewport = view->viewport()->rect();
+        // Exactly `shown` rows fit whole; with room for every row nothing scrolls.
+        QVERIFY(viewport.contains(view->visualRect(list->model()->index(shown - 1, 0))));
+        if (shown < fx.trade->recordCount())
+            QVERIFY(!viewport.contains(view->visualRect(list->model()->index(shown, 0))));
+        else
+            QCOMPARE(view->verticalScrollBar()->maximum(), 0);
     }
 
     void lookupBoxOverAListOnly()
