@@ -257,6 +257,27 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->index(2, 0).data().toString(), QStringLiteral("Южный"));
     }
 
+    void textBeingTypedIsPostedWhenAddIsPressed()
+    {
+        // The clerk types over the second office and, before leaving the cell, presses
+        // the add button: what was typed is posted first.
+        ui::DBGrid *grid = openCatalog("N9");
+        focusGrid(grid);
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        testsupport::MessageBoxes boxes;
+        boxes.run([&] {
+            QVERIFY(grid->editCurrentCell());
+            typeText(QStringLiteral("Западный"));
+            QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
+        });
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(
+            run->scalar(QStringLiteral("SELECT Name FROM Office WHERE OfficeId = 2")).toString(),
+            QStringLiteral("Западный"));
+        QCOMPARE(fDBData->qOffice->state(), db::Dataset::State::Insert);
+        QCOMPARE(grid->currentIndex().row(), 2);
+    }
+
     void addOnAClosedCatalogDoesNothing()
     {
         ui::DBGrid *grid = openCatalog("N12");
