@@ -586,6 +586,12 @@ void DesignerWindow::commitScript()
     m_doc->setScript(m_script->toPlainText());
 }
 
+void DesignerWindow::commitEdits()
+{
+    m_properties->commitPending();
+    commitScript();
+}
+
 void DesignerWindow::showFunction(const QString &name)
 {
     commitScript();
@@ -675,7 +681,7 @@ bool DesignerWindow::writeTo(const QString &path)
 
 bool DesignerWindow::save()
 {
-    commitScript();
+    commitEdits();
     if (m_doc->fileName().isEmpty())
         return saveAs();
     return writeTo(m_doc->fileName());
@@ -683,7 +689,7 @@ bool DesignerWindow::save()
 
 bool DesignerWindow::saveAs()
 {
-    commitScript();
+    commitEdits();
     const DesignerSettings &s = m_doc->settings();
     const QString base = m_doc->fileName().isEmpty()
         ? tr("Report")
@@ -767,7 +773,7 @@ void DesignerWindow::newFromTemplate()
 
 void DesignerWindow::preview()
 {
-    commitScript();
+    commitEdits();
     // The engine builds what is on the screen, then gets back what it held, so a preview
     // never passes unsaved work off as the saved report.
     const Template held = m_engine.reportTemplate();
@@ -795,7 +801,7 @@ void DesignerWindow::pageSetup()
 
 bool DesignerWindow::maybeSave()
 {
-    commitScript();
+    commitEdits();
     if (!m_doc->isModified())
         return true;
     const auto answer = m_hooks->ask(

@@ -59,6 +59,9 @@ public:
     bool maybeSave();
     // Writes the script page into the template (one undo step) when it was edited.
     void commitScript();
+    // Takes in what is being typed in the property editor or the script, before the
+    // report is saved, previewed or left.
+    void commitEdits();
     // Shows the script with the cursor on a function.
     void showFunction(const QString &name);
 

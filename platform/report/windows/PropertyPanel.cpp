@@ -3,6 +3,7 @@
 #include "platform/report/windows/Detach.h"
 #include "platform/report/windows/WindowHooks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -127,6 +128,12 @@ PropertyPanel::PropertyPanel(DesignDocument *document, WindowHooks *hooks, QWidg
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMinimumWidth(330);
     build();
+    // The panel sits in a dialog: Enter in a box must take the value typed, not press the
+    // first button of the panel (which would open the font dialog).
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     connect(m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::refresh);
     connect(m_doc, &DesignDocument::templateChanged, this, &PropertyPanel::refresh);
     refresh();
@@ -801,6 +808,17 @@ void PropertyPanel::handlerButton(bool band, bool before)
     }
     m_doc->ensureHandler(fn);
     emit editHandlerRequested(fn);
+}
+
+void PropertyPanel::commitPending()
+{
+    // Boxes hand their value over when they lose the focus; a save or a preview started
+    // from the keyboard or the tool bar leaves it where it is.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return;
+    focused->clearFocus();
+    focused->setFocus(Qt::OtherFocusReason);
 }
 
 void PropertyPanel::focusText()

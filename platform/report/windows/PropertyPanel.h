@@ -52,6 +52,8 @@ public:
     void setDatasetNames(const QStringList &names);
     void refresh();
     void focusText();
+    // Hands the value being typed in one of the panel's boxes over to the report.
+    void commitPending();
 
 signals:
     // The user asked to write an event handler: the window shows the script there.

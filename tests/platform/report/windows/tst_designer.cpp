@@ -459,6 +459,99 @@ private slots:
         QCOMPARE(doc()->band(band)->objects.front().text, o.text);
     }
 
+    // What is still being typed in a property box belongs to the report: saving from the
+    // tool bar, previewing or closing leaves the focus in the box and must take it along.
+    void typingNotYetLeftIsTakenAlong_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("save") << "save";
+        QTest::newRow("preview") << "preview";
+        QTest::newRow("close") << "close";
+    }
+
+    void typingNotYetLeftIsTakenAlong()
+    {
+        QFETCH(QString, step);
+        const QString path = m_dir.filePath("typed.fr3");
+        QFile::remove(path);
+        open();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QString text;
+        bandWithText(&text);
+        m_hooks.saveFiles = {path};
+        QVERIFY(m_window->save());
+        doc()->selectObjects({text});
+        auto *box = child<QPlainTextEdit>("propText");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "Typed just now");
+        QCOMPARE(QApplication::focusWidget(), box);
+
+        if (step == "save") {
+            m_window->action("actSave")->trigger();
+            Template saved;
+            QVERIFY(saved.load(path).ok());
+            QCOMPARE(saved.findObject(text)->text, QStringLiteral("Typed just now"));
+            QVERIFY(!doc()->isModified());
+        } else if (step == "preview") {
+            QString shown;
+            m_hooks.onDialog = [&](QDialog &d) {
+                if (qobject_cast<PreviewWindow *>(&d))
+                    for (const PreparedItem &item : m_engine.document().pages.front().items)
+                        shown += item.text();
+                return false;
+            };
+            m_window->action("actPreview")->trigger();
+            QVERIFY2(shown.contains("Typed just now"), qPrintable(shown));
+        } else {
+            m_hooks.answers = {QMessageBox::Cancel};
+            m_window->close();
+            QCOMPARE(m_hooks.asked.size(), 1);
+            QVERIFY(m_window->isVisible());
+        }
+    }
+
+    // Enter takes the number typed; it must not press a button of the panel.
+    void enterInAPropertyBoxOpensNoDialog()
+    {
+        open();
+        QString text;
+        bandWithText(&text);
+        doc()->selectObjects({text});
+        auto *left = child<QDoubleSpinBox>("propLeft");
+        left->setFocus();
+        left->selectAll();
+        QTest::keyClicks(left, "30");
+        QTest::keyClick(left, Qt::Key_Return);
+        QVERIFY(near(doc()->object(text)->geometry.left(), 30));
+        QCOMPARE(m_hooks.dialogs, 0);
+    }
+
+    // The page number and the like come from the data tree as fields do.
+    void pageNumberFromTheDataTree()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::PageFooter);
+        QTreeWidgetItem *item = m_window->dataTree()->fieldItem(QString(), "Page#");
+        QVERIFY(item);
+        QVERIFY(m_window->dataTree()->fieldItem(QString(), "TotalPages#"));
+        const QModelIndex index = m_window->dataTree()->indexFromItem(item);
+        std::unique_ptr<QMimeData> mime(m_window->dataTree()->model()->mimeData({index}));
+        QVERIFY(mime);
+        const QPoint at = canvas()->toWidget(band, QPointF(100, 2)).toPoint();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(canvas(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(canvas(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(canvas(), &drop);
+        QCOMPARE(doc()->band(band)->objects.size(), size_t(1));
+        QCOMPARE(doc()->band(band)->objects.front().text, QStringLiteral("[Page#]"));
+        QVERIFY(doc()->reportTemplate().datasets.isEmpty());
+    }
+
     void bandsTakeTheirPlace_data()
     {
         QTest::addColumn<QList<int>>("kinds");
