@@ -46,6 +46,28 @@ void DataTree::populate(const Engine &engine, const Template &templ)
             item->setData(0, FieldRole, field);
         }
     }
+    // What the engine knows without data, so a page number needs no typing of names.
+    {
+        auto *top = new QTreeWidgetItem(this, {tr("System")});
+        top->setFlags(Qt::ItemIsEnabled);
+        top->setData(0, DatasetRole, QString());
+        const struct
+        {
+            const char *name;
+            QString tip;
+        } values[] = {{"Page#", tr("The page number")},
+                      {"TotalPages#", tr("The number of pages")},
+                      {"Line#", tr("The row number in the data band")},
+                      {"Date", tr("Today's date")},
+                      {"Time", tr("The time the report is built")}};
+        for (const auto &v : values) {
+            auto *item = new QTreeWidgetItem(top, {QLatin1String(v.name)});
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+            item->setToolTip(0, v.tip);
+            item->setData(0, DatasetRole, QString());
+            item->setData(0, FieldRole, QLatin1String(v.name));
+        }
+    }
     if (!templ.variables.empty()) {
         auto *top = new QTreeWidgetItem(this, {tr("Variables")});
         top->setFlags(Qt::ItemIsEnabled);

@@ -255,6 +255,13 @@ QString DesignCanvas::bandEdgeAt(QPointF pos) const
 
 // ---- painting
 
+QString DesignCanvas::emptyPageHint()
+{
+    return tr("This page has no bands yet.\nTexts, fields and pictures are placed on bands: add "
+              "one with \"Add band\" on the tool bar (a report title, master data for the "
+              "rows, a page footer), then click on it with a tool or drag a field onto it.");
+}
+
 void DesignCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -274,6 +281,13 @@ void DesignCanvas::paintEvent(QPaintEvent *)
                          m_pageRect.height() - (page.margins.top() + page.margins.bottom()) * ppm);
     p.setPen(QPen(QColor(190, 190, 190), 1, Qt::DashLine));
     p.drawRect(content);
+
+    // Objects live on bands: an empty page says how to start, or clicks would do nothing.
+    if (page.bands.empty()) {
+        p.setPen(QColor(110, 110, 110));
+        p.drawText(content.adjusted(20, 40, -20, 0),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyPageHint());
+    }
 
     QFont titleFont = font();
     titleFont.setPixelSize(11);

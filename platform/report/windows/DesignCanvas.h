@@ -45,6 +45,8 @@ public:
     double contentLeft() const;
 
     QSize sizeHint() const override;
+    // What an empty page shows.
+    static QString emptyPageHint();
 
 signals:
     void toolFinished();
