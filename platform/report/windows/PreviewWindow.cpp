@@ -294,6 +294,12 @@ void PreviewWindow::buildLayout()
     m_toolBar->addWidget(m_pageTotal);
     m_toolBar->addAction(action("actNext"));
     m_toolBar->addAction(action("actLast"));
+    // The page arrows speak for themselves; their captions would push the navigator off
+    // a window that is not maximised.
+    for (const char *n : {"actFirst", "actPrior", "actNext", "actLast"})
+        if (auto *b
+            = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(action(QLatin1String(n)))))
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     // The find bar, shown by Find.
     m_findBar = new QWidget(this);
@@ -536,8 +542,11 @@ bool PreviewWindow::exportDocument(ExportFormat format, const QString &path)
         m_folder = QFileInfo(path).absolutePath();
         return true;
     }
-    if (!m_progress->wasCancelled())
-        m_hooks->inform(this, tr("Export"), m_engine.errorString());
+    // A cancelled export is no failure to explain, but the user must not look for a file.
+    m_hooks->inform(this, tr("Export"),
+                    m_engine.wasCancelled() ? tr("The export was cancelled; %1 was not written.")
+                                                  .arg(QDir::toNativeSeparators(path))
+                                            : m_engine.errorString());
     return false;
 }
 

@@ -448,6 +448,75 @@ private slots:
         QVERIFY(pages() >= 3);
     }
 
+    // Printing and exporting show their progress with a cancel button; what is cancelled
+    // leaves no file, and a cancelled export says so. A file that was there stays.
+    void cancelPrintOrExportFromTheProgress_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("export, new file") << "export" << false;
+        QTest::newRow("export over a file") << "export" << true;
+        QTest::newRow("print") << "print" << false;
+    }
+
+    void cancelPrintOrExportFromTheProgress()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, existing);
+        const QString path
+            = m_dir.filePath(step == "print" ? "cancelled-print.pdf" : "cancelled.pdf");
+        QFile::remove(path);
+        if (existing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("earlier export");
+        }
+        open();
+        m_window->progress()->setMinimumDuration(0);
+        QString label;
+        int steps = 0;
+        connect(m_window->progress(), &EngineProgress::stepAdvanced, this, [&] {
+            ++steps;
+            QProgressDialog *dialog = m_window->progress()->dialog();
+            if (!dialog || !dialog->isVisible() || steps != 1)
+                return;
+            label = dialog->labelText();
+            dialog->findChild<QPushButton *>()->click();
+        });
+        m_hooks.onDialog = [&](QDialog &d) {
+            auto *print = qobject_cast<QPrintDialog *>(&d);
+            if (!print)
+                return false;
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(path);
+            return true;
+        };
+        m_hooks.saveFiles = {path};
+        act(step == "print" ? "actPrint" : "actExportPdf")->trigger();
+
+        QCOMPARE(steps, 1);
+        QVERIFY(!label.isEmpty());
+        QVERIFY(m_window->progress()->wasCancelled());
+        QVERIFY(m_engine.wasCancelled());
+        if (existing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("earlier export"));
+        } else {
+            QVERIFY(!QFile::exists(path));
+        }
+        if (step == "export") {
+            QCOMPARE(m_hooks.informed.size(), 1);
+            QVERIFY2(m_hooks.informed.first().contains("cancelled"),
+                     qPrintable(m_hooks.informed.first()));
+        }
+        // The pages are still there for the next try.
+        QCOMPARE(m_window->pageView()->pageCount(), pages());
+        disconnect(m_window->progress(), &EngineProgress::stepAdvanced, this, nullptr);
+        QVERIFY(m_window->exportDocument(ExportFormat::Pdf, path));
+        QVERIFY(QFileInfo(path).size() > 100);
+    }
+
     void showReportPreparesThenShows()
     {
         bool shown = false;
