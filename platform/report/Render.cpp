@@ -145,6 +145,21 @@ void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, doub
                 y = inner.top() + (inner.height() - total) / 2;
             else if (item.vAlign == VAlign::Bottom)
                 y = inner.bottom() - total;
+            // Text never spills out of its box (the designer shows it cut the same way);
+            // the clip is set only where something overflows, to keep exports lean.
+            bool overflow = total > inner.height() + 0.01;
+            if (!overflow) {
+                const QFontMetricsF metrics(p.font(), p.device());
+                for (const QString &line : item.lines)
+                    if (metrics.horizontalAdvance(line) > inner.width() + 0.01) {
+                        overflow = true;
+                        break;
+                    }
+            }
+            if (overflow) {
+                p.save();
+                p.setClipRect(r, Qt::IntersectClip);
+            }
             Qt::Alignment h = Qt::AlignLeft;
             if (item.hAlign == HAlign::Center)
                 h = Qt::AlignHCenter;
@@ -159,6 +174,8 @@ void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, doub
                     p.drawText(lineRect, int(h | Qt::AlignTop | Qt::TextDontClip), line);
                 y += lh;
             }
+            if (overflow)
+                p.restore();
         }
         drawFrame(p, item.frame, r, s);
         break;

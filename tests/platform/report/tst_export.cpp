@@ -113,6 +113,7 @@ private slots:
     void xlsx();
     void print();
     void justifiedText();
+    void textStaysInsideItsBox();
     void cancelledOutput_data();
     void cancelledOutput();
     void preparedDocumentFile();
@@ -256,6 +257,47 @@ void ExportTest::print()
     QVERIFY(m_engine->print(printer));
     QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1")));
     QVERIFY(run("pdftotext", {path, "-"}).contains("Second page"));
+}
+
+void ExportTest::textStaysInsideItsBox()
+{
+    // A box too small for its text (two wrapped lines in a box one line high, and a long
+    // unwrapped line): what does not fit is cut at the box, nothing is drawn below or
+    // beside it.
+    Band b = band(BandKind::ReportTitle, "Title1", 60);
+    ReportObject tall = text("Tall", QRectF(10, 10, 40, 6), "Okno dva tri chetyre pyat shest");
+    tall.wordWrap = true;
+    tall.padding = 0;
+    tall.font.setPointSizeF(12);
+    ReportObject wide = text("Wide", QRectF(10, 30, 20, 8), "Odinnadcat dvenadcat trinadcat");
+    wide.wordWrap = false;
+    wide.padding = 0;
+    wide.font.setPointSizeF(12);
+    b.objects.push_back(tall);
+    b.objects.push_back(wide);
+    Engine engine;
+    engine.setTemplate(withBands({b}));
+    QVERIFY(engine.prepare());
+    const PreparedPage &page = engine.document().pages.front();
+    QVERIFY(item(page, "Tall")->lines.size() >= 2);
+    const double dpi = 200, s = dpi / 25.4;
+    const QImage image = renderPage(page, dpi);
+    auto inkIn = [&](const QRectF &mm) {
+        const QRect px
+            = QRectF(mm.topLeft() * s, mm.size() * s).toAlignedRect().intersected(image.rect());
+        int dark = 0;
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    for (const char *name : {"Tall", "Wide"}) {
+        const QRectF box = item(page, name)->rect;
+        QVERIFY2(inkIn(box) > 0, name);
+        // A strip just below and just right of the box, clear of the box's own edge.
+        QCOMPARE(inkIn(QRectF(box.left(), box.bottom() + 0.3, box.width(), 6)), 0);
+        QCOMPARE(inkIn(QRectF(box.right() + 0.3, box.top(), 30, box.height())), 0);
+    }
 }
 
 void ExportTest::justifiedText()
