@@ -947,7 +947,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Delete:
-        if (mods == Qt::ControlModifier) {
+        if (mods == Qt::ControlModifier && m_deleteByKey) {
             deleteRow();
             event->accept();
             return;

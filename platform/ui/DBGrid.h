@@ -135,6 +135,10 @@ public:
     bool dropDownSizable() const { return m_dropDownSizable; }
     void setDropDownRows(int rows) { m_dropDownRows = rows; }
     int dropDownRows() const { return m_dropDownRows; }
+    // Ctrl+Delete deletes the current row only where a window asks for it: windows have
+    // delete buttons of their own, and a stray key must not remove a stored row.
+    void setDeleteByKey(bool on) { m_deleteByKey = on; }
+    bool deleteByKey() const { return m_deleteByKey; }
     // Asked (Yes/No) before Ctrl+Delete deletes a row; empty: no question.
     void setDeleteConfirmation(const QString &question) { m_deleteQuestion = question; }
 
@@ -212,6 +216,7 @@ private:
     bool m_syncing = false;
     bool m_fitting = false;
     mutable QHash<int, QString> m_footerCache; // column * 2 + footer row -> text
+    bool m_deleteByKey = false;
     QString m_deleteQuestion = QStringLiteral("Delete record?");
     CellParamsHandler m_cellParams;
     DrawCellHandler m_drawCell;

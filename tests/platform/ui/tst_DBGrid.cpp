@@ -570,6 +570,10 @@ private Q_SLOTS:
         QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Петров"));
 
+        // Off unless the window asks for it: the key alone deletes nothing.
+        pressKey(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(fx.storedCount(), 3);
+        grid->setDeleteByKey(true);
         grid->setDeleteConfirmation(QStringLiteral("Удалить запись?"));
         MessageBoxes boxes(QMessageBox::No);
         boxes.run([&] { pressKey(grid, Qt::Key_Delete, Qt::ControlModifier); });
