@@ -438,6 +438,14 @@ db::Dataset *DBGrid::dataset() const
 void DBGrid::setDataSource(db::DataSource *source)
 {
     commitEditor();
+    // Turning to another data source leaves the row as leaving it would: typed values are
+    // posted (an error is shown and they stay pending), an untouched new row goes.
+    if (db::Dataset *old = dataset(); old && source != m_source && old->isEditing()) {
+        if (old->isModified())
+            guarded([old] { old->post(); }, this);
+        else
+            guarded([old] { old->cancel(); }, this);
+    }
     m_source = source;
     m_model->setDataset(dataset());
     rebuildColumns();

@@ -543,6 +543,32 @@ private Q_SLOTS:
         QCOMPARE(fx.person->recNo(), before);
     }
 
+    void retargetingLeavesTheOldRowAsLeavingItWould_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed new row is posted") << true;
+        QTest::newRow("untouched new row goes") << false;
+    }
+
+    void retargetingLeavesTheOldRowAsLeavingItWould()
+    {
+        QFETCH(bool, typed);
+        ui::DBGrid *grid = makeGrid();
+        showFocused(grid);
+        goTo(grid, 2, QStringLiteral("name"));
+        pressKey(grid, Qt::Key_Down);
+        if (typed)
+            typeText(grid, QStringLiteral("Орлов")); // the cell editor is still open
+        grid->setDataSource(fx.dTrade.get());
+        QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
+        QCOMPARE(fx.storedCount(), typed ? 4 : 3);
+        QCOMPARE(fx.person->recordCount(), typed ? 4 : 3);
+        if (typed)
+            QCOMPARE(
+                fx.stored(QStringLiteral("name"), fx.person->lastInsertId().toInt()).toString(),
+                QStringLiteral("Орлов"));
+    }
+
     void retargetingFollowsTheNewDataSourceOnly()
     {
         ui::DBGrid *grid = makeGrid();
