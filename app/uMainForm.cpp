@@ -184,6 +184,14 @@ void TfMainForm::FormCreate()
 
 void TfMainForm::closeEvent(QCloseEvent *event)
 {
+    // An open cell editor hands its text over when it loses the focus; then every pending
+    // row is posted. A refused post is shown and the program stays open on that row.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    if (fDBData && !ui::guarded([] { fDBData->PostPendingEdits(); }, this)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT Closed();

@@ -186,6 +186,18 @@ void TfDBData::DelRecord(db::DataSource *source)
         ds->remove();
 }
 
+void TfDBData::PostPendingEdits()
+{
+    for (const DatasetEntry &e : m_entries) {
+        if (!e.dataset->isEditing())
+            continue;
+        if (e.dataset->isModified())
+            e.dataset->post();
+        else
+            e.dataset->cancel();
+    }
+}
+
 void TfDBData::ReopenNorms()
 {
     if (!hasCurrentRow(*qApartmentPlanning) || !hasCurrentRow(*qWindowGroup))

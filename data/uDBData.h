@@ -118,6 +118,10 @@ public:
     void DelRecord(db::DataSource *source);
     // Keeps both norm lists on the current planning, window kind and trade.
     void ReopenNorms();
+    // Ends every pending edit before the program closes: a row with typed values is
+    // posted (a refused post throws and leaves the row pending), an untouched one is
+    // cancelled, so nothing typed is dropped on the way out.
+    void PostPendingEdits();
 
     // ---- annotated drawings (uDBDataDrawings.cpp); none of them moves or filters a catalog
     // The drawing of the current contract window, and of the current drip edge (215 wide).

@@ -278,6 +278,35 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().row(), 2);
     }
 
+    void closingPostsWhatIsBeingTyped()
+    {
+        // The clerk types a new office and closes the program without leaving the cell:
+        // the office is stored, not dropped.
+        ui::DBGrid *grid = openCatalog("N9");
+        focusGrid(grid);
+        QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
+        QVERIFY(grid->editCurrentCell());
+        typeText(QStringLiteral("Южный"));
+        QVERIFY(fMainForm->close());
+        QCOMPARE(
+            run->scalar(QStringLiteral("SELECT COUNT(*) FROM Office WHERE Name = 'Южный'")).toInt(),
+            1);
+
+        // A row the server refuses keeps the program open on it, with the error shown.
+        fMainForm->showMaximized();
+        run->scalar(QStringLiteral("ALTER TABLE Office MODIFY Name VARCHAR(25) NOT NULL"));
+        grid = openCatalog("N9");
+        focusGrid(grid);
+        QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
+        fDBData->qOffice->fieldByName(QStringLiteral("OfficeId")).clear(); // typed, no name
+        testsupport::MessageBoxes boxes;
+        bool closed = true;
+        boxes.run([&] { closed = fMainForm->close(); });
+        QVERIFY(!closed);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(fDBData->qOffice->isEditing());
+    }
+
     void addOnAClosedCatalogDoesNothing()
     {
         ui::DBGrid *grid = openCatalog("N12");
