@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     bool ok = true;
     auto kind = [&](const char *name, int bits, quint32 compression, int header, bool topDown,
                     std::array<quint32, 3> masks = {}) {
-        bmp::Spec s;
+        bmp::Layout s;
         s.bitCount = bits;
         s.compression = compression;
         s.headerSize = header;
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     kind("32bit-fields-v5", 32, bmp::BitFields, 124, false, {0xff0000, 0xff00, 0xff});
 
     // RLE streams with every escape: delta, absolute runs padded and not, end of line.
-    bmp::Spec rle8;
+    bmp::Layout rle8;
     rle8.bitCount = 8;
     rle8.compression = bmp::Rle8;
     rle8.palette = palette(4);
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
                         QByteArray::fromHex("0201000201010102000000030102010000"
                                             "01")))
         && ok;
-    bmp::Spec rle4 = rle8;
+    bmp::Layout rle4 = rle8;
     rle4.bitCount = 4;
     rle4.compression = bmp::Rle4;
     rle4.palette = palette(16);

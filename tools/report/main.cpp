@@ -66,36 +66,36 @@ int main(int argc, char *argv[])
         return failWith(2, loaded.message);
 
     std::map<QString, std::unique_ptr<report::MemoryDataset>> datasets;
-    for (const QString &spec : parser.values(dataOpt)) {
-        const int eq = spec.indexOf('=');
+    for (const QString &given : parser.values(dataOpt)) {
+        const int eq = given.indexOf('=');
         if (eq <= 0)
-            return failWith(1, QStringLiteral("--data %1: expected name=file").arg(spec));
+            return failWith(1, QStringLiteral("--data %1: expected name=file").arg(given));
         auto ds = std::make_unique<report::MemoryDataset>();
         QString error;
-        if (!reporttool::loadDataset(spec.mid(eq + 1), *ds, &error))
+        if (!reporttool::loadDataset(given.mid(eq + 1), *ds, &error))
             return failWith(3, error);
-        engine.setDataset(spec.left(eq), ds.get());
-        datasets[spec.left(eq).toLower()] = std::move(ds);
+        engine.setDataset(given.left(eq), ds.get());
+        datasets[given.left(eq).toLower()] = std::move(ds);
     }
-    for (const QString &spec : parser.values(linkOpt)) {
-        const int eq = spec.indexOf('=');
-        const QString left = spec.left(eq), right = spec.mid(eq + 1);
+    for (const QString &given : parser.values(linkOpt)) {
+        const int eq = given.indexOf('=');
+        const QString left = given.left(eq), right = given.mid(eq + 1);
         const int d1 = left.indexOf('.'), d2 = right.indexOf('.');
         if (eq <= 0 || d1 <= 0 || d2 <= 0)
             return failWith(
-                1, QStringLiteral("--link %1: expected detail.field=master.field").arg(spec));
+                1, QStringLiteral("--link %1: expected detail.field=master.field").arg(given));
         auto detail = datasets.find(left.left(d1).toLower());
         auto master = datasets.find(right.left(d2).toLower());
         if (detail == datasets.end() || master == datasets.end())
             return failWith(
-                1, QStringLiteral("--link %1: both datasets must be given with --data").arg(spec));
+                1, QStringLiteral("--link %1: both datasets must be given with --data").arg(given));
         detail->second->setMaster(master->second.get(), right.mid(d2 + 1), left.mid(d1 + 1));
     }
-    for (const QString &spec : parser.values(varOpt)) {
-        const int eq = spec.indexOf('=');
+    for (const QString &given : parser.values(varOpt)) {
+        const int eq = given.indexOf('=');
         if (eq <= 0)
-            return failWith(1, QStringLiteral("--var %1: expected name=value").arg(spec));
-        engine.setVariable(spec.left(eq), spec.mid(eq + 1));
+            return failWith(1, QStringLiteral("--var %1: expected name=value").arg(given));
+        engine.setVariable(given.left(eq), given.mid(eq + 1));
     }
 
     const QString output = parser.value(outputOpt);
