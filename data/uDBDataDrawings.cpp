@@ -323,20 +323,29 @@ Bitmap TfDBData::WindowDrawingForRow(int visibleRow)
                          key.isNull() ? WindowValues() : drawingValues().window(key));
 }
 
-Bitmap TfDBData::ComposeOtlivDrawing()
+namespace {
+
+// The current drip edge with the value of `valueRow` of its dimension values (the current
+// row when it is -1).
+Bitmap composeCurrentOtliv(TfDBData &m, int valueRow)
 {
-    const db::Dataset &otlivs = *qAgreementWindowOtliv;
+    const db::Dataset &otlivs = *m.qAgreementWindowOtliv;
     if (!otlivs.isActive() || otlivs.isEmpty())
         return EnsureBitmapNotEmpty(Bitmap());
-    const int row = otlivs.recNo();
-    const QVariant otlivId = visibleValue(otlivs, row, u"OtlivId"_s);
+    const QVariant otlivId = visibleValue(otlivs, otlivs.recNo(), u"OtlivId"_s);
 
-    // The value of the current row of the drip edge's dimension values.
     std::optional<QString> value;
-    const db::Dataset &sizes = *qAgreementWindowOtlivSizePosition;
+    const db::Dataset &sizes = *m.qAgreementWindowOtlivSizePosition;
     if (sizes.isActive() && !sizes.isEmpty())
-        value = visibleValue(sizes, sizes.recNo(), u"value"_s).toString();
-    return composeOtliv(*this, otlivId.toString(), value);
+        value = visibleValue(sizes, valueRow < 0 ? sizes.recNo() : valueRow, u"value"_s).toString();
+    return composeOtliv(m, otlivId.toString(), value);
+}
+
+} // namespace
+
+Bitmap TfDBData::ComposeOtlivDrawing()
+{
+    return composeCurrentOtliv(*this, -1);
 }
 
 Bitmap TfDBData::OtlivDrawingForRow(int visibleRow)
@@ -375,8 +384,11 @@ Bitmap TfDBData::ComposeAllOtlivDrawings()
         for (windows.first(); !windows.eof(); windows.next()) {
             if (!otlivs.isActive() || otlivs.isEmpty())
                 continue;
+            // The first value of each drip edge, as a reopen leaves it: moving to a row that
+            // is already current reopens nothing, so the cursor the user left in the values
+            // of the current drip edge must not decide what the report shows.
             for (otlivs.first(); !otlivs.eof(); otlivs.next())
-                AppendBitmapBelow(ComposeOtlivDrawing(), all);
+                AppendBitmapBelow(composeCurrentOtliv(*this, 0), all);
         }
     }
     return EnsureBitmapNotEmpty(std::move(all));

@@ -336,7 +336,8 @@ void tst_Drawings::windowsSideBySide()
 }
 
 // One drip edge under the first window, two under the second: three drawings stacked in
-// that order, each with the first of its values; the walk ends on the last drip edge.
+// that order, each with the first of its values, even where the user stands on another
+// value of the drip edge that is current; the walk ends on the last drip edge.
 void tst_Drawings::dripEdgesStacked()
 {
     Firm firm;
@@ -344,12 +345,16 @@ void tst_Drawings::dripEdgesStacked()
     const QVariant picture = firm.window(solid(10, 10, Sky));
     const QVariant w1 = firm.contractWindow(a, picture);
     const QVariant w2 = firm.contractWindow(a, picture);
-    firm.dripEdgeValue(firm.dripEdge(w1, firm.otliv(otlivPicture(100, 60, Sand))), u"1"_s);
+    const QVariant first = firm.dripEdge(w1, firm.otliv(otlivPicture(100, 60, Sand)));
+    firm.dripEdgeValue(first, u"1"_s);
+    firm.dripEdgeValue(first, u"44444"_s);
     firm.dripEdgeValue(firm.dripEdge(w2, firm.otliv(otlivPicture(100, 60, Mint))), u"2"_s);
     const QVariant third = firm.dripEdge(w2, firm.otliv(otlivPicture(100, 60, Sky)));
     firm.dripEdgeValue(third, u"3"_s);
     firm.dripEdgeValue(third, u"33333"_s);
     firm.open();
+    firm.data->qAgreementWindowOtlivSizePosition->next();
+    QCOMPARE(firm.data->qAgreementWindowOtlivSizePosition->recNo(), 1);
 
     const Bitmap all = firm.data->ComposeAllOtlivDrawings();
     QCOMPARE(all.size(), QSize(215, 3 * 86));
