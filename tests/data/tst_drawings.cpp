@@ -176,6 +176,7 @@ private slots:
     void init() { KORVANA_REQUIRE_SERVER(); }
 
     void windowWithLabels();
+    void windowMissingFromTheCatalog();
     void optionCentredOnItsPoint_data();
     void optionCentredOnItsPoint();
     void dripEdgeDrawing_data();
@@ -213,6 +214,24 @@ void tst_Drawings::windowWithLabels()
     QCOMPARE(darkPixels(d),
              darkPixels(d, unturned) + darkPixels(d, turned) + darkPixels(d, orphan));
     QVERIFY(!d.isTransparent());
+}
+
+// A window kind that is gone from the catalog is drawn on one white pixel.
+void tst_Drawings::windowMissingFromTheCatalog()
+{
+    Firm firm;
+    const QVariant a = firm.contract(1);
+    const QVariant labelled = firm.contractWindow(a, 999);
+    firm.contractWindow(a, 999);
+    firm.value(labelled, firm.position(2, 0, 0), u"1"_s);
+    firm.open();
+
+    const Bitmap d = firm.data->ComposeWindowDrawing();
+    QCOMPARE(d.size(), QSize(27, 27));
+    QCOMPARE(d.pixel(13, 13), White);
+    QVERIFY(darkPixels(d, QRect(2, 0, 6, 11)) > 0);
+    QCOMPARE(darkPixels(d), darkPixels(d, QRect(2, 0, 6, 11)));
+    QVERIFY(isWhite1x1(firm.data->WindowDrawingForRow(1)));
 }
 
 void tst_Drawings::optionCentredOnItsPoint_data()

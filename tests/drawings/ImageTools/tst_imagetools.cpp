@@ -93,6 +93,7 @@ private slots:
     void turnedLabelsKeepSize();
     void labelsThatPaintNothing_data();
     void labelsThatPaintNothing();
+    void laterLabelsCoverEarlierOnes();
     void labelsCutAtEdges();
     void largeTargetKeepsSizeAndContent();
     void transparentPictureLeavesWhite();
@@ -322,6 +323,21 @@ void TestImageTools::turnedLabelsKeepSize()
     QVERIFY(isAll(t, QRect(r.right() + 1, 20, 1, box.height()), Blue));
     QVERIFY(isAll(t, QRect(50, 19, box.width(), 1), Blue));
     QVERIFY(isAll(t, QRect(50, r.bottom() + 1, box.width(), 1), Blue));
+
+    // Turned the right way: 90 reads top to bottom, 270 bottom to top.
+    Bitmap flat = filled(100, 100, White);
+    DrawSizeLabels(Bitmap(), flat, {label(0, 0, 0, QStringLiteral("1500"))});
+    flat.setSize(24, 11);
+    Bitmap expected;
+    if (angle == 90)
+        RotateBitmap90(flat, expected);
+    else if (angle == 180)
+        RotateBitmap180(flat, expected);
+    else
+        RotateBitmap270(flat, expected);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            QCOMPARE(t.pixel(50 + x, 20 + y), expected.pixel(x, y));
 }
 
 void TestImageTools::labelsThatPaintNothing_data()
@@ -349,6 +365,18 @@ void TestImageTools::labelsThatPaintNothing()
     Bitmap unchanged = oneLabelDrawing();
     unchanged.setWidth(width);
     QCOMPARE(t, unchanged);
+}
+
+void TestImageTools::laterLabelsCoverEarlierOnes()
+{
+    // The white box of the later label hides the digits of the earlier one under it.
+    Bitmap t;
+    DrawSizeLabels(
+        filled(100, 60, Blue), t,
+        {label(0, 20, 0, QStringLiteral("8888")), label(0, 26, 0, QStringLiteral("  "))});
+    QVERIFY(isLabel(t, QRect(20, 0, 6, 11)));
+    QVERIFY(isAll(t, QRect(26, 0, 12, 11), White));
+    QVERIFY(isLabel(t, QRect(38, 0, 6, 11)));
 }
 
 void TestImageTools::labelsCutAtEdges()
