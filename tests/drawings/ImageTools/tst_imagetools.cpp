@@ -96,6 +96,10 @@ private slots:
     void laterLabelsCoverEarlierOnes();
     void labelsCutAtEdges();
     void largeTargetKeepsSizeAndContent();
+    void resizedBelow86_data();
+    void resizedBelow86();
+    void widensOnlyPastTheRightEdge_data();
+    void widensOnlyPastTheRightEdge();
     void transparentPictureLeavesWhite();
     void labelFontFitsTheBox();
     void labelTextAsTheTextLayoutDrawsIt_data();
@@ -409,6 +413,42 @@ void TestImageTools::largeTargetKeepsSizeAndContent()
     QCOMPARE(t.size(), QSize(126, 86));
     QVERIFY(isAll(t, QRect(20, 0, 106, 13), Red)); // the old pixels at the top-left stay
     QVERIFY(isAll(t, QRect(0, 73, 126, 13), White));
+}
+
+void TestImageTools::resizedBelow86_data()
+{
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QSize>("after");
+    QTest::newRow("86 x 86 kept") << QSize(86, 86) << QSize(86, 86);
+    QTest::newRow("85 wide") << QSize(85, 200) << QSize(126, 86);
+    QTest::newRow("85 high") << QSize(200, 85) << QSize(126, 86);
+}
+
+void TestImageTools::resizedBelow86()
+{
+    QFETCH(QSize, before);
+    QFETCH(QSize, after);
+    Bitmap t = filled(before.width(), before.height(), Red);
+    DrawSizeLabels(filled(100, 60, Blue), t, {label(0, 0, 0, QStringLiteral("1"))});
+    QCOMPARE(t.size(), after);
+}
+
+void TestImageTools::widensOnlyPastTheRightEdge_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("width");
+    QTest::newRow("ends on the edge") << 102 << 126;
+    QTest::newRow("one pixel past it") << 103 << 127;
+}
+
+void TestImageTools::widensOnlyPastTheRightEdge()
+{
+    QFETCH(int, x);
+    QFETCH(int, width);
+    Bitmap t = oneLabelDrawing();
+    DrawSizeLabels(filled(100, 60, Blue), t, {label(0, x, 20, QStringLiteral("1500"))});
+    QCOMPARE(t.size(), QSize(width, 86));
+    QVERIFY(isLabel(t, QRect(x, 20, 24, 11)));
 }
 
 void TestImageTools::transparentPictureLeavesWhite()
