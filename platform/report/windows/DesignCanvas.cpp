@@ -307,7 +307,7 @@ void DesignCanvas::paintEvent(QPaintEvent *)
         p.drawRect(bx.title);
         p.setFont(titleFont);
         p.setPen(Qt::black);
-        QString title = band.name + QStringLiteral(": ") + DesignDocument::bandKindName(band.kind);
+        QString title = band.name + QStringLiteral(": ") + DesignDocument::bandKindTitle(band.kind);
         if (!band.dataset.isEmpty())
             title += QStringLiteral(" [") + band.dataset + QLatin1Char(']');
         if (band.kind == BandKind::GroupHeader && !band.condition.isEmpty())

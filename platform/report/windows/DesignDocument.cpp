@@ -787,6 +787,37 @@ QString DesignDocument::bandKindName(BandKind kind)
     return QStringLiteral("Band");
 }
 
+QString DesignDocument::bandKindTitle(BandKind kind)
+{
+    switch (kind) {
+    case BandKind::ReportTitle:
+        return tr("Report title");
+    case BandKind::ReportSummary:
+        return tr("Report summary");
+    case BandKind::PageHeader:
+        return tr("Page header");
+    case BandKind::PageFooter:
+        return tr("Page footer");
+    case BandKind::ColumnHeader:
+        return tr("Column header");
+    case BandKind::MasterData:
+        return tr("Master data");
+    case BandKind::DetailData:
+        return tr("Detail data");
+    case BandKind::SubdetailData:
+        return tr("Subdetail data");
+    case BandKind::GroupHeader:
+        return tr("Group header");
+    case BandKind::GroupFooter:
+        return tr("Group footer");
+    case BandKind::DataHeader:
+        return tr("Data header");
+    case BandKind::DataFooter:
+        return tr("Data footer");
+    }
+    return {};
+}
+
 QString DesignDocument::addBand(BandKind kind)
 {
     const QString name = m_template.uniqueName(bandKindName(kind));

@@ -161,6 +161,8 @@ public:
                   int mergeId = -1);
     bool renameBand(const QString &name, const QString &newName);
     static QString bandKindName(BandKind kind);
+    // What the user reads for a band kind: in menus, the property editor and band titles.
+    static QString bandKindTitle(BandKind kind);
     static QString objectKindPrefix(ObjectKind kind);
 
     // ---- pages of the template

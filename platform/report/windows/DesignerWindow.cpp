@@ -46,37 +46,6 @@ const BandKind AllBandKinds[]
        BandKind::MasterData,  BandKind::DetailData,  BandKind::SubdetailData, BandKind::DataFooter,
        BandKind::GroupHeader, BandKind::GroupFooter, BandKind::ReportSummary, BandKind::PageFooter};
 
-QString bandMenuText(BandKind kind)
-{
-    switch (kind) {
-    case BandKind::ReportTitle:
-        return DesignerWindow::tr("Report title");
-    case BandKind::ReportSummary:
-        return DesignerWindow::tr("Report summary");
-    case BandKind::PageHeader:
-        return DesignerWindow::tr("Page header");
-    case BandKind::PageFooter:
-        return DesignerWindow::tr("Page footer");
-    case BandKind::ColumnHeader:
-        return DesignerWindow::tr("Column header");
-    case BandKind::MasterData:
-        return DesignerWindow::tr("Master data");
-    case BandKind::DetailData:
-        return DesignerWindow::tr("Detail data");
-    case BandKind::SubdetailData:
-        return DesignerWindow::tr("Subdetail data");
-    case BandKind::GroupHeader:
-        return DesignerWindow::tr("Group header");
-    case BandKind::GroupFooter:
-        return DesignerWindow::tr("Group footer");
-    case BandKind::DataHeader:
-        return DesignerWindow::tr("Data header");
-    case BandKind::DataFooter:
-        return DesignerWindow::tr("Data footer");
-    }
-    return {};
-}
-
 } // namespace
 
 DesignerWindow::DesignerWindow(Engine &engine, const DesignerSettings &settings, WindowHooks *hooks,
@@ -288,7 +257,8 @@ void DesignerWindow::buildActions()
 
     for (BandKind kind : AllBandKinds) {
         const QString name = QStringLiteral("actAddBand") + DesignDocument::bandKindName(kind);
-        connect(addAction(name, bandMenuText(kind), tr("Add a band: %1").arg(bandMenuText(kind))),
+        connect(addAction(name, DesignDocument::bandKindTitle(kind),
+                          tr("Add a band: %1").arg(DesignDocument::bandKindTitle(kind))),
                 &QAction::triggered, this, [doc, kind] { doc->addBand(kind); });
     }
     connect(addAction("actRemoveBand", tr("Remove band"), tr("Remove the selected band")),

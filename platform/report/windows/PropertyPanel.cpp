@@ -97,15 +97,11 @@ double fontPoints(const QFont &f)
     return f.pixelSize() > 0 ? f.pixelSize() * 72.0 / 96.0 : 10.0;
 }
 
-const QStringList &bandKindNames()
+QStringList bandKindNames()
 {
-    static const QStringList names
-        = {QStringLiteral("Report title"),  QStringLiteral("Report summary"),
-           QStringLiteral("Page header"),   QStringLiteral("Page footer"),
-           QStringLiteral("Column header"), QStringLiteral("Master data"),
-           QStringLiteral("Detail data"),   QStringLiteral("Subdetail data"),
-           QStringLiteral("Group header"),  QStringLiteral("Group footer"),
-           QStringLiteral("Data header"),   QStringLiteral("Data footer")};
+    QStringList names;
+    for (int k = int(BandKind::ReportTitle); k <= int(BandKind::DataFooter); ++k)
+        names << DesignDocument::bandKindTitle(BandKind(k));
     return names;
 }
 
