@@ -1,7 +1,6 @@
 #include "app/Korvana.h"
 
-#include "app/uAbout.h"
-#include "app/uBasicChild.h"
+#include "app/MainMenu.h"
 #include "app/uMainForm.h"
 #include "data/uDBCommand.h"
 #include "data/uDBCustom.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Look.h"
 
 #include <QApplication>
+#include <stdexcept>
 
 namespace {
 
@@ -29,8 +29,6 @@ TKorvana::TKorvana(Options options)
 TKorvana::~TKorvana()
 {
     // Windows go before the modules whose datasets they are bound to.
-    BasicChild = nullptr;
-    About = nullptr;
     MainForm.reset();
     DBCommand.reset();
     DBData.reset();
@@ -52,10 +50,25 @@ bool TKorvana::Initialize()
     if (!DBData->OpenReferenceData())
         return false;
 
+    // Every target of the menu must name something that exists.
+    const QStringList faults = unresolvedMenuTargets(mainMenuTable(), *DBData);
+    if (!faults.isEmpty()) {
+        const bool strict = m_options.strictTargets.value_or(
+            qEnvironmentVariableIntValue("KORVANA_STRICT_STARTUP") != 0);
+        if (strict)
+            throw std::logic_error("Menu targets do not resolve: "
+                                   + faults.join(QStringLiteral("; ")).toStdString());
+        for (const QString &fault : faults)
+            qWarning("menu target does not resolve: %s", qPrintable(fault));
+    }
+
     // The main window first: it becomes the application's main window and owns the rest.
-    MainForm = std::make_unique<TfMainForm>();
-    BasicChild = new TfBasicChild(MainForm.get());
-    About = new TfAbout(MainForm.get());
+    QWidget *first = Windows.CreateAll(*DBData, *DBCommand);
+    MainForm.reset(qobject_cast<TfMainForm *>(first));
+    if (!MainForm) {
+        delete first;
+        throw std::logic_error("The first line of the window table is not the main window");
+    }
     return true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/WindowRegistry.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QApplication;
-class TfAbout;
-class TfBasicChild;
 class TfDBCommand;
 class TfDBCustom;
 class TfDBData;
@@ -22,6 +23,10 @@ public:
         // Runs on the connection module before it connects. Programs and tests that are
         // handed the server's address switch the login dialog off here.
         std::function<void(TfDBCustom &)> beforeConnect;
+        // True: a menu target that does not resolve stops the start-up (tests) instead of
+        // being logged as a warning (a release run). Unset: KORVANA_STRICT_STARTUP=1 says
+        // so, as the test runner sets it.
+        std::optional<bool> strictTargets;
     };
 
     explicit TKorvana(Options options = {});
@@ -39,10 +44,10 @@ public:
     std::unique_ptr<TfDBCustom> DBCustom;
     std::unique_ptr<TfDBData> DBData;
     std::unique_ptr<TfDBCommand> DBCommand;
-    // The main window owns every other window (Qt parent ownership).
+    // Every window, created from the window table; the main window owns the others (Qt
+    // parent ownership) and is owned here.
+    TWindowRegistry Windows;
     std::unique_ptr<TfMainForm> MainForm;
-    TfBasicChild *BasicChild = nullptr;
-    TfAbout *About = nullptr;
 
 private:
     Options m_options;

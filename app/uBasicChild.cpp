@@ -31,8 +31,9 @@ QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, in
 
 } // namespace
 
-TfBasicChild::TfBasicChild(QWidget *parent)
+TfBasicChild::TfBasicChild(TfDBData &data, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_data(data)
 {
     setObjectName(QStringLiteral("fBasicChild"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
@@ -75,8 +76,7 @@ TfBasicChild::TfBasicChild(QWidget *parent)
                        [this] { tbbDelBasicChildClick(); });
 
     // Until the menu points it at a catalog it shows the workmen.
-    if (fDBData)
-        DBGridEh->setDataSource(fDBData->dWorkman);
+    DBGridEh->setDataSource(m_data.dWorkman);
 
     if (!fBasicChild)
         fBasicChild = this;
@@ -97,11 +97,11 @@ void TfBasicChild::ShowCatalog(const QString &caption, const QString &title, db:
 
 void TfBasicChild::tbbAddBasicChildClick()
 {
-    fDBData->AddRecord(DBGridEh->dataSource());
+    m_data.AddRecord(DBGridEh->dataSource());
     DBGridEh->setFocus();
 }
 
 void TfBasicChild::tbbDelBasicChildClick()
 {
-    fDBData->DelRecord(DBGridEh->dataSource());
+    m_data.DelRecord(DBGridEh->dataSource());
 }

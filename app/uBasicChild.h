@@ -5,6 +5,7 @@
 class QGroupBox;
 class QToolBar;
 class QToolButton;
+class TfDBData;
 
 namespace db {
 class DataSource;
@@ -19,7 +20,7 @@ class TfBasicChild : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfBasicChild(QWidget *parent = nullptr);
+    explicit TfBasicChild(TfDBData &data, QWidget *parent = nullptr);
     ~TfBasicChild() override;
 
     QGroupBox *GroupBox1;
@@ -33,6 +34,9 @@ public:
 
     void tbbAddBasicChildClick();
     void tbbDelBasicChildClick();
+
+private:
+    TfDBData &m_data;
 };
 
 extern TfBasicChild *fBasicChild;

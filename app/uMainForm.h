@@ -9,6 +9,10 @@ class QAction;
 class QMdiArea;
 class QMenu;
 class QStatusBar;
+class TfDBData;
+class TWindowRegistry;
+struct TMenuItem;
+struct TWindowContext;
 
 namespace db {
 class DataSource;
@@ -23,14 +27,14 @@ class MenuToolBar;
 // The main window: the multiple-document frame every working window opens in, maximised.
 // Its menu is never shown as a menu bar, only through the tool bar of large buttons.
 //
-// Working windows are created once at start-up as children of this window, named after
-// their instance ("fAgreement", "fWindow", ...). A menu item shows its window by that name,
-// so an item whose window is not part of the program does nothing.
+// Its menu is built from the menu table (app/MainMenu): each item shows a catalog in the
+// generic catalog window, a window of the registry (app/WindowRegistry), or runs a handler.
+// An item whose window is not built yet says so in the status bar.
 class TfMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TfMainForm(QWidget *parent = nullptr);
+    explicit TfMainForm(const TWindowContext &context);
     ~TfMainForm() override;
 
     QMdiArea *MdiArea;
@@ -82,34 +86,13 @@ public:
     void FormCreate();
 
     void N17Click();
-    void N10Click();
-    void N11Click();
-    void N12Click();
-    void N26Click();
-    void N30Click();
-    void N16Click();
-    void N19Click();
-    void N18Click();
-    void N28Click();
-    void N29Click();
-    void N9Click();
-    void N2Click();
-    void N22Click();
-    void N25Click();
-    void N23Click();
-    void N8Click();
-    void N3Click();
     void N1Click();
-    void N14Click();
-    void N15Click();
-    void N21Click();
-    void N20Click();
-    void N32Click();
-    void MenuItem4Click();
-    void MenuItem7Click();
 
-    // The working window created under that instance name, or nullptr.
-    QWidget *WindowByName(const QString &instanceName) const;
+    // What choosing the item does, as the menu table says.
+    void RunItem(const TMenuItem &item);
+    // Shows the window of that instance name as the menu does: a dialog modally, a working
+    // window as a maximised child; a window not built yet is announced in the status bar.
+    void ShowWindow(const QString &instanceName, const QString &caption = QString());
     // Makes the window a maximised child (the first time) and brings it to the front.
     void ShowChild(QWidget *window, ui::MdiChildOptions options = {});
 
@@ -123,7 +106,9 @@ protected:
 private:
     void buildMenu();
     void showCatalog(const QString &title, db::DataSource *source);
-    void showWindow(const QString &instanceName, ui::MdiClose onClose = ui::MdiClose::Minimize);
+
+    TfDBData &m_data;
+    TWindowRegistry &m_windows;
 };
 
 extern TfMainForm *fMainForm;

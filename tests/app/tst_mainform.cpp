@@ -1,6 +1,8 @@
 // The main window, the catalog window and About, on a started program over a real server.
 
 #include "AppFixture.h"
+#include "app/MainMenu.h"
+#include "app/WindowRegistry.h"
 #include "app/uAbout.h"
 #include "app/uBasicChild.h"
 #include "platform/ui/DBGrid.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MenuToolBar.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -419,50 +422,81 @@ private Q_SLOTS:
         QVERIFY(fMainForm->isVisible());
     }
 
-    void itemsShowTheWindowsCreatedUnderTheirNames_data()
+    void itemsOfWindowsNotBuiltSaySoInTheStatusBar()
     {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("instance");
-        QTest::addColumn<bool>("hidesOnClose");
-        QTest::newRow("contracts") << "MenuItem4"
-                                   << "fAgreement" << true;
-        QTest::newRow("window catalog") << "N10"
-                                        << "fWindow" << true;
-        QTest::newRow("advertising money") << "N32"
-                                           << "fAdvertismentMoney" << false;
-        QTest::newRow("reports") << "N3"
-                                 << "fReport" << false;
+        testsupport::ScriptedDialogs dialogs; // no dialog is expected
+        int notBuilt = 0;
+        for (const TMenuItem &item : mainMenuTable()) {
+            if (item.target.kind != TMenuTarget::Window
+                || run->program->Windows.window(QLatin1String(item.target.window)))
+                continue;
+            ++notBuilt;
+            fMainForm->StatusBar1->clearMessage();
+            menuItem(item.name)->trigger();
+            QCOMPARE(fMainForm->StatusBar1->currentMessage(),
+                     windowNotReadyText(QString::fromUtf8(item.caption)));
+            QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
+        }
+        QVERIFY(notBuilt > 0);
+        QCOMPARE(windowNotReadyText(QStringLiteral("Договора")),
+                 QStringLiteral("Окно «Договора» ещё не готово"));
+
+        // Items that do nothing leave the status bar alone.
+        fMainForm->StatusBar1->clearMessage();
+        menuItem("N31")->trigger();
+        menuItem("MenuItem6")->trigger();
+        QVERIFY(fMainForm->StatusBar1->currentMessage().isEmpty());
     }
 
-    void itemsShowTheWindowsCreatedUnderTheirNames()
+    void everyMenuTargetResolves()
     {
-        QFETCH(QString, item);
-        QFETCH(QString, instance);
-        QFETCH(bool, hidesOnClose);
-        // Until its window is part of the program the item does nothing.
-        menuItem(qPrintable(item))->trigger();
-        QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
+        QCOMPARE(unresolvedMenuTargets(mainMenuTable(), *fDBData), QStringList());
 
-        // A window created at start-up as the program creates its windows.
-        auto *window = new QWidget(fMainForm, Qt::Window);
-        window->setObjectName(instance);
-        menuItem(qPrintable(item))->trigger();
-        QMdiSubWindow *frame = fMainForm->MdiArea->activeSubWindow();
-        QVERIFY(frame);
-        QCOMPARE(frame->widget(), window);
-        QVERIFY(frame->isMaximized());
-
-        frame->close();
-        QCoreApplication::processEvents();
-        if (hidesOnClose) {
-            QVERIFY(!window->isVisible());
-            QCOMPARE(window->parent(), fMainForm);
-        } else {
-            QVERIFY(frame->isMinimized());
+        // A table with faults names each faulty item.
+        std::vector<TMenuItem> broken = mainMenuTable();
+        for (TMenuItem &item : broken) {
+            if (qstrcmp(item.name, "N11") == 0)
+                item.target.source = nullptr;
+            if (qstrcmp(item.name, "N32") == 0)
+                item.target.window = "fNoSuchWindow";
+            if (qstrcmp(item.name, "N17") == 0)
+                item.target.handler = nullptr;
+            if (qstrcmp(item.name, "MenuItem6") == 0)
+                item.parent = "MenuItem7";
         }
-        menuItem(qPrintable(item))->trigger(); // the same window comes back, maximised
-        QCOMPARE(fMainForm->MdiArea->activeSubWindow()->widget(), window);
-        QVERIFY(fMainForm->MdiArea->activeSubWindow()->isMaximized());
+        const QStringList faults = unresolvedMenuTargets(broken, *fDBData);
+        QCOMPARE(faults.size(), 4);
+        for (const char *name : {"N11:", "N32:", "N17:", "MenuItem6:"})
+            QVERIFY2(faults.filter(QLatin1String(name)).size() == 1, name);
+    }
+
+    void windowsAreCreatedOnceInTheirOrder()
+    {
+        const TWindowRegistry &windows = run->program->Windows;
+        QStringList order;
+        for (const TWindowEntry &e : TWindowRegistry::table()) {
+            QVERIFY2(!order.contains(QLatin1String(e.instance)), e.instance);
+            order << QLatin1String(e.instance);
+            QWidget *w = windows.window(QLatin1String(e.instance));
+            QCOMPARE(bool(w), e.create != nullptr);
+            if (!w)
+                continue;
+            QCOMPARE(w->objectName(), QLatin1String(e.instance));
+            if (w != fMainForm)
+                QCOMPARE(w->parent(), fMainForm);
+        }
+        QCOMPARE(order.first(), QStringLiteral("fMainForm"));
+        QVERIFY(order.indexOf(QStringLiteral("fFilterPeriod"))
+                < order.indexOf(QStringLiteral("fAgreement")));
+        QCOMPARE(order.size(), 27);
+
+        // Typed lookups: the global instances are the registry's windows.
+        QCOMPARE(windows.find<TfBasicChild>(QStringLiteral("fBasicChild")), fBasicChild);
+        QCOMPARE(&windows.get<TfAbout>(QStringLiteral("fAbout")), fAbout);
+        QVERIFY(!windows.find<TfAbout>(QStringLiteral("fBasicChild"))); // another class
+        QVERIFY(!windows.find<QWidget>(QStringLiteral("fNoSuchWindow")));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 windows.get<QWidget>(QStringLiteral("fAgreement")));
     }
 
     void reportDesignerOpensModally()

@@ -121,8 +121,8 @@ private Q_SLOTS:
         QVERIFY(fDBData->qWorkman->isActive());
         QVERIFY(!fDBData->qAgreement->isActive());
         QCOMPARE(fMainForm, program.MainForm.get());
-        QCOMPARE(fBasicChild, program.BasicChild);
-        QCOMPARE(fAbout, program.About);
+        QCOMPARE(fBasicChild, program.Windows.find<TfBasicChild>(QStringLiteral("fBasicChild")));
+        QCOMPARE(fAbout, program.Windows.find<TfAbout>(QStringLiteral("fAbout")));
         QCOMPARE(fBasicChild->parent(), fMainForm);
         QCOMPARE(fAbout->parent(), fMainForm);
         QVERIFY(!fMainForm->isVisible() && !fBasicChild->isVisible() && !fAbout->isVisible());
