@@ -114,6 +114,15 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         bind(def.afterPost, &db::Dataset::setAfterPost);
     }
 
+    // The payment choice is a row test of the contract list's filter, beside its text.
+    const int debt = qAgreement->fieldIndex(QStringLiteral("Debt"));
+    qAgreement->setFilterRecord([this, debt](const db::Dataset &ds, int raw) {
+        if (!PaymentSelection.On)
+            return true;
+        const double owed = ds.rowValue(raw, debt).toDouble(); // null: nothing owed
+        return PaymentSelection.Paid ? owed <= 0 : owed > 0;
+    });
+
     fDBData = this;
 }
 

@@ -108,6 +108,17 @@ public:
     db::DataSource *dWorkmanConsuption = nullptr;
     db::DataSource *dAdvertismentMoney = nullptr;
 
+    // ---- the contract register's payment choice
+    // While On, the switched-on filter of qAgreement keeps only the contracts on which
+    // nothing is owed (Paid) or something is (not Paid), after the amount owed the server
+    // computed at the last reopen.
+    struct TPaymentSelection
+    {
+        bool On = false;
+        bool Paid = false;
+    };
+    TPaymentSelection PaymentSelection;
+
     // ---- operations
     // Opens the catalogs when the connection stands; whether it stands.
     bool OpenReferenceData();

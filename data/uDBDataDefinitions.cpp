@@ -354,6 +354,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("PhoneHome",      Memo,   0, "Телефон домашний",  Shown),
              field("AData",          Date,   0, "Дата",       Shown),
              field("DataFolder",     Date,   0, "Дата папки", Shown),
+             // Ours: what is still owed, computed by the server; never written.
+             field("Debt",           Float,  0, "Долг",       Hidden),
          },
          .afterScroll = &T::qAgreementAfterScroll},
 

@@ -661,7 +661,14 @@ BEGIN
          c.`PhoneMobile`,
          c.`PhoneHome`,
          a.`AData`,
-         a.`DataFolder`
+         a.`DataFolder`,
+         -- Ours, after the listed columns: what is still owed (the sum less the live
+         -- payments, to the kopeck), so the register can tell paid from not paid.
+         ROUND(COALESCE(a.`summa`, 0)
+               - COALESCE((SELECT SUM(p.`summa`)
+                             FROM `agreement_payment` p
+                            WHERE p.`AgreementId` = a.`AgreementId`
+                              AND p.`IsDeleted` = 0), 0), 2) AS `Debt`
     FROM `agreement` a
     LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
    WHERE a.`IsDeleted` = 0

@@ -327,6 +327,7 @@ struct Connection::Impl
     ConnectionSettings settings;
     MysqlPtr mysql;
     std::unordered_map<QString, std::unique_ptr<Prepared>> cache;
+    bool transaction = false;
 
     // A lost connection leaves no statement behind: the cache goes and the handle is
     // closed, so the next statement reports the lost server instead of hanging on it.
@@ -334,6 +335,16 @@ struct Connection::Impl
     {
         cache.clear();
         mysql.reset();
+        transaction = false;
+    }
+
+    // A statement of the transaction control, sent as it is (they take no parameters).
+    void control(const char *statement)
+    {
+        if (!mysql)
+            throw Error(QStringLiteral("Not connected to the server"), Error::ServerGone);
+        if (mysql_query(mysql.get(), statement) != 0)
+            fail(mysql_errno(mysql.get()), mysql_error(mysql.get()));
     }
 
     [[noreturn]] void fail(unsigned code, const char *message)
@@ -586,6 +597,37 @@ void Connection::close()
 {
     d->cache.clear();
     d->mysql.reset();
+    d->transaction = false;
+}
+
+void Connection::beginTransaction()
+{
+    if (d->transaction)
+        throw Error(QStringLiteral("A transaction is already open"));
+    d->control("START TRANSACTION");
+    d->transaction = true;
+}
+
+void Connection::commit()
+{
+    if (!d->transaction)
+        throw Error(QStringLiteral("No transaction is open"));
+    d->control("COMMIT");
+    d->transaction = false;
+}
+
+void Connection::rollback()
+{
+    if (!d->transaction)
+        return;
+    d->transaction = false;
+    if (d->mysql)
+        d->control("ROLLBACK");
+}
+
+bool Connection::inTransaction() const
+{
+    return d->transaction;
 }
 
 bool Connection::isConnected() const

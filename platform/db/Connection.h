@@ -78,6 +78,15 @@ public:
     void close(); // idempotent
     bool isConnected() const;
 
+    // A group of statements that stands or falls together. While one is open a lost
+    // connection fails the statement (and the group) instead of being hidden by a
+    // reconnect. commit and rollback end it; rollback on a connection that is gone only
+    // forgets the group, which the server has already dropped.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
     // Runs one statement and returns its first result set, if any.
     Result execute(const QString &sql, const QList<Param> &params = {});
 

@@ -169,6 +169,8 @@ struct Dataset::Impl
         int field = -1;
     };
     std::optional<Parsed> filter;
+    RowTest rowTest;
+    bool testing = false; // rowTest applies: the switch is on and a test is set
     std::vector<int> visible; // raw rows passing the filter, ascending; used when filter set
 
     int current = -1; // visible row
@@ -179,8 +181,23 @@ struct Dataset::Impl
     bool modified = false;
     QVariant lastInsertId;
 
+    // The last post, as it can be taken back after a rolled-back transaction.
+    struct PostRecord
+    {
+        quint64 rowsVersion = 0; // rowsVersion right after the post
+        int raw = -1;
+        State was = State::Browse;
+        Row pending; // the edit buffer as it was posted, before the server's key
+        std::vector<char> changed;
+        bool modified = false;
+        Row stored; // Edit: the row as stored before the post
+        QVariant lastInsertId;
+    };
+    std::optional<PostRecord> lastPost;
+    quint64 posts = 0;
+
     // ---- rows
-    bool filterOn() const { return filter.has_value(); }
+    bool filterOn() const { return filter.has_value() || testing; }
     int count() const { return filterOn() ? int(visible.size()) : int(rows.size()); }
     int rawOf(int vis) const { return filterOn() ? visible[size_t(vis)] : vis; }
     int visOf(int raw) const
@@ -272,18 +289,22 @@ struct Dataset::Impl
     void rebuildVisible()
     {
         visible.clear();
-        if (!filter)
+        if (!filterOn())
             return;
-        const FieldType type = fields[size_t(filter->field)].type();
+        const FieldType type = filter ? fields[size_t(filter->field)].type() : FieldType::String;
         for (int r = 0; r < int(rows.size()); ++r) {
-            if (filter->expr.matches(valueIn(rows[size_t(r)], filter->field), type))
-                visible.push_back(r);
+            if (filter && !filter->expr.matches(valueIn(rows[size_t(r)], filter->field), type))
+                continue;
+            if (testing && !rowTest(*q, r))
+                continue;
+            visible.push_back(r);
         }
     }
 
     void refilter(std::optional<Parsed> f)
     {
         filter = std::move(f);
+        testing = filtered && rowTest;
         rebuildVisible();
         current = count() > 0 ? 0 : -1;
         bof = true;
@@ -672,6 +693,7 @@ void Dataset::open()
     d->rows = std::move(r.rows);
     ++d->rowsVersion;
     d->filter = std::move(filter);
+    d->testing = d->filtered && d->rowTest;
     d->rebuildVisible();
     d->state = State::Browse;
     d->current = d->count() > 0 ? 0 : -1;
@@ -693,6 +715,7 @@ void Dataset::close()
     d->columns.clear();
     d->visible.clear();
     d->filter.reset();
+    d->testing = false;
     d->buffer.clear();
     d->changed.clear();
     d->modified = false;
@@ -858,6 +881,15 @@ void Dataset::post()
     d->run(d->beforePost);
     if (!d->editing())
         return; // the rule ended the edit itself
+    Impl::PostRecord record;
+    record.raw = d->currentRaw();
+    record.was = d->state;
+    record.pending = d->buffer;
+    record.changed = d->changed;
+    record.modified = d->modified;
+    if (d->state == State::Edit)
+        record.stored = d->rows[size_t(record.raw)];
+    record.lastInsertId = d->lastInsertId;
     if (d->state == State::Insert)
         d->writeInsert();
     else
@@ -867,6 +899,9 @@ void Dataset::post()
     d->changed.clear();
     d->modified = false;
     ++d->rowsVersion;
+    record.rowsVersion = d->rowsVersion;
+    d->lastPost = std::move(record);
+    ++d->posts;
     // Browse first: listeners of rowChanged read the stored row, not the cleared buffer.
     d->setState(State::Browse);
     Q_EMIT rowChanged(d->current);
@@ -936,6 +971,33 @@ QVariant Dataset::lastInsertId() const
     return d->lastInsertId;
 }
 
+quint64 Dataset::postCount() const
+{
+    return d->posts;
+}
+
+void Dataset::undoLastPost()
+{
+    if (!d->lastPost)
+        return;
+    Impl::PostRecord record = std::move(*d->lastPost);
+    d->lastPost.reset();
+    if (d->state != State::Browse || record.rowsVersion != d->rowsVersion
+        || record.raw != d->currentRaw())
+        return;
+    d->lastInsertId = record.lastInsertId;
+    // The stored row goes back to what it was: unchanged for an edit, an empty appended row
+    // (no key to be found by) for an insert.
+    d->rows[size_t(record.raw)]
+        = record.was == State::Edit ? std::move(record.stored) : Row(d->columns.size());
+    d->buffer = std::move(record.pending);
+    d->changed = std::move(record.changed);
+    d->modified = record.modified;
+    ++d->rowsVersion;
+    d->setState(record.was);
+    Q_EMIT rowChanged(d->current);
+}
+
 // ---------------------------------------------------------------- filter
 
 void Dataset::setFilterText(const QString &text)
@@ -978,6 +1040,11 @@ void Dataset::setFiltered(bool on)
 bool Dataset::isFiltered() const
 {
     return d->filtered;
+}
+
+void Dataset::setFilterRecord(RowTest test)
+{
+    d->rowTest = std::move(test);
 }
 
 // ---------------------------------------------------------------- reading without moving

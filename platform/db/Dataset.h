@@ -30,6 +30,8 @@ class Dataset : public QObject
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Handler = std::function<void(Dataset &)>;
+    // Whether a raw row passes; it reads the row with rowValue and must not move anything.
+    using RowTest = std::function<bool(const Dataset &, int rawRow)>;
 
     Dataset(Connection *connection, const QString &name, QObject *parent = nullptr);
     ~Dataset() override;
@@ -100,6 +102,13 @@ public:
     void remove(); // Insert: discards the new row, no server call; else delete statement with
                    // the row's fields as parameters, row leaves, next row current, afterScroll
     QVariant lastInsertId() const;
+    // How many posts have written a row so far.
+    quint64 postCount() const;
+    // Takes back the last post on the client after the transaction it was written in was
+    // rolled back: an inserted row is pending again with the values it was posted with (its
+    // key empty), an updated row is back in editing with its changes over the stored values.
+    // Nothing happens when another post, a move or a change of the rows came in between.
+    void undoLastPost();
 
     // ---- filter (field = literal), with the switching rules of the data model:
     // changing the switch, or the text while the switch is on, first ends a pending edit,
@@ -109,6 +118,10 @@ public:
     const QString &filterText() const;
     void setFiltered(bool on);
     bool isFiltered() const;
+    // A test every row must pass as well while the switch is on, with or without a filter
+    // text (what a text of one comparison cannot say). It is read when the filter is
+    // switched on, its text changes or the dataset opens.
+    void setFilterRecord(RowTest test);
 
     // ---- reading without moving (views, painting, lookups)
     // Value of any field, lookup fields included, of a visible row; the current row gives

@@ -306,6 +306,7 @@ void tst_DBDataDefinitions::declarations_data()
                u"PhoneHome memo \"Телефон домашний\" shown"_s,
                u"AData date \"Дата\" shown"_s,
                u"DataFolder date \"Дата папки\" shown"_s,
+               u"Debt float \"Долг\" hidden"_s,
            };
     QTest::newRow("qAgreementPayment")
         << QStringLiteral("call GetAgreementPayment(:IDAgreement);")

@@ -126,7 +126,8 @@ std::vector<Read> makeReads()
                               joined("client", "PhoneMobile", Memo),
                               joined("client", "PhoneHome", Memo),
                               own("AData", Date),
-                              own("DataFolder", Date)});
+                              own("DataFolder", Date),
+                              computed("Debt", Float)});
     agreement.readSql = QStringLiteral("call GetAgreement(:BeginDate, :EndDate);");
     agreement.seed = {{"AData", day}};
     agreement.params = {{"BeginDate", day}, {"EndDate", day}};

@@ -46,6 +46,7 @@ private slots:
     void readsLiveRowsInOrderAndDeletesSoftly();
     void agreementPeriodIncludesBothDays();
     void agreementShowsItsCustomer();
+    void agreementShowsWhatIsOwed();
     void windowMaterialShowsCatalogFlags();
     void deletingAgreementTakesItsDetails();
     void deletingWindowTakesItsDetailsOnly();
@@ -216,6 +217,36 @@ void TestServerContract::agreementShowsItsCustomer()
     for (int i : {1, 2}) {
         QVERIFY(value(r, i, "FirstName").isNull());
         QVERIFY(value(r, i, "Floor").isNull());
+    }
+}
+
+void TestServerContract::agreementShowsWhatIsOwed()
+{
+    // Owed: the sum less the live payments, to the kopeck; no sum owes nothing.
+    const int paidUp = row("agreement", {{"AData", d(3, 1)}, {"summa", 1000.10}});
+    const int owing = row("agreement", {{"AData", d(3, 2)}, {"summa", 1000}});
+    const int overpaid = row("agreement", {{"AData", d(3, 3)}, {"summa", 100}});
+    const int noSum = row("agreement", {{"AData", d(3, 4)}});
+    const int untouched = row("agreement", {{"AData", d(3, 5)}, {"summa", 250.5}});
+    for (const auto &[agreement, sum] : {std::pair {paidUp, 600.05},
+                                         {paidUp, 400.05},
+                                         {owing, 999.99},
+                                         {overpaid, 150.0},
+                                         {noSum, 10.0}})
+        row("agreement_payment", {{"AgreementId", agreement}, {"summa", sum}});
+    const int gone = row("agreement_payment", {{"AgreementId", owing}, {"summa", 0.01}});
+    m_c.execute(
+        QStringLiteral("UPDATE agreement_payment SET IsDeleted = 1 WHERE AgreementPaymentId = %1")
+            .arg(gone));
+
+    const db::Result r = m_c.execute("call GetAgreement(:BeginDate, :EndDate);",
+                                     {{"BeginDate", d(3, 1)}, {"EndDate", d(3, 31)}});
+    QCOMPARE(r.rows.size(), size_t(5));
+    const double owed[] = {0, 0.01, -50, -10, 250.5};
+    const int keys[] = {paidUp, owing, overpaid, noSum, untouched};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(value(r, i, "AgreementId").toInt(), keys[i]);
+        QCOMPARE(value(r, i, "Debt").toDouble(), owed[i]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 #include "tests/support/TestServer.h"
 
 #include <QDate>
@@ -141,6 +142,8 @@ private slots:
     void badFilterLeavesDatasetAsItWas();
     void filterSwitchRules();
     void textAndBytesSurvivePosting();
+    void rolledBackTransactionLeavesRowsPending();
+    void rowTestFiltersBesideTheText();
 
 private:
     QVariant server(const QString &sql)
@@ -861,6 +864,99 @@ void tst_DbDataset::textAndBytesSurvivePosting()
     QCOMPARE(ds.fieldByName("Note").asString(), note);
     QCOMPARE(ds.fieldByName("Made").asDate(), QDate(2025, 12, 31));
     QCOMPARE(ds.fieldByName("Flag").asBoolean(), false);
+}
+
+void tst_DbDataset::rolledBackTransactionLeavesRowsPending()
+{
+    KORVANA_REQUIRE_SERVER();
+    Dataset &ds = *m_item;
+    ds.open();
+    const int before = server("SELECT COUNT(*) FROM item").toInt();
+
+    // A new row and a refused second write: neither stays, the new row is pending again
+    // with its values and no key.
+    ds.append();
+    ds.fieldByName("Title").setValue(QStringLiteral("пара"));
+    ds.fieldByName("Qty").setValue(2);
+    const QString error = errorOf([&] {
+        db::Transaction t(*m_conn, {&ds});
+        ds.post();
+        QVERIFY(!ds.fieldByName("ItemId").isNull());
+        m_conn->execute(QStringLiteral("INSERT INTO item (Title, Qty) VALUES ('x', -1)"));
+        t.commit();
+    });
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!m_conn->inTransaction());
+    QCOMPARE(server("SELECT COUNT(*) FROM item").toInt(), before);
+    QCOMPARE(ds.state(), State::Insert);
+    QVERIFY(ds.isModified());
+    QVERIFY(ds.fieldByName("ItemId").isNull());
+    QCOMPARE(ds.fieldByName("Title").asString(), QStringLiteral("пара"));
+    QCOMPARE(ds.findRow("Title", QStringLiteral("пара")), -1);
+
+    // Posted again outside, it is written once.
+    ds.post();
+    QCOMPARE(server("SELECT COUNT(*) FROM item WHERE Title = 'пара'").toInt(), 1);
+
+    // An edit rolled back is pending again over the stored values; a committed one stays.
+    ds.first();
+    const QString stored = ds.fieldByName("Title").asString();
+    ds.edit();
+    ds.fieldByName("Title").setValue(QStringLiteral("правка"));
+    {
+        db::Transaction t(*m_conn, {&ds});
+        ds.post();
+    }
+    QCOMPARE(ds.state(), State::Edit);
+    QCOMPARE(ds.fieldByName("Title").asString(), QStringLiteral("правка"));
+    QCOMPARE(server("SELECT Title FROM item WHERE ItemId = 1").toString(), stored);
+    ds.cancel();
+    QCOMPARE(ds.fieldByName("Title").asString(), stored);
+    ds.edit();
+    ds.fieldByName("Title").setValue(QStringLiteral("правка"));
+    {
+        db::Transaction t(*m_conn, {&ds});
+        ds.post();
+        t.commit();
+    }
+    QCOMPARE(ds.state(), State::Browse);
+    QCOMPARE(server("SELECT Title FROM item WHERE ItemId = 1").toString(),
+             QStringLiteral("правка"));
+}
+
+void tst_DbDataset::rowTestFiltersBesideTheText()
+{
+    KORVANA_REQUIRE_SERVER();
+    Dataset &ds = *m_item;
+    bool wantCheap = true;
+    const int price = ds.fieldIndex("Price");
+    ds.setFilterRecord([&](const Dataset &d, int raw) {
+        return (d.rowValue(raw, price).toDouble() < 5) == wantCheap;
+    });
+    ds.open();
+    const QStringList all = titles(ds);
+    QCOMPARE(all.size(), 4);
+
+    // Switched off, the test is not asked; on, it applies with or without a text.
+    ds.setFiltered(true);
+    const QStringList cheap = titles(ds);
+    QVERIFY(!cheap.isEmpty() && cheap.size() < all.size());
+    wantCheap = false;
+    ds.setFiltered(false);
+    ds.setFiltered(true);
+    const QStringList dear = titles(ds);
+    QCOMPARE(cheap.size() + dear.size(), all.size());
+    ds.setFilterText(QStringLiteral("Title='") + dear.first() + QLatin1Char('\''));
+    QCOMPARE(titles(ds), QStringList {dear.first()});
+    ds.setFilterText(QStringLiteral("Title='") + cheap.first() + QLatin1Char('\''));
+    QVERIFY(titles(ds).isEmpty());
+    ds.setFilterText(QString());
+    QCOMPARE(titles(ds), dear);
+    ds.close();
+    ds.open();
+    QCOMPARE(titles(ds), dear);
+    ds.setFiltered(false);
+    QCOMPARE(titles(ds), all);
 }
 
 QTEST_GUILESS_MAIN(tst_DbDataset)
