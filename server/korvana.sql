@@ -448,6 +448,9 @@ BEGIN
          t.`IsDeleted`
     FROM `window_group_size_position` t
    WHERE t.`IsDeleted` = 0
+     -- A position deleted from its catalog is no longer measured for the kind.
+     AND NOT EXISTS (SELECT 1 FROM `size_position` p
+                      WHERE p.`SizePositionId` = t.`SizePositionId` AND p.`IsDeleted` <> 0)
      AND t.`WindowGroupId` = pIDWindowGroup
    ORDER BY t.`WindowGroupSizePositionId`;
 END$$
@@ -515,6 +518,8 @@ BEGIN
          t.`IsDeleted`
     FROM `otliv_group_size_position` t
    WHERE t.`IsDeleted` = 0
+     AND NOT EXISTS (SELECT 1 FROM `size_position` p
+                      WHERE p.`SizePositionId` = t.`SizePositionId` AND p.`IsDeleted` <> 0)
      AND t.`OtlivGroupId` = pIDOtlivGroup
    ORDER BY t.`OtlivGroupSizePositionId`;
 END$$
@@ -846,6 +851,9 @@ BEGIN
          t.`IsDeleted`
     FROM `apartment_window_material` t
    WHERE t.`IsDeleted` = 0
+     -- A material deleted from its catalog is no longer given to new windows.
+     AND NOT EXISTS (SELECT 1 FROM `material` m
+                      WHERE m.`MaterialId` = t.`MaterialId` AND m.`IsDeleted` <> 0)
      AND t.`ApartmentPlanningId` = pIDApartmentPlanning
      AND t.`WindowGroupId` = pIDWindowGroup
    ORDER BY t.`ApartmentWindowMaterialId`;

@@ -52,6 +52,7 @@ private slots:
     void deletingWindowTakesItsDetailsOnly();
     void deletingDripEdgeAndMaterialTakeTheirRows();
     void deletingKindTakesPositionsAndNorms();
+    void deletedCatalogRowsLeaveLayoutsAndNorms();
     void deletingPlanningOrTradeTakesItsNorms_data();
     void deletingPlanningOrTradeTakesItsNorms();
     void deletingWorkmanTakesHisExpenses();
@@ -457,6 +458,48 @@ void TestServerContract::deletingKindTakesPositionsAndNorms()
     // The pictures of a deleted kind stay; the client shows them without a kind name.
     QCOMPARE(call("call GetWindow();"), QList<int> {picture});
     QCOMPARE(call("call GetOtliv();"), QList<int> {dripPicture});
+}
+
+// A norm or a kind layout that still names a material or position deleted from its catalog
+// must not hand it to a new contract window (a material without a name, a dimension at a
+// position that no longer exists); the norm and layout rows themselves stay.
+void TestServerContract::deletedCatalogRowsLeaveLayoutsAndNorms()
+{
+    const int kind = row("window_group", {{"name", "Двустворчатое"}});
+    const int dripKind = row("otliv_group", {{"name", "Отлив"}});
+    const int kept = row("size_position", {{"name", "Ширина"}});
+    const int gone = row("size_position", {{"name", "Высота"}});
+    const int keptMaterial = row("material", {{"name", "Пена"}});
+    const int goneMaterial = row("material", {{"name", "Герметик"}});
+    QList<int> layout, dripLayout, norms;
+    for (int p : {kept, gone}) {
+        layout << row("window_group_size_position",
+                      {{"WindowGroupId", kind}, {"SizePositionId", p}});
+        dripLayout << row("otliv_group_size_position",
+                          {{"OtlivGroupId", dripKind}, {"SizePositionId", p}});
+    }
+    for (int m : {keptMaterial, goneMaterial})
+        norms << row("apartment_window_material",
+                     {{"WindowGroupId", kind}, {"ApartmentPlanningId", 2}, {"MaterialId", m}});
+
+    m_c.execute("call DelSizePosition(:SizePositionId);", {{"SizePositionId", gone}});
+    m_c.execute("call DelMaterial(:MaterialId);", {{"MaterialId", goneMaterial}});
+
+    QCOMPARE(call("call GetWindowGroupSizePosition(:IDWindowGroup);", {{"IDWindowGroup", kind}}),
+             QList<int> {layout[0]});
+    QCOMPARE(call("call GetOtlivGroupSizePosition(:IDOtlivGroup);", {{"IDOtlivGroup", dripKind}}),
+             QList<int> {dripLayout[0]});
+    QCOMPARE(call("call GetApartmentWindowMaterial(:IDApartmentPlanning, :IDWindowGroup);",
+                  {{"IDApartmentPlanning", 2}, {"IDWindowGroup", kind}}),
+             QList<int> {norms[0]});
+    // Nothing else is deleted: the rows come back with their catalog row.
+    m_c.execute("UPDATE size_position SET IsDeleted = 0");
+    m_c.execute("UPDATE material SET IsDeleted = 0");
+    QCOMPARE(call("call GetWindowGroupSizePosition(:IDWindowGroup);", {{"IDWindowGroup", kind}}),
+             layout);
+    QCOMPARE(call("call GetApartmentWindowMaterial(:IDApartmentPlanning, :IDWindowGroup);",
+                  {{"IDApartmentPlanning", 2}, {"IDWindowGroup", kind}}),
+             norms);
 }
 
 // Norms are kept per planning, window kind and trade; whichever of the three masters is
