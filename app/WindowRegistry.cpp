@@ -3,6 +3,7 @@
 #include "app/uAbout.h"
 #include "app/uBasicChild.h"
 #include "app/uMainForm.h"
+#include "staff/uAdvertismentMoney.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fWindowOption", notBuilt, Child},
         {"fWorkmanConsuption", notBuilt, Child},
         {"fApartmentWindowWorkmanSalary", notBuilt, Child},
-        {"fAdvertismentMoney", notBuilt, Child},
+        {"fAdvertismentMoney", createWindow<TfAdvertismentMoney>, Child},
     };
     return windows;
 }

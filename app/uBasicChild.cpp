@@ -5,6 +5,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,23 +14,6 @@
 #include <QVBoxLayout>
 
 TfBasicChild *fBasicChild = nullptr;
-
-namespace {
-
-QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, int image)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setAutoRaise(true);
-    b->setFixedSize(31, 30);
-    bar->addWidget(b);
-    return b;
-}
-
-} // namespace
 
 TfBasicChild::TfBasicChild(TfDBData &data, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -51,14 +35,11 @@ TfBasicChild::TfBasicChild(TfDBData &data, QWidget *parent)
     DBGridEh->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBGridEh->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
 
-    tbBasicChild = new QToolBar(GroupBox1);
-    tbBasicChild->setObjectName(QStringLiteral("tbBasicChild"));
-    tbBasicChild->setOrientation(Qt::Vertical);
-    tbBasicChild->setIconSize(TImageList::Size);
-    tbBasicChild->setMovable(false);
-    tbBasicChild->setFloatable(false);
-    tbbAddBasicChild = toolButton(tbBasicChild, "tbbAddBasicChild", QStringLiteral("Новый"), 1);
-    tbbDelBasicChild = toolButton(tbBasicChild, "tbbDelBasicChild", QStringLiteral("Удалить"), 5);
+    tbBasicChild = ui::rowToolBar(GroupBox1, QStringLiteral("tbBasicChild"));
+    tbbAddBasicChild = ui::rowButton(tbBasicChild, QStringLiteral("tbbAddBasicChild"),
+                                     QStringLiteral("Новый"), ImageList24x24.icon(1));
+    tbbDelBasicChild = ui::rowButton(tbBasicChild, QStringLiteral("tbbDelBasicChild"),
+                                     QStringLiteral("Удалить"), ImageList24x24.icon(5));
 
     auto *inner = new QHBoxLayout(GroupBox1);
     inner->setContentsMargins(2, 2, 2, 2);

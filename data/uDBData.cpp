@@ -207,6 +207,26 @@ void TfDBData::PostPendingEdits()
     }
 }
 
+void TfDBData::OpenAdvertismentMoney(const QDate &firstDay, const QDate &lastDay,
+                                     const QVariant &officeId)
+{
+    db::Dataset &ds = *qAdvertismentMoney;
+    if (ds.isEditing()) {
+        if (ds.isModified())
+            ds.post(); // a refused post throws and leaves the rows as they were
+        else
+            ds.cancel();
+    }
+    const auto date = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    ds.close();
+    ds.setReadSql(
+        QStringLiteral("call GetAdvertismentMoneyPeriod(:BeginDate, :EndDate, :IDOffice);"));
+    ds.setParam(QStringLiteral("BeginDate"), date(firstDay));
+    ds.setParam(QStringLiteral("EndDate"), date(lastDay));
+    ds.setParam(QStringLiteral("IDOffice"), officeId.isValid() ? officeId : QVariant());
+    ds.open();
+}
+
 void TfDBData::ReopenNorms()
 {
     if (!hasCurrentRow(*qApartmentPlanning) || !hasCurrentRow(*qWindowGroup))

@@ -4,8 +4,10 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -129,6 +131,12 @@ public:
     void DelRecord(db::DataSource *source);
     // Keeps both norm lists on the current planning, window kind and trade.
     void ReopenNorms();
+    // Reopens the advertising money on the rows dated from `firstDay` to `lastDay` (a null
+    // day leaves that end open) that belong to contracts of the office `officeId` (null:
+    // every row). The server restricts the rows; a pending edit is ended first, as a move
+    // would end it. The dataset's own read, without parameters, stays for reports.
+    void OpenAdvertismentMoney(const QDate &firstDay, const QDate &lastDay,
+                               const QVariant &officeId);
     // Ends every pending edit before the program closes: a row with typed values is
     // posted (a refused post throws and leaves the row pending), an untouched one is
     // cancelled, so nothing typed is dropped on the way out.

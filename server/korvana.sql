@@ -993,6 +993,32 @@ BEGIN
    ORDER BY t.`AData`, t.`AdvertismentMoneyId`;
 END$$
 
+-- The advertising money of a period (a NULL day leaves that end open) and of the contracts
+-- of one office (NULL: every row, with or without a contract), for the window that lists
+-- it; GetAdvertismentMoney stays the reports' read.
+DROP PROCEDURE IF EXISTS `GetAdvertismentMoneyPeriod`$$
+CREATE PROCEDURE `GetAdvertismentMoneyPeriod`(IN pBeginDate DATE, IN pEndDate DATE,
+                                              IN pIDOffice INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AdvertismentMoneyId`,
+         t.`AgreementId`,
+         t.`summa`,
+         t.`AData`,
+         t.`IsDeleted`
+    FROM `advertisment_money` t
+   WHERE t.`IsDeleted` = 0
+     AND (pBeginDate IS NULL OR t.`AData` >= pBeginDate)
+     AND (pEndDate IS NULL OR t.`AData` <= pEndDate)
+     AND (pIDOffice IS NULL
+          OR EXISTS (SELECT 1
+                       FROM `agreement` a
+                      WHERE a.`AgreementId` = t.`AgreementId`
+                        AND a.`IsDeleted` = 0
+                        AND a.`OfficeId` = pIDOffice))
+   ORDER BY t.`AData`, t.`AdvertismentMoneyId`;
+END$$
+
 -- ---- deletes: the row and everything below it
 
 DROP PROCEDURE IF EXISTS `DelWindowGroup`$$

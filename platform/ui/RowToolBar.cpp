@@ -1,0 +1,33 @@
+#include "platform/ui/RowToolBar.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+namespace ui {
+
+QToolBar *rowToolBar(QWidget *parent, const QString &objectName)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(objectName);
+    bar->setOrientation(Qt::Vertical);
+    bar->setIconSize(QSize(24, 24));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    return bar;
+}
+
+QToolButton *rowButton(QToolBar *bar, const QString &objectName, const QString &hint,
+                       const QIcon &icon)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(objectName);
+    b->setToolTip(hint);
+    b->setIcon(icon);
+    b->setIconSize(bar->iconSize());
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace ui

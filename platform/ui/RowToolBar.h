@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace ui {
+
+// The flat vertical tool bar at the right edge of a grid that holds its add and delete
+// buttons, with pictures of 24 x 24.
+QToolBar *rowToolBar(QWidget *parent, const QString &objectName);
+
+// A flat 31 x 30 button of such a bar with a picture and a hint ("Новый", "Удалить").
+QToolButton *rowButton(QToolBar *bar, const QString &objectName, const QString &hint,
+                       const QIcon &icon);
+
+} // namespace ui
