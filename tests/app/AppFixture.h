@@ -54,7 +54,7 @@ struct StartedProgram
         return r.rows.empty() || r.rows.front().empty() ? QVariant() : r.rows.front().front();
     }
 
-    testsupport::TestDatabase database;
+    testsupport::SharedDatabase database;
     std::unique_ptr<TKorvana> program;
     bool started = false;
 };

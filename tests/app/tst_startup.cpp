@@ -36,7 +36,7 @@ class tst_Startup : public QObject
     QTemporaryDir config;
 
     // The login the dialog is pre-filled with, as a earlier successful start leaves it.
-    void remember(const testsupport::TestDatabase &database)
+    void remember(const testsupport::SharedDatabase &database)
     {
         const db::ConnectionSettings s = database.settings();
         QSettings ini(TfDBCustom::settingsFileName(), QSettings::IniFormat);
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void loginThroughTheDialogCreatesTheWindows()
     {
         KORVANA_REQUIRE_SERVER();
-        testsupport::TestDatabase database;
+        testsupport::SharedDatabase database;
         database.runSql(apptest::catalogSeed());
         remember(database);
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
     void referenceDataErrorStopsBeforeTheMainWindow()
     {
         KORVANA_REQUIRE_SERVER();
-        testsupport::TestDatabase database;
+        testsupport::SharedDatabase database;
         database.runSql(QStringLiteral("DROP PROCEDURE GetWorkman;"));
         TKorvana::Options options;
         const db::ConnectionSettings settings = database.settings();

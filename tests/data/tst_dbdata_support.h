@@ -91,7 +91,7 @@ public:
         return r.rows.empty() || r.rows.front().empty() ? QVariant() : r.rows.front().front();
     }
 
-    testsupport::TestDatabase database;
+    testsupport::SharedDatabase database;
     TfDBCustom custom;
     std::unique_ptr<TfDBData> data;
     std::unique_ptr<TfDBCommand> commands;

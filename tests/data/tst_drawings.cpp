@@ -148,7 +148,7 @@ public:
         data->qAgreement->open();
     }
 
-    testsupport::TestDatabase database;
+    testsupport::SharedDatabase database;
     db::Connection connection;
     std::unique_ptr<TfDBData> data;
 };

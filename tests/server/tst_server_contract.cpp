@@ -73,7 +73,7 @@ private:
     void buildSalaryWorld();
     QString dump();
 
-    std::unique_ptr<testsupport::TestDatabase> m_db;
+    std::unique_ptr<testsupport::SharedDatabase> m_db;
     db::Connection m_c;
     std::map<QString, int> m_id; // names of the salary world's rows
 };
@@ -81,7 +81,7 @@ private:
 void TestServerContract::init()
 {
     KORVANA_REQUIRE_SERVER();
-    m_db = std::make_unique<testsupport::TestDatabase>();
+    m_db = std::make_unique<testsupport::SharedDatabase>();
     open(m_c, m_db->settings());
     m_id.clear();
 }

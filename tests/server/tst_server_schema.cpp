@@ -30,14 +30,14 @@ private slots:
     void nullParametersGiveEmptyResult();
 
 private:
-    std::unique_ptr<testsupport::TestDatabase> m_db;
+    std::unique_ptr<testsupport::SharedDatabase> m_db;
     db::Connection m_c;
 };
 
 void TestServerSchema::initTestCase()
 {
     KORVANA_REQUIRE_SERVER();
-    m_db = std::make_unique<testsupport::TestDatabase>();
+    m_db = std::make_unique<testsupport::SharedDatabase>();
     open(m_c, m_db->settings());
 }
 

@@ -33,6 +33,30 @@ private:
     QString m_name;
 };
 
+// The database of one test program: `script` (server/korvana.sql unless told) is installed
+// once, on the first construction, and every construction after that brings it back to the
+// state the script left: rows of earlier tests gone, keys counting from 1 again, and a
+// schema a test changed installed afresh. So a test sees what a fresh database would show
+// it, at the price of a few statements instead of a whole install. One per program and
+// script; dropped when the program ends. A test that keeps a transaction open across its
+// end makes the next construction fail after a few seconds instead of hanging.
+class SharedDatabase
+{
+public:
+    explicit SharedDatabase(const QString &script = korvanaScript());
+    SharedDatabase(const SharedDatabase &) = delete;
+    SharedDatabase &operator=(const SharedDatabase &) = delete;
+
+    const QString &name() const;
+    db::ConnectionSettings settings() const;
+    void runSql(const QString &sql) const;
+
+    struct Installed;
+
+private:
+    Installed &m_installed;
+};
+
 // Runs a script through the mariadb client against `database`; throws std::runtime_error
 // with the client's error output on failure.
 void runScript(const QString &database, const QString &script);

@@ -50,7 +50,7 @@ db::FieldDef field(const QString &name, db::FieldType type)
 // Rows in key order: the keys are the server's, whatever they are.
 struct Catalog
 {
-    testsupport::TestDatabase database {Schema};
+    testsupport::SharedDatabase database {Schema};
     db::Connection connection;
     std::unique_ptr<db::Dataset> dataset;
     std::unique_ptr<db::DataSource> source;

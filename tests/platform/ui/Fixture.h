@@ -35,7 +35,7 @@ inline db::FieldDef fieldDef(const QString &name, db::FieldType type, int size =
 // The server's rows, the datasets over them and their data sources, reloaded per test.
 struct Fixture
 {
-    std::unique_ptr<testsupport::TestDatabase> database;
+    std::unique_ptr<testsupport::SharedDatabase> database;
     std::unique_ptr<db::Connection> connection;
     std::unique_ptr<db::Dataset> trade;
     std::unique_ptr<db::Dataset> person;
@@ -44,7 +44,7 @@ struct Fixture
 
     void create()
     {
-        database = std::make_unique<testsupport::TestDatabase>(QString::fromLatin1(widgetSchema()));
+        database = std::make_unique<testsupport::SharedDatabase>(QString::fromLatin1(widgetSchema()));
         connection = std::make_unique<db::Connection>();
         connection->settings() = database->settings();
         connection->open();
