@@ -5,7 +5,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 
-#include <initializer_list>
+#include <QHash>
+#include <algorithm>
+#include <stdexcept>
 
 TfDBData *fDBData = nullptr;
 
@@ -25,55 +27,45 @@ bool hasCurrentRow(const db::Dataset &ds)
     return ds.isActive() && !ds.isEmpty();
 }
 
-// Closes the details of a master, in order; then, when the master stands on a stored row,
-// opens each of them for the master's key, in the same order. A detail that opens with rows
-// runs its own rule, so deeper levels follow before the next detail opens.
-void reopenDetails(db::Dataset &master, const QString &keyField, const QString &param,
-                   std::initializer_list<db::Dataset *> details)
+[[noreturn]] void badDeclaration(const QString &what)
 {
-    for (db::Dataset *detail : details)
-        detail->close();
-    if (!hasCurrentRow(master) || master.isEditing())
-        return;
-    const QVariant key = master.fieldByName(keyField).value();
-    for (db::Dataset *detail : details) {
-        detail->setParam(param, key);
-        detail->open();
-    }
-}
-
-void reopenWith(db::Dataset &ds, const QString &param, const QVariant &value)
-{
-    ds.close();
-    ds.setParam(param, value);
-    ds.open();
-}
-
-struct MasterKey
-{
-    QString field; // field of the posted row
-    const db::Dataset *master;
-    QString masterKey; // key field of the master
-};
-
-// Copies the masters' current keys into the row being posted. A master without a current
-// row would leave an orphan behind, so the post is refused before anything is copied.
-void copyMasterKeys(db::Dataset &row, std::initializer_list<MasterKey> keys)
-{
-    for (const MasterKey &k : keys) {
-        if (!hasCurrentRow(*k.master))
-            throw db::Error(QStringLiteral("Cannot post %1: %2 has no current row to take %3 from")
-                                .arg(row.name(), k.master->name(), k.field));
-    }
-    for (const MasterKey &k : keys)
-        row.fieldByName(k.field).setValue(k.master->fieldByName(k.masterKey).value());
+    throw std::logic_error(what.toStdString());
 }
 
 } // namespace
 
+// The declared links with the datasets resolved.
+struct TfDBData::Links
+{
+    struct Master
+    {
+        db::Dataset *master;
+        QString masterKey;
+        QString param;
+        QString postedField;
+        dbdata::WithoutMaster without;
+        bool newRowsOnly;
+    };
+    struct Declared
+    {
+        std::vector<Master> masters;
+        std::vector<db::Dataset *> details;
+        QString chooseFirst;
+    };
+    QHash<const db::Dataset *, Declared> of;
+    const std::vector<db::Dataset *> none;
+
+    const Declared *find(const db::Dataset &ds) const
+    {
+        const auto it = of.constFind(&ds);
+        return it == of.constEnd() ? nullptr : &*it;
+    }
+};
+
 TfDBData::TfDBData(db::Connection *connection, QObject *parent)
     : QObject(parent)
     , m_connection(moduleConnection(connection))
+    , m_links(std::make_unique<Links>())
 {
     setObjectName(QStringLiteral("fDBData"));
     const auto &defs = dbdata::definitions();
@@ -108,6 +100,13 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
                   if (rule)
                       (ds->*setter)([this, rule](db::Dataset &d) { (this->*rule)(d); });
               };
+        Links::Declared &declared = m_links->of[ds];
+        for (const dbdata::MasterLink &link : def.masters)
+            declared.masters.push_back({this->*link.master, link.masterKey, link.param,
+                                        link.postedField, link.without, link.newRowsOnly});
+        for (const dbdata::DatasetMember detail : def.details)
+            declared.details.push_back(this->*detail);
+        declared.chooseFirst = def.chooseFirst;
         bind(def.afterScroll, &db::Dataset::setAfterScroll);
         bind(def.beforePost, &db::Dataset::setBeforePost);
         bind(def.afterEdit, &db::Dataset::setAfterEdit);
@@ -122,6 +121,32 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         const double owed = ds.rowValue(raw, debt).toDouble(); // null: nothing owed
         return PaymentSelection.Paid ? owed <= 0 : owed > 0;
     });
+
+    // A master lists what its move reopens, in order (the norms follow the trade too, though
+    // the material norms are not read for it); a detail says how it is keyed. A slip in the
+    // table would silently break a cascade, so it stops the program here.
+    for (auto it = m_links->of.cbegin(); it != m_links->of.cend(); ++it) {
+        const db::Dataset *ds = it.key();
+        for (const Links::Master &m : it->masters) {
+            const Links::Declared *master = m_links->find(*m.master);
+            if (!m.master->findField(m.masterKey)
+                || (!m.postedField.isEmpty() && !ds->findField(m.postedField)))
+                badDeclaration(ds->name() + QStringLiteral(": a link to ") + m.master->name()
+                               + QStringLiteral(" names a field neither has"));
+            const bool listed = std::find(master->details.begin(), master->details.end(), ds)
+                != master->details.end();
+            if (!m.param.isEmpty()
+                && !db::Connection::parameterNames(ds->readSql())
+                        .contains(m.param, Qt::CaseInsensitive))
+                badDeclaration(ds->name() + QStringLiteral(" has no parameter ") + m.param);
+            if (!m.param.isEmpty() && !listed)
+                badDeclaration(ds->name() + QStringLiteral(" is read for ") + m.master->name()
+                               + QStringLiteral(", which does not list it as a detail"));
+            if (!m.postedField.isEmpty() && master->chooseFirst.isEmpty())
+                badDeclaration(m.master->name() + QStringLiteral(" gives keys to ") + ds->name()
+                               + QStringLiteral(" but has no sentence to refuse with"));
+        }
+    }
 
     fDBData = this;
 }
@@ -229,181 +254,202 @@ void TfDBData::OpenAdvertismentMoney(const QDate &firstDay, const QDate &lastDay
 
 void TfDBData::ReopenNorms()
 {
-    if (!hasCurrentRow(*qApartmentPlanning) || !hasCurrentRow(*qWindowGroup))
-        return;
-    const QVariant planning
-        = qApartmentPlanning->fieldByName(QStringLiteral("ApartmentPlanningId")).value();
-    const QVariant kind = qWindowGroup->fieldByName(QStringLiteral("WindowGroupId")).value();
+    applyPlan(PlanDetails({qApartmentWindowMaterial, qApartmentWindowWorkmanSalary}));
+}
 
-    qApartmentWindowMaterial->close();
-    qApartmentWindowMaterial->setParam(QStringLiteral("IDApartmentPlanning"), planning);
-    qApartmentWindowMaterial->setParam(QStringLiteral("IDWindowGroup"), kind);
-    qApartmentWindowMaterial->open();
+// ---------------------------------------------------------------------------- links
 
-    if (!hasCurrentRow(*qWorkmanGroup))
+const std::vector<db::Dataset *> &TfDBData::DetailsOf(const db::Dataset &master) const
+{
+    const Links::Declared *declared = m_links->find(master);
+    return declared ? declared->details : m_links->none;
+}
+
+TfDBData::DetailPlan TfDBData::PlanDetails(const std::vector<db::Dataset *> &details) const
+{
+    using dbdata::WithoutMaster;
+    DetailPlan plan;
+    for (db::Dataset *detail : details) {
+        const Links::Declared *declared = m_links->find(*detail);
+        if (!declared)
+            continue;
+        bool kept = false;
+        bool closed = false;
+        DetailRead read {detail, {}};
+        for (const Links::Master &m : declared->masters) {
+            if (m.param.isEmpty())
+                continue;
+            const bool present = hasCurrentRow(*m.master);
+            QVariant key = present ? m.master->fieldByName(m.masterKey).value() : QVariant();
+            if (m.without == WithoutMaster::Kept && !present)
+                kept = true;
+            else if (m.without == WithoutMaster::Closed && (!present || m.master->isEditing()))
+                closed = true;
+            else if (m.without == WithoutMaster::NoRows && key.isNull())
+                key = 0;
+            if (kept || closed)
+                break;
+            read.params.append({m.param, key});
+        }
+        if (kept)
+            continue;
+        plan.closing.push_back(detail);
+        if (!closed)
+            plan.reading.push_back(std::move(read));
+    }
+    return plan;
+}
+
+void TfDBData::applyPlan(const DetailPlan &plan)
+{
+    for (db::Dataset *detail : plan.closing)
+        detail->close();
+    for (const DetailRead &read : plan.reading) {
+        for (const db::Param &p : read.params)
+            read.detail->setParam(p.name, p.value);
+        read.detail->open();
+    }
+}
+
+void TfDBData::ReopenDetails(db::Dataset &master)
+{
+    applyPlan(PlanDetails(DetailsOf(master)));
+}
+
+void TfDBData::CopyMasterKeys(db::Dataset &row)
+{
+    const Links::Declared *declared = m_links->find(row);
+    if (!declared)
         return;
-    qApartmentWindowWorkmanSalary->close();
-    qApartmentWindowWorkmanSalary->setParam(QStringLiteral("IDApartmentPlanning"), planning);
-    qApartmentWindowWorkmanSalary->setParam(QStringLiteral("IDWindowGroup"), kind);
-    qApartmentWindowWorkmanSalary->setParam(
-        QStringLiteral("IDWorkmanGroup"),
-        qWorkmanGroup->fieldByName(QStringLiteral("WorkmanGroupId")).value());
-    qApartmentWindowWorkmanSalary->open();
+    const bool inserting = row.state() == db::Dataset::State::Insert;
+    std::vector<std::pair<QString, QVariant>> keys;
+    for (const Links::Master &m : declared->masters) {
+        if (m.postedField.isEmpty() || (m.newRowsOnly && !inserting))
+            continue;
+        const QVariant key
+            = hasCurrentRow(*m.master) ? m.master->fieldByName(m.masterKey).value() : QVariant();
+        // A master still being inserted has no key yet: a row stored with none would
+        // belong to nothing and never be seen again.
+        if (key.isNull())
+            throw db::Error(m_links->find(*m.master)->chooseFirst);
+        keys.emplace_back(m.postedField, key);
+    }
+    for (const auto &[field, key] : keys)
+        row.fieldByName(field).setValue(key);
 }
 
 // ---------------------------------------------------------------------------- after scroll
 
 void TfDBData::qAgreementAfterScroll(db::Dataset &DataSet)
 {
-    reopenDetails(
-        DataSet, QStringLiteral("AgreementId"), QStringLiteral("IDAgreement"),
-        {qAgreementWindow, qAgreementPayment, qAgreementWorkman, qAgreementOperationParamColor});
+    ReopenDetails(DataSet);
 }
 
 void TfDBData::qAgreementWindowAfterScroll(db::Dataset &DataSet)
 {
-    reopenDetails(DataSet, QStringLiteral("AgreementWindowId"), QStringLiteral("IDAgreementWindow"),
-                  {qAgreementWindowSizePosition, qAgreementWindowMaterial, qAgreementWindowOtliv,
-                   qAgreementWindowOption, qAgreementWindowOperationParamColor});
+    ReopenDetails(DataSet);
 }
 
 void TfDBData::qAgreementWindowOtlivAfterScroll(db::Dataset &DataSet)
 {
-    reopenDetails(DataSet, QStringLiteral("AgreementWindowOtlivId"),
-                  QStringLiteral("IDAgreementWindowOtliv"), {qAgreementWindowOtlivSizePosition});
+    ReopenDetails(DataSet);
 }
 
+// The norms first, then the kind's positions; without a row, or on a row not stored yet,
+// the positions are read for the key 0, which no kind has, so the list shows nothing
+// rather than another kind's positions.
 void TfDBData::qWindowGroupAfterScroll(db::Dataset &DataSet)
 {
-    ReopenNorms();
-    // Without a row, or on a row not stored yet, the positions are read for the key 0,
-    // which no kind has: the list shows nothing rather than another kind's positions.
-    QVariant key;
-    if (hasCurrentRow(DataSet))
-        key = DataSet.fieldByName(QStringLiteral("WindowGroupId")).value();
-    if (key.isNull())
-        key = 0;
-    reopenWith(*qWindowGroupSizePosition, QStringLiteral("IDWindowGroup"), key);
+    ReopenDetails(DataSet);
 }
 
-void TfDBData::qApartmentPlanningAfterScroll(db::Dataset &)
+void TfDBData::qApartmentPlanningAfterScroll(db::Dataset &DataSet)
 {
-    ReopenNorms();
+    ReopenDetails(DataSet);
 }
 
-void TfDBData::qWorkmanGroupAfterScroll(db::Dataset &)
+void TfDBData::qWorkmanGroupAfterScroll(db::Dataset &DataSet)
 {
-    ReopenNorms();
+    ReopenDetails(DataSet);
 }
 
 void TfDBData::qOtlivGroupAfterScroll(db::Dataset &DataSet)
 {
-    if (!hasCurrentRow(DataSet))
-        return;
-    reopenWith(*qOtlivGroupSizePosition, QStringLiteral("IDOtlivGroup"),
-               DataSet.fieldByName(QStringLiteral("OtlivGroupId")).value());
+    ReopenDetails(DataSet);
 }
 
 void TfDBData::qWorkmanSalaryAfterScroll(db::Dataset &DataSet)
 {
-    if (!hasCurrentRow(DataSet))
-        return;
-    const QVariant workman = DataSet.fieldByName(QStringLiteral("WorkmanId")).value();
-    reopenWith(*qWorkmanConsuption, QStringLiteral("IDWorkman"), workman);
-    reopenWith(*qWorkmanSalaryDetail, QStringLiteral("IDWorkman"), workman);
+    ReopenDetails(DataSet);
 }
 
 // ---------------------------------------------------------------------------- before post
 
 void TfDBData::qAgreementPaymentBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("AgreementId"), qAgreement, QStringLiteral("AgreementId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qAgreementWorkmanBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("AgreementId"), qAgreement, QStringLiteral("AgreementId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qAgreementOperationParamColorBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("AgreementId"), qAgreement, QStringLiteral("AgreementId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qAgreementWindowSizePositionBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("AgreementWindowId"), qAgreementWindow,
-                     QStringLiteral("AgreementWindowId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qAgreementWindowMaterialBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("AgreementWindowId"), qAgreementWindow,
-                     QStringLiteral("AgreementWindowId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qAgreementWindowOperationParamColorBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("AgreementWindowId"), qAgreementWindow,
-                     QStringLiteral("AgreementWindowId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qAgreementWindowOtlivSizePositionBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("AgreementWindowOtlivId"), qAgreementWindowOtliv,
-                     QStringLiteral("AgreementWindowOtlivId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qWindowGroupSizePositionBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(
-        DataSet,
-        {{QStringLiteral("WindowGroupId"), qWindowGroup, QStringLiteral("WindowGroupId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qOtlivGroupSizePositionBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("OtlivGroupId"), qOtlivGroup, QStringLiteral("OtlivGroupId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qApartmentWindowMaterialBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(
-        DataSet,
-        {{QStringLiteral("ApartmentPlanningId"), qApartmentPlanning,
-          QStringLiteral("ApartmentPlanningId")},
-         {QStringLiteral("WindowGroupId"), qWindowGroup, QStringLiteral("WindowGroupId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qApartmentWindowWorkmanSalaryBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(
-        DataSet,
-        {{QStringLiteral("ApartmentPlanningId"), qApartmentPlanning,
-          QStringLiteral("ApartmentPlanningId")},
-         {QStringLiteral("WorkmanGroupId"), qWorkmanGroup, QStringLiteral("WorkmanGroupId")},
-         {QStringLiteral("WindowGroupId"), qWindowGroup, QStringLiteral("WindowGroupId")}});
+    CopyMasterKeys(DataSet);
 }
 
 void TfDBData::qWorkmanConsuptionBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(DataSet,
-                   {{QStringLiteral("WorkmanId"), qWorkmanSalary, QStringLiteral("WorkmanId")}});
+    CopyMasterKeys(DataSet);
 }
 
+// A new workman gets the trade that is current in the trades dataset; a stored one keeps
+// his unless the user chose another in the drop-down (which sets it in the row itself).
 void TfDBData::qWorkmanBeforePost(db::Dataset &DataSet)
 {
-    copyMasterKeys(
-        DataSet,
-        {{QStringLiteral("WorkmanGroupId"), qWorkmanGroup, QStringLiteral("WorkmanGroupId")}});
+    CopyMasterKeys(DataSet);
 }
 
 // ---------------------------------------------------------------------------- edit and post

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawings/ImageTools/Bitmap.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -142,6 +144,32 @@ public:
     // cancelled, so nothing typed is dropped on the way out.
     void PostPendingEdits();
 
+    // ---- master/detail links, as the dataset definitions declare them
+    // A detail to be read again, with the values of its parameters in the order of its links.
+    struct DetailRead
+    {
+        db::Dataset *detail;
+        QList<db::Param> params;
+    };
+    // What the masters' current rows make of `details`: the ones to close, in order, and of
+    // those the ones to read again, in order. Reads the masters only; moves nothing.
+    struct DetailPlan
+    {
+        std::vector<db::Dataset *> closing;
+        std::vector<DetailRead> reading;
+    };
+    DetailPlan PlanDetails(const std::vector<db::Dataset *> &details) const;
+    // The details a move of `master` reopens, in order (empty for a dataset without any).
+    const std::vector<db::Dataset *> &DetailsOf(const db::Dataset &master) const;
+    // After scroll of a master: closes its details, then reads again those its current row
+    // allows. A detail that opens with rows runs its own rule, so deeper levels follow
+    // before the next detail opens.
+    void ReopenDetails(db::Dataset &master);
+    // Before post: the row receives the keys of its masters' current rows. A master without
+    // a current row, or on a row not stored yet, has no key to give: the post is refused
+    // with that master's sentence ("Сначала выберите профессию") before anything is copied.
+    void CopyMasterKeys(db::Dataset &row);
+
     // ---- annotated drawings (uDBDataDrawings.cpp); none of them moves or filters a catalog
     // The drawing of the current contract window, and of the current drip edge (215 wide).
     Bitmap ComposeWindowDrawing();
@@ -207,6 +235,9 @@ public:
 private:
     db::Connection *m_connection;
     std::vector<DatasetEntry> m_entries;
+    struct Links;
+    std::unique_ptr<Links> m_links;
+    void applyPlan(const DetailPlan &plan);
     // Values of windows other than the current one; a child made by the first drawing.
     DrawingValueCache *m_drawingValues = nullptr;
     DrawingValueCache &drawingValues();

@@ -19,6 +19,9 @@ constexpr FieldType Date = FieldType::Date;
 constexpr FieldType Memo = FieldType::Memo;
 constexpr FieldType Blob = FieldType::Blob;
 
+constexpr WithoutMaster NoRows = WithoutMaster::NoRows;
+constexpr WithoutMaster Kept = WithoutMaster::Kept;
+
 constexpr bool Shown = true;
 constexpr bool Hidden = false;
 
@@ -69,6 +72,10 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("name",           Text,  45, "Вид окна",  Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .details = {&T::qApartmentWindowMaterial,
+                     &T::qApartmentWindowWorkmanSalary,
+                     &T::qWindowGroupSizePosition},
+         .chooseFirst = "Сначала выберите вид окна",
          .afterScroll = &T::qWindowGroupAfterScroll},
 
         {.name = "qWindow", .dataset = &T::qWindow, .source = &T::dWindow,
@@ -137,6 +144,10 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "SizePositionId", &T::qSizePosition, "SizePositionId", "name"),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .masters = {
+             {.master = &T::qWindowGroup, .masterKey = "WindowGroupId", .param = "IDWindowGroup",
+              .postedField = "WindowGroupId", .without = NoRows},
+         },
          .beforePost = &T::qWindowGroupSizePositionBeforePost},
 
         {.name = "qMaterial", .dataset = &T::qMaterial, .source = &T::dMaterial,
@@ -177,6 +188,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("name",           Text,  75, "Вид отлива", Shown),
              field("IsDeleted",      Bool,   0, "",           Hidden),
          },
+         .details = {&T::qOtlivGroupSizePosition},
+         .chooseFirst = "Сначала выберите вид отлива",
          .afterScroll = &T::qOtlivGroupAfterScroll},
 
         {.name = "qOtliv", .dataset = &T::qOtliv, .source = &T::dOtliv,
@@ -207,6 +220,10 @@ std::vector<DatasetDefinition> makeDefinitions()
              lookup("SizePositionName",     25, "Название",
                     "SizePositionId", &T::qSizePosition, "SizePositionId", "name"),
          },
+         .masters = {
+             {.master = &T::qOtlivGroup, .masterKey = "OtlivGroupId", .param = "IDOtlivGroup",
+              .postedField = "OtlivGroupId", .without = Kept},
+         },
          .beforePost = &T::qOtlivGroupSizePositionBeforePost},
 
         {.name = "qOffice", .dataset = &T::qOffice, .source = &T::dOffice,
@@ -231,6 +248,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("name",           Text,  25, "Планировка", Shown, "apartment_planning.name"),
              field("IsDeleted",      Bool,   0, "",           Hidden),
          },
+         .details = {&T::qApartmentWindowMaterial, &T::qApartmentWindowWorkmanSalary},
+         .chooseFirst = "Сначала выберите планировку",
          .afterScroll = &T::qApartmentPlanningAfterScroll},
 
         {.name = "qClient", .dataset = &T::qClient, .source = &T::dClient,
@@ -263,6 +282,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("name",           Text,  75, "Профессия", Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .details = {&T::qApartmentWindowMaterial, &T::qApartmentWindowWorkmanSalary},
+         .chooseFirst = "Сначала выберите профессию",
          .afterScroll = &T::qWorkmanGroupAfterScroll},
 
         {.name = "qWorkman", .dataset = &T::qWorkman, .source = &T::dWorkman,
@@ -279,6 +300,10 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("SecondName",     Text,  25, "Имя",       Shown),
              field("LastName",       Text,  25, "Отчество",  Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
+         },
+         .masters = {
+             {.master = &T::qWorkmanGroup, .masterKey = "WorkmanGroupId",
+              .postedField = "WorkmanGroupId", .newRowsOnly = true},
          },
          .beforePost = &T::qWorkmanBeforePost},
 
@@ -357,6 +382,11 @@ std::vector<DatasetDefinition> makeDefinitions()
              // Ours: what is still owed, computed by the server; never written.
              field("Debt",           Float,  0, "Долг",       Hidden),
          },
+         .details = {&T::qAgreementWindow,
+                     &T::qAgreementPayment,
+                     &T::qAgreementWorkman,
+                     &T::qAgreementOperationParamColor},
+         .chooseFirst = "Сначала выберите договор",
          .afterScroll = &T::qAgreementAfterScroll},
 
         {.name = "qAgreementPayment", .dataset = &T::qAgreementPayment,
@@ -371,6 +401,10 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("summa",          Float,  0, "Сумма",     Shown),
              field("AData",          Date,   0, "Дата",      Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
+         },
+         .masters = {
+             {.master = &T::qAgreement, .masterKey = "AgreementId", .param = "IDAgreement",
+              .postedField = "AgreementId"},
          },
          .beforePost = &T::qAgreementPaymentBeforePost},
 
@@ -392,6 +426,15 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "WindowProfileId", &T::qWindowProfile, "WindowProfileId", "name"),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .masters = {
+             {.master = &T::qAgreement, .masterKey = "AgreementId", .param = "IDAgreement"},
+         },
+         .details = {&T::qAgreementWindowSizePosition,
+                     &T::qAgreementWindowMaterial,
+                     &T::qAgreementWindowOtliv,
+                     &T::qAgreementWindowOption,
+                     &T::qAgreementWindowOperationParamColor},
+         .chooseFirst = "Сначала выберите окно договора",
          .afterScroll = &T::qAgreementWindowAfterScroll},
 
         {.name = "qAgreementWindowSizePosition", .dataset = &T::qAgreementWindowSizePosition,
@@ -408,6 +451,11 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "SizePositionId", &T::qSizePosition, "SizePositionId", "name"),
              field("value",          Text,  20, "Значение",  Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
+         },
+         .masters = {
+             {.master = &T::qAgreementWindow, .masterKey = "AgreementWindowId",
+              .param = "IDAgreementWindow",
+              .postedField = "AgreementWindowId"},
          },
          .beforePost = &T::qAgreementWindowSizePositionBeforePost},
 
@@ -427,6 +475,11 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden),
              field("IsPodokonnik",   Bool,   0, "",          Hidden),
              field("IsOtliv",        Bool,   0, "",          Hidden),
+         },
+         .masters = {
+             {.master = &T::qAgreementWindow, .masterKey = "AgreementWindowId",
+              .param = "IDAgreementWindow",
+              .postedField = "AgreementWindowId"},
          },
          .beforePost = &T::qAgreementWindowMaterialBeforePost,
          .afterEdit = &T::qAgreementWindowMaterialAfterEdit,
@@ -452,6 +505,10 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "WorkmanId", &T::qWorkman, "WorkmanId", "WorkmanGroupName", ReadOnly),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .masters = {
+             {.master = &T::qAgreement, .masterKey = "AgreementId", .param = "IDAgreement",
+              .postedField = "AgreementId"},
+         },
          .beforePost = &T::qAgreementWorkmanBeforePost},
 
         {.name = "qAgreementWindowOption", .dataset = &T::qAgreementWindowOption,
@@ -468,6 +525,10 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("xpos",           Int,    0, "",          Shown),
              field("ypos",           Int,    0, "",          Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
+         },
+         .masters = {
+             {.master = &T::qAgreementWindow, .masterKey = "AgreementWindowId",
+              .param = "IDAgreementWindow"},
          }},
 
         {.name = "qAgreementWindowOtliv", .dataset = &T::qAgreementWindowOtliv,
@@ -483,6 +544,12 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("amount",         Int,    0, "Кол-во",    Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .masters = {
+             {.master = &T::qAgreementWindow, .masterKey = "AgreementWindowId",
+              .param = "IDAgreementWindow"},
+         },
+         .details = {&T::qAgreementWindowOtlivSizePosition},
+         .chooseFirst = "Сначала выберите отлив окна",
          .afterScroll = &T::qAgreementWindowOtlivAfterScroll},
 
         {.name = "qAgreementWindowOtlivSizePosition",
@@ -502,6 +569,11 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("value",          Text,  45, "Значение",  Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .masters = {
+             {.master = &T::qAgreementWindowOtliv, .masterKey = "AgreementWindowOtlivId",
+              .param = "IDAgreementWindowOtliv",
+              .postedField = "AgreementWindowOtlivId"},
+         },
          .beforePost = &T::qAgreementWindowOtlivSizePositionBeforePost},
 
         {.name = "qAgreementOperationParamColor", .dataset = &T::qAgreementOperationParamColor,
@@ -519,6 +591,10 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "OperationParamColorId", &T::qOperationParamColor, "OperationParamColorId",
                     "Name"),
              field("IsFinished",     Bool,   0, "Выполнено?", Shown),
+         },
+         .masters = {
+             {.master = &T::qAgreement, .masterKey = "AgreementId", .param = "IDAgreement",
+              .postedField = "AgreementId"},
          },
          .beforePost = &T::qAgreementOperationParamColorBeforePost},
 
@@ -540,6 +616,11 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "Name"),
              field("IsFinished",     Bool,   0, "Выполнено?", Shown),
          },
+         .masters = {
+             {.master = &T::qAgreementWindow, .masterKey = "AgreementWindowId",
+              .param = "IDAgreementWindow",
+              .postedField = "AgreementWindowId"},
+         },
          .beforePost = &T::qAgreementWindowOperationParamColorBeforePost},
 
         // ---------------------------------------------------------------- staff and money
@@ -559,6 +640,13 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("value",          Float,  0, "Значение",  Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .masters = {
+             {.master = &T::qApartmentPlanning, .masterKey = "ApartmentPlanningId",
+              .param = "IDApartmentPlanning",
+              .postedField = "ApartmentPlanningId", .without = Kept},
+             {.master = &T::qWindowGroup, .masterKey = "WindowGroupId", .param = "IDWindowGroup",
+              .postedField = "WindowGroupId", .without = Kept},
+         },
          .beforePost = &T::qApartmentWindowMaterialBeforePost},
 
         {.name = "qApartmentWindowWorkmanSalary", .dataset = &T::qApartmentWindowWorkmanSalary,
@@ -576,6 +664,15 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("value",          Float,  0, "Значение",  Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          },
+         .masters = {
+             {.master = &T::qApartmentPlanning, .masterKey = "ApartmentPlanningId",
+              .param = "IDApartmentPlanning",
+              .postedField = "ApartmentPlanningId", .without = Kept},
+             {.master = &T::qWorkmanGroup, .masterKey = "WorkmanGroupId", .param = "IDWorkmanGroup",
+              .postedField = "WorkmanGroupId", .without = Kept},
+             {.master = &T::qWindowGroup, .masterKey = "WindowGroupId", .param = "IDWindowGroup",
+              .postedField = "WindowGroupId", .without = Kept},
+         },
          .beforePost = &T::qApartmentWindowWorkmanSalaryBeforePost},
 
         {.name = "qWorkmanSalary", .dataset = &T::qWorkmanSalary, .source = &T::dWorkmanSalary,
@@ -591,6 +688,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("LastName",       Text,  25, "Отчество",  Shown),
              field("summa",          Float,  0, "Сумма",     Shown),
          },
+         .details = {&T::qWorkmanConsuption, &T::qWorkmanSalaryDetail},
+         .chooseFirst = "Сначала выберите сотрудника",
          .afterScroll = &T::qWorkmanSalaryAfterScroll},
 
         {.name = "qWorkmanSalaryDetail", .dataset = &T::qWorkmanSalaryDetail,
@@ -608,6 +707,10 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("WindowCount",    Int64,  0, "Кол-во окон", Shown),
              field("Summa",          Float,  0, "Сумма",       Shown),
              field("ADATA",          Date,   0, "Дата",        Shown),
+         },
+         .masters = {
+             {.master = &T::qWorkmanSalary, .masterKey = "WorkmanId", .param = "IDWorkman",
+              .without = Kept},
          }},
 
         {.name = "qWorkmanConsuption", .dataset = &T::qWorkmanConsuption,
@@ -625,6 +728,10 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "MoneyOperationId", &T::qMoneyOperation, "MoneyOperationId", "name"),
              field("summa",          Float,  0, "Сумма",     Shown),
              field("AData",          Date,   0, "Дата",      Shown),
+         },
+         .masters = {
+             {.master = &T::qWorkmanSalary, .masterKey = "WorkmanId", .param = "IDWorkman",
+              .postedField = "WorkmanId", .without = Kept},
          },
          .beforePost = &T::qWorkmanConsuptionBeforePost},
 

@@ -26,6 +26,34 @@ struct ParamRow
     db::FieldType type;
 };
 
+// What a detail shows while a master it is read for stands on no row to read it for.
+enum class WithoutMaster {
+    // Closed, and left closed until the master stands on a stored row again: the master
+    // has no current row, or is editing or inserting one.
+    Closed,
+    // Read for the key 0, which no row has, so it shows nothing: the master has no current
+    // row, or one without a key yet.
+    NoRows,
+    // Left as it is, rows of the last master included: the master has no current row. A
+    // row being inserted is read for as it is, its empty key included.
+    Kept,
+};
+
+// One master of a dataset: whose current row the dataset is read for, and whose key its
+// posted rows receive. The master's move reopens the dataset when `param` is set; a
+// before-post rule copies the key when `postedField` is set.
+struct MasterLink
+{
+    DatasetMember master;
+    QString masterKey; // the master's key field, "AgreementId"
+    QString param = {}; // the read parameter that receives it, "IDAgreement"; empty: not read for it
+    QString postedField = {}; // the posted row's field that receives it; empty: none
+    WithoutMaster without = WithoutMaster::Closed;
+    // A row read for no master (a catalog row) keeps the key it was stored with; only a new
+    // row takes the master's current one.
+    bool newRowsOnly = false;
+};
+
 struct DatasetDefinition
 {
     QString name;
@@ -36,6 +64,11 @@ struct DatasetDefinition
     QString deleteSql; // empty: rows are never deleted
     std::vector<ParamRow> params;
     std::vector<FieldRow> fields;
+    std::vector<MasterLink> masters = {}; // in the order a before-post rule copies their keys
+    // The datasets a move of this one reopens, in order; each has a link to this one.
+    std::vector<DatasetMember> details = {};
+    // Why a post that needs this dataset's current row is refused, in the staff's words.
+    QString chooseFirst = {};
     Rule afterScroll = nullptr;
     Rule beforePost = nullptr;
     Rule afterEdit = nullptr;

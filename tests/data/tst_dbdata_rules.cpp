@@ -83,6 +83,7 @@ private slots:
     void beforePostWithoutMasterRowIsRefused_data();
     void beforePostWithoutMasterRowIsRefused();
     void workmanGetsCurrentTrade();
+    void storedWorkmanKeepsHisTrade();
     void newExpenseGetsSummaryWorkman();
 
     void storedMaterialRowIsEditable();
@@ -402,32 +403,58 @@ void tst_DBDataRules::beforePostGivesMasterKeys()
     }
 }
 
-// A master without a current row has no key to give: the post is refused, the row stays
-// pending and nothing reaches the server.
+// A master without a current row, or on a row not stored yet, has no key to give: the post
+// is refused in the staff's words, the row stays pending and nothing reaches the server.
 void tst_DBDataRules::beforePostWithoutMasterRowIsRefused_data()
 {
+    QTest::addColumn<QString>("dataset");
     QTest::addColumn<QString>("master");
+    QTest::addColumn<bool>("inserting"); // the master is on a new row; otherwise closed
     QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("qAgreementPayment") << u"qAgreement"_s << u"agreement_payment"_s;
+    QTest::newRow("qAgreementPayment") << u"qAgreementPayment"_s << u"qAgreement"_s << false
+                                       << u"agreement_payment"_s << u"Сначала выберите договор"_s;
     QTest::newRow("qAgreementWindowSizePosition")
-        << u"qAgreementWindow"_s << u"agreement_window_size_position"_s;
-    QTest::newRow("qWorkman") << u"qWorkmanGroup"_s << u"workman"_s;
+        << u"qAgreementWindowSizePosition"_s << u"qAgreementWindow"_s << false
+        << u"agreement_window_size_position"_s << u"Сначала выберите окно договора"_s;
+    QTest::newRow("qWorkman") << u"qWorkman"_s << u"qWorkmanGroup"_s << false << u"workman"_s
+                              << u"Сначала выберите профессию"_s;
     QTest::newRow("qApartmentWindowMaterial")
-        << u"qWindowGroup"_s << u"apartment_window_material"_s;
+        << u"qApartmentWindowMaterial"_s << u"qWindowGroup"_s << false
+        << u"apartment_window_material"_s << u"Сначала выберите вид окна"_s;
+    // A row stored with no master could never be seen again.
+    QTest::newRow("qWindowGroupSizePosition, new kind")
+        << u"qWindowGroupSizePosition"_s << u"qWindowGroup"_s << true
+        << u"window_group_size_position"_s << u"Сначала выберите вид окна"_s;
+    QTest::newRow("qOtlivGroupSizePosition, new kind")
+        << u"qOtlivGroupSizePosition"_s << u"qOtlivGroup"_s << true
+        << u"otliv_group_size_position"_s << u"Сначала выберите вид отлива"_s;
+    QTest::newRow("qApartmentWindowMaterial, new planning")
+        << u"qApartmentWindowMaterial"_s << u"qApartmentPlanning"_s << true
+        << u"apartment_window_material"_s << u"Сначала выберите планировку"_s;
+    QTest::newRow("qWorkman, new trade") << u"qWorkman"_s << u"qWorkmanGroup"_s << true
+                                         << u"workman"_s << u"Сначала выберите профессию"_s;
 }
 
 void tst_DBDataRules::beforePostWithoutMasterRowIsRefused()
 {
+    QFETCH(QString, dataset);
     QFETCH(QString, master);
+    QFETCH(bool, inserting);
     QFETCH(QString, table);
+    QFETCH(QString, message);
 
     Started m;
     TfDBData &d = *m.data;
     m.openMarch();
-    db::Dataset *ds = d.DatasetByName(QString::fromLatin1(QTest::currentDataTag()));
+    db::Dataset *ds = d.DatasetByName(dataset);
+    db::Dataset *masterSet = d.DatasetByName(master);
+    if (inserting)
+        d.AddRecord(dbdatatest::sourceOf(d, masterSet));
+    else
+        masterSet->close();
     QVERIFY(ds->isActive());
-    d.DatasetByName(master)->close();
 
     const int before = m.scalar(u"SELECT COUNT(*) FROM `%1`"_s.arg(table)).toInt();
     ds->append();
@@ -436,7 +463,7 @@ void tst_DBDataRules::beforePostWithoutMasterRowIsRefused()
         ds->post();
     } catch (const db::Error &e) {
         refused = true;
-        QVERIFY2(e.message().contains(master), qPrintable(e.message()));
+        QCOMPARE(e.message(), message);
     }
     QVERIFY(refused);
     QCOMPARE(ds->state(), db::Dataset::State::Insert);
@@ -458,6 +485,27 @@ void tst_DBDataRules::workmanGetsCurrentTrade()
     QCOMPARE(value(d.qWorkman, "WorkmanGroupName"), QVariant(u"T2"_s));
     QCOMPARE(m.scalar(u"SELECT WorkmanGroupId FROM workman WHERE FirstName = 'Петров'"_s).toInt(),
              2);
+}
+
+// Editing a stored workman keeps his trade, whichever trade is current; choosing another
+// one in the drop-down (which moves the trades dataset) changes it.
+void tst_DBDataRules::storedWorkmanKeepsHisTrade()
+{
+    Started m;
+    TfDBData &d = *m.data;
+    d.qWorkmanGroup->next(); // T2 current; W1 is of T1
+    QCOMPARE(value(d.qWorkman, "WorkmanGroupId").toInt(), 1);
+
+    d.qWorkman->edit();
+    d.qWorkman->fieldByName(u"LastName"_s).setValue(u"Иванович"_s);
+    d.qWorkman->post();
+    QCOMPARE(value(d.qWorkman, "WorkmanGroupId").toInt(), 1);
+    QCOMPARE(m.scalar(u"SELECT WorkmanGroupId FROM workman WHERE WorkmanId = 1"_s).toInt(), 1);
+
+    d.qWorkman->edit();
+    d.qWorkman->fieldByName(u"WorkmanGroupName"_s).setValue(u"T2"_s);
+    d.qWorkman->post();
+    QCOMPARE(m.scalar(u"SELECT WorkmanGroupId FROM workman WHERE WorkmanId = 1"_s).toInt(), 2);
 }
 
 void tst_DBDataRules::newExpenseGetsSummaryWorkman()
