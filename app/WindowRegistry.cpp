@@ -1,5 +1,10 @@
 #include "app/WindowRegistry.h"
 
+#include "agreements/uAddAgreement.h"
+#include "agreements/uAddClient.h"
+#include "agreements/uAgreement.h"
+#include "agreements/uFilterCondition.h"
+#include "agreements/uFilterPeriod.h"
 #include "app/uAbout.h"
 #include "app/uBasicChild.h"
 #include "app/uMainForm.h"
@@ -21,14 +26,14 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
     static const std::vector<TWindowEntry> windows = {
         {"fMainForm", createWindow<TfMainForm>, Child},
         {"fWindowImage", notBuilt, Dialog},
-        {"fFilterCondition", notBuilt, Dialog},
-        {"fFilterPeriod", notBuilt, Dialog},
+        {"fFilterCondition", createWindow<TfFilterCondition>, Dialog},
+        {"fFilterPeriod", createWindow<TfFilterPeriod>, Dialog},
         {"fOperationParamColor", notBuilt, Child},
         {"fProperties", notBuilt, Dialog},
         {"fChangeReport", notBuilt, Dialog},
-        {"fAddClient", notBuilt, Dialog},
+        {"fAddClient", createWindow<TfAddClient>, Dialog},
         {"fAddWindow", notBuilt, Dialog},
-        {"fAddAgreement", notBuilt, Dialog},
+        {"fAddAgreement", createWindow<TfAddAgreement>, Dialog},
         {"fAddAgreementWindow", notBuilt, Dialog},
         {"fAddAgreementWindowOtliv", notBuilt, Dialog},
         {"fAddOtliv", notBuilt, Dialog},
@@ -36,7 +41,7 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fBasicChild", createWindow<TfBasicChild>, Child},
         {"fReport", notBuilt, Child},
         {"fAbout", createWindow<TfAbout>, Dialog},
-        {"fAgreement", notBuilt, HidingChild},
+        {"fAgreement", createWindow<TfAgreement>, HidingChild},
         {"fWindow", notBuilt, HidingChild},
         {"fOtliv", notBuilt, Child},
         {"fOtlivGroupSizePosition", notBuilt, Child},

@@ -496,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(!windows.find<TfAbout>(QStringLiteral("fBasicChild"))); // another class
         QVERIFY(!windows.find<QWidget>(QStringLiteral("fNoSuchWindow")));
         QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                                 windows.get<QWidget>(QStringLiteral("fAgreement")));
+                                 windows.get<QWidget>(QStringLiteral("fNoSuchWindow")));
     }
 
     void reportDesignerOpensModally()

@@ -119,7 +119,8 @@ private Q_SLOTS:
         // until the message loop shows the main window.
         QVERIFY(fDBData->qOffice->isActive());
         QVERIFY(fDBData->qWorkman->isActive());
-        QVERIFY(!fDBData->qAgreement->isActive());
+        // The contract register opened its list for the start-up period when it was made.
+        QVERIFY(fDBData->qAgreement->isActive());
         QCOMPARE(fMainForm, program.MainForm.get());
         QCOMPARE(fBasicChild, program.Windows.find<TfBasicChild>(QStringLiteral("fBasicChild")));
         QCOMPARE(fAbout, program.Windows.find<TfAbout>(QStringLiteral("fAbout")));

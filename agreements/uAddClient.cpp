@@ -1,0 +1,106 @@
+#include "agreements/uAddClient.h"
+
+#include "agreements/DialogStrip.h"
+#include "data/uDBData.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Look.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfAddClient *fAddClient = nullptr;
+
+TfAddClient::TfAddClient(TfDBData &data, QWidget *parent)
+    : QDialog(parent)
+    , DBData(data)
+{
+    setObjectName(QStringLiteral("fAddClient"));
+    setWindowTitle(QStringLiteral("fAddClient"));
+    setFont(ui::uiFont(QStringLiteral("Arial"), 8));
+    MakeFixedDialog(this, 409, 228);
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(8, 8, 8, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    const auto box = [&](const char *name, const char *field, const QString &label, int width,
+                         int row, int column, int span = 1) {
+        auto *edit = new ui::DBEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setDataSource(DBData.dClient);
+        edit->setDataField(QLatin1String(field));
+        edit->setFixedWidth(width);
+        grid->addWidget(new QLabel(label, this), row, column, 1, span);
+        grid->addWidget(edit, row + 1, column, 1, span, Qt::AlignLeft);
+        return edit;
+    };
+    DBEditEh1 = box("DBEditEh1", "FirstName", QStringLiteral("Фамилия"), 121, 0, 0, 2);
+    DBEditEh2 = box("DBEditEh2", "SecondName", QStringLiteral("Имя"), 121, 0, 2, 2);
+    DBEditEh3 = box("DBEditEh3", "LastName", QStringLiteral("Отчество"), 121, 0, 4, 2);
+    DBEditEh4 = box("DBEditEh4", "Street", QStringLiteral("Улица"), 169, 2, 0, 2);
+    DBEditEh5 = box("DBEditEh5", "Home", QStringLiteral("Дом"), 33, 2, 2);
+    DBEditEh6 = box("DBEditEh6", "Apartment", QStringLiteral("Кв."), 33, 2, 3);
+    DBEditEh7 = box("DBEditEh7", "Entrance", QStringLiteral("Под."), 33, 2, 4);
+    DBEditEh8 = box("DBEditEh8", "FLOOR", QStringLiteral("Эт."), 33, 2, 5);
+    DBEditEh9 = box("DBEditEh9", "PhoneHome", QStringLiteral("Телефон домашний"), 121, 4, 0, 2);
+    DBEditEh10 = box("DBEditEh10", "PhoneMobile", QStringLiteral("Телефон сотовый"), 121, 4, 2, 2);
+    DBEditEh9->setFixedHeight(57);
+    DBEditEh10->setFixedHeight(57);
+    DBEditEh9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DBEditEh10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    QWidget *strip = AddDialogStrip(this, &Button1, "Button1", &Button2, "Button2");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(strip);
+
+    QWidget *order[] = {DBEditEh1, DBEditEh2, DBEditEh3, DBEditEh4,  DBEditEh5, DBEditEh6,
+                        DBEditEh7, DBEditEh8, DBEditEh9, DBEditEh10, Button1,   Button2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    if (!fAddClient)
+        fAddClient = this;
+}
+
+TfAddClient::~TfAddClient()
+{
+    if (fAddClient == this)
+        fAddClient = nullptr;
+}
+
+void TfAddClient::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DBEditEh1->setFocus();
+}
+
+void TfAddClient::Button1Click()
+{
+    // A refused post is shown by the caller's guard and leaves the dialog open on the row.
+    if (DBData.qClient->isEditing())
+        DBData.qClient->post();
+    accept();
+}
+
+void TfAddClient::Button2Click()
+{
+    if (DBData.qClient->isEditing())
+        DBData.qClient->cancel();
+    QDialog::reject();
+}
+
+void TfAddClient::reject()
+{
+    // Escape is "Отмена": the customer row is not left half-entered.
+    ui::guarded([this] { Button2Click(); }, this);
+}

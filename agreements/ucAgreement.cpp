@@ -1,0 +1,101 @@
+#include "agreements/ucAgreement.h"
+
+#include "agreements/PanelHooks.h"
+#include "agreements/uAddAgreement.h"
+#include "data/uDBData.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+
+namespace {
+
+bool hasContract(const TfDBData &data)
+{
+    const db::Dataset &contracts = *data.qAgreement;
+    return contracts.isActive() && !contracts.isEmpty();
+}
+
+} // namespace
+
+TfcAgreement::TfcAgreement(TfDBData &data, QWidget *parent)
+    : TfcPanel(data, QStringLiteral("Договор"), "DBGridEh1", data.dAgreement, parent)
+    , DBGridEh1(grid())
+{
+    setObjectName(QStringLiteral("fcAgreement"));
+    ui::GridColumn mark = ui::GridColumn::of(QStringLiteral("IsSelected"), QString(), 20);
+    mark.fixedWidth = true;
+    ui::GridColumn summa = ui::GridColumn::of(QStringLiteral("summa"));
+    summa.footers[0] = ui::FooterValue::sum(); // what the shown contracts come to
+    QList<ui::GridColumn> columns {mark};
+    for (const char *name :
+         {"Number", "OfficeName", "ApartmentPlanningName", "FirstName", "SecondName", "LastName",
+          "Street", "Home", "Apartment", "Entrance", "Floor", "PhoneMobile", "PhoneHome"})
+        columns << ui::GridColumn::of(QLatin1String(name));
+    columns << summa << ui::GridColumn::of(QStringLiteral("AData"))
+            << ui::GridColumn::of(QStringLiteral("DataFolder"));
+    DBGridEh1->setColumns(columns);
+    DBGridEh1->setTitleHeight(24);
+    DBGridEh1->setFooterRowCount(2);
+    DBGridEh1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    ToolButton1 = addButton("ToolButton1", QStringLiteral("Редактировать"), 28,
+                            [this] { ToolButton1Click(); });
+    ToolButton2
+        = addButton("ToolButton2", QStringLiteral("Свойства"), 11, [this] { ToolButton2Click(); });
+    tbAddAgreement = addButton("tbAddAgreement", QStringLiteral("Новый"), 1,
+                               [this] { tbAddAgreementClick(); });
+    tbDelAgreement = addButton("tbDelAgreement", QStringLiteral("Удалить"), 5,
+                               [this] { tbDelAgreementClick(); });
+}
+
+QString TfcAgreement::DeleteQuestion()
+{
+    return QStringLiteral("Внимание!\n\nВы пытаетесь удалить договор!\n\n"
+                          "Для отмены нажмите Нет, чтобы продолжения нажмите Да.\n\n"
+                          "Продолжить?");
+}
+
+void TfcAgreement::ToolButton1Click()
+{
+    if (!fAddAgreement || !hasContract(DBData))
+        return;
+    fAddAgreement->EditMode = true;
+    ui::execDialog(*fAddAgreement);
+}
+
+void TfcAgreement::ToolButton2Click()
+{
+    if (!PanelHooks.ShowOperationStatus) {
+        ShowNotReady(this, QStringLiteral("Операции по договору"));
+        return;
+    }
+    PanelHooks.ShowOperationStatus(QStringLiteral("Операции по договору"),
+                                   DBData.dAgreementOperationParamColor);
+}
+
+void TfcAgreement::tbAddAgreementClick()
+{
+    // With the list closed (a failed reopen) there is no row the editor could fill.
+    if (!fAddAgreement || !DBData.qAgreement->isActive())
+        return;
+    DBData.AddRecord(DBData.dAgreement);
+    fAddAgreement->EditMode = false;
+    ui::execDialog(*fAddAgreement);
+}
+
+void TfcAgreement::tbDelAgreementClick()
+{
+    if (!hasContract(DBData))
+        return;
+    ui::DialogRequest question;
+    question.kind = ui::DialogKind::Question;
+    question.parent = this;
+    question.title = QApplication::applicationDisplayName();
+    question.text = DeleteQuestion();
+    question.icon = QMessageBox::Information;
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    if (ui::showDialog(question).button != QMessageBox::Yes)
+        return;
+    DBData.DelRecord(DBData.dAgreement);
+}

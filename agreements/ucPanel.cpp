@@ -1,0 +1,77 @@
+#include "agreements/ucPanel.h"
+
+#include "data/ImageList24x24.h"
+#include "data/uDBData.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Look.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfcPanel::TfcPanel(TfDBData &data, const QString &caption, const char *gridName,
+                   db::DataSource *source, QWidget *parent)
+    : QWidget(parent)
+    , DBData(data)
+{
+    GroupBox1 = new QGroupBox(caption, this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+
+    m_grid = new ui::DBGrid(GroupBox1);
+    m_grid->setObjectName(QLatin1String(gridName));
+    m_grid->setEditButtonsAlwaysShown(true);
+    m_grid->setDropDownShowTitles(true);
+    m_grid->setDropDownSizable(true);
+    m_grid->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    m_grid->setDataSource(source);
+    m_grid->installEventFilter(this);
+
+    ToolBar1 = new QToolBar(GroupBox1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setOrientation(Qt::Vertical);
+    ToolBar1->setIconSize(TImageList::Size);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+
+    auto *inner = new QHBoxLayout(GroupBox1);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    inner->addWidget(m_grid, 1);
+    inner->addWidget(ToolBar1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(GroupBox1);
+}
+
+QToolButton *TfcPanel::addButton(const char *name, const QString &hint, int image,
+                                 std::function<void()> handler)
+{
+    auto *b = new QToolButton(ToolBar1);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    ToolBar1->addWidget(b);
+    if (handler)
+        ui::connectGuarded(b, &QToolButton::clicked, this, std::move(handler));
+    return b;
+}
+
+bool TfcPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const db::Dataset *ds = m_grid->dataset();
+        if (enter && !m_grid->cellEditor() && !(ds && ds->isEditing()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QGroupBox;
+class QToolBar;
+class QToolButton;
+class TfDBData;
+
+namespace db {
+class DataSource;
+}
+namespace ui {
+class DBGrid;
+}
+
+// The shape every contract panel shares: a group box that fills the panel and bears its
+// caption, a grid over one data source of the data module filling the box, and at the
+// box's right edge a vertical tool bar of flat buttons (31 x 30, pictures of the image
+// list, hints shown). The panels keep no rows: every instance of a panel binds to the
+// same data source, so two instances show the same rows.
+class TfcPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    TfDBData &DBData;
+    QGroupBox *GroupBox1;
+    QToolBar *ToolBar1;
+
+    // The panel's grid, whatever its given name.
+    ui::DBGrid *grid() const { return m_grid; }
+
+protected:
+    TfcPanel(TfDBData &data, const QString &caption, const char *gridName, db::DataSource *source,
+             QWidget *parent);
+
+    QToolButton *addButton(const char *name, const QString &hint, int image,
+                           std::function<void()> handler);
+
+    // Enter posts the row being edited or inserted (a cell being edited is written to its
+    // field first); on a row that is not being edited it does nothing, instead of the data
+    // layer's "not in edit mode" error a habitual Enter would raise.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ui::DBGrid *m_grid;
+};
