@@ -183,6 +183,11 @@ public:
     // qAgreementWindowOtliv with its own values; no cursor moves.
     Bitmap WindowDrawingForRow(int visibleRow);
     Bitmap OtlivDrawingForRow(int visibleRow);
+    // The layouts of the current window kind and drip-edge kind: the kind's first picture
+    // drawn as a contract window (or drip edge) would be, with the names of the kind's
+    // positions where their values will go, the coordinates as they are being typed.
+    Bitmap ComposeWindowGroupLayout();
+    Bitmap ComposeOtlivGroupLayout();
 
     // ---- rules bound to the datasets
     void qAgreementAfterScroll(db::Dataset &DataSet);

@@ -41,16 +41,6 @@ struct WindowValues
     std::vector<PlacedOption> options;
 };
 
-// Half of an option's extent, rounded to the nearest integer with a half going to the even
-// neighbour: 21 gives 10, 23 gives 12.
-int halfToEven(int extent)
-{
-    int half = extent / 2;
-    if (extent % 2 != 0 && half % 2 != 0)
-        ++half;
-    return half;
-}
-
 bool sameKey(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -202,6 +192,30 @@ DrawingValueCache &TfDBData::drawingValues()
 
 namespace {
 
+// A position's value in the catalog as it stands, what is being typed into it included.
+QVariant positionValue(const db::Dataset &positions, int rawRow, const QString &field)
+{
+    const int index = positions.fieldByName(field).index();
+    const int shown = positions.visibleRowOfRaw(rawRow);
+    return shown >= 0 ? positions.valueAt(shown, index) : positions.rowValue(rawRow, index);
+}
+
+// The place and turn of a position's label; a position that is gone gives (0, 0),
+// unturned.
+TWindowSize positionLabel(const db::Dataset &positions, const QVariant &sizePositionId)
+{
+    TWindowSize label;
+    const int row = positions.findRow(u"SizePositionId"_s, sizePositionId);
+    if (row >= 0) {
+        label.XPos = positionValue(positions, row, u"xpos"_s).toInt();
+        label.OX = positionValue(positions, row, u"ox"_s).toBool();
+        label.YPos = positionValue(positions, row, u"ypos"_s).toInt();
+        label.OY = positionValue(positions, row, u"oy"_s).toBool();
+        label.Angle = positionValue(positions, row, u"angle"_s).toInt();
+    }
+    return label;
+}
+
 // The picture with its labels and options, as one window's drawing.
 Bitmap composeWindow(TfDBData &m, const QString &windowId, const WindowValues &values)
 {
@@ -210,22 +224,8 @@ Bitmap composeWindow(TfDBData &m, const QString &windowId, const WindowValues &v
 
     QList<TWindowSize> labels;
     labels.reserve(qsizetype(values.sizes.size()));
-    const db::Dataset &positions = *m.qSizePosition;
-    const int xpos = positions.fieldByName(u"xpos"_s).index();
-    const int ox = positions.fieldByName(u"ox"_s).index();
-    const int ypos = positions.fieldByName(u"ypos"_s).index();
-    const int oy = positions.fieldByName(u"oy"_s).index();
-    const int angle = positions.fieldByName(u"angle"_s).index();
     for (const SizeValue &size : values.sizes) {
-        TWindowSize label; // a position that is gone paints its value at (0, 0), unturned
-        const int row = positions.findRow(u"SizePositionId"_s, size.sizePositionId);
-        if (row >= 0) {
-            label.XPos = positions.rowValue(row, xpos).toInt();
-            label.OX = positions.rowValue(row, ox).toBool();
-            label.YPos = positions.rowValue(row, ypos).toInt();
-            label.OY = positions.rowValue(row, oy).toBool();
-            label.Angle = positions.rowValue(row, angle).toInt();
-        }
+        TWindowSize label = positionLabel(*m.qSizePosition, size.sizePositionId);
         label.Value = size.value;
         labels << label;
     }
@@ -239,7 +239,7 @@ Bitmap composeWindow(TfDBData &m, const QString &windowId, const WindowValues &v
         Bitmap o = PictureFromRowByKey(*m.dWindowOption, u"WindowOptionId"_s,
                                        option.windowOptionId.toString(), u"OptionImage"_s);
         o.setTransparent(true);
-        drawing.draw(option.x - halfToEven(o.width()), option.y - halfToEven(o.height()), o);
+        drawing.draw(option.x - HalfToEven(o.width()), option.y - HalfToEven(o.height()), o);
     }
     return EnsureBitmapNotEmpty(std::move(drawing));
 }
@@ -392,4 +392,70 @@ Bitmap TfDBData::ComposeAllOtlivDrawings()
         }
     }
     return EnsureBitmapNotEmpty(std::move(all));
+}
+
+namespace {
+
+// The current row's key of a kind catalog; null without one.
+QVariant currentKind(const db::Dataset &kinds, const QString &keyField)
+{
+    if (!kinds.isActive() || kinds.isEmpty())
+        return {};
+    return kinds.valueAt(kinds.recNo(), kinds.fieldByName(keyField).index());
+}
+
+// The key of the first picture of a kind in a picture catalog; empty when it has none.
+QString firstPictureOf(const db::Dataset &catalog, const QString &keyField,
+                       const QString &kindField, const QVariant &kind)
+{
+    if (!catalog.isActive() || kind.isNull())
+        return {};
+    const int key = catalog.fieldByName(keyField).index();
+    const int kindIndex = catalog.fieldByName(kindField).index();
+    for (int row = 0; row < catalog.rawRowCount(); ++row)
+        if (sameKey(catalog.rowValue(row, kindIndex), kind))
+            return catalog.rowValue(row, key).toString();
+    return {};
+}
+
+// The assigned positions of the kind, in their order, each with its name as the value:
+// the ones without a position (a row still being entered, a position gone) are left out.
+std::vector<SizeValue> assignedPositions(const db::Dataset &assignments, const QString &param,
+                                         const QVariant &kind, const db::Dataset &positions)
+{
+    std::vector<SizeValue> sizes;
+    if (!detailsBelongTo(assignments, param, kind))
+        return sizes;
+    const int id = assignments.fieldByName(u"SizePositionId"_s).index();
+    for (int row = 0; row < assignments.recordCount(); ++row) {
+        const QVariant position = assignments.valueAt(row, id);
+        const int found = position.isNull() ? -1 : positions.findRow(u"SizePositionId"_s, position);
+        if (found >= 0)
+            sizes.push_back({position, positionValue(positions, found, u"name"_s).toString()});
+    }
+    return sizes;
+}
+
+} // namespace
+
+Bitmap TfDBData::ComposeWindowGroupLayout()
+{
+    const QVariant kind = currentKind(*qWindowGroup, u"WindowGroupId"_s);
+    WindowValues values;
+    values.sizes = assignedPositions(*qWindowGroupSizePosition, u"IDWindowGroup"_s, kind,
+                                     *qSizePosition);
+    return composeWindow(*this, firstPictureOf(*qWindow, u"WindowId"_s, u"WindowGroupId"_s, kind),
+                         values);
+}
+
+Bitmap TfDBData::ComposeOtlivGroupLayout()
+{
+    const QVariant kind = currentKind(*qOtlivGroup, u"OtlivGroupId"_s);
+    const std::vector<SizeValue> sizes = assignedPositions(
+        *qOtlivGroupSizePosition, u"IDOtlivGroup"_s, kind, *qSizePosition);
+    std::optional<QString> value;
+    if (!sizes.empty())
+        value = sizes.front().value;
+    return composeOtliv(*this, firstPictureOf(*qOtliv, u"OtlivId"_s, u"OtlivGroupId"_s, kind),
+                        value);
 }

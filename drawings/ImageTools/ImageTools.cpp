@@ -228,6 +228,14 @@ void AppendBitmapRight(const Bitmap &part, Bitmap &whole)
     whole.draw(w, 0, part);
 }
 
+int HalfToEven(int extent)
+{
+    int half = extent / 2;
+    if (extent % 2 != 0 && half % 2 != 0)
+        ++half;
+    return half;
+}
+
 Bitmap LoadBitmapFile(const QString &path)
 {
     QFile file(path);

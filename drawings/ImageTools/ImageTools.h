@@ -56,6 +56,10 @@ void DrawSizeLabels(const Bitmap &picture, Bitmap &target, QList<TWindowSize> si
 void AppendBitmapBelow(const Bitmap &part, Bitmap &whole);
 void AppendBitmapRight(const Bitmap &part, Bitmap &whole);
 
+// Half of an extent, rounded to the nearest integer with a half going to the even
+// neighbour (21 gives 10, 23 gives 12): how option pictures are centred on a point.
+int HalfToEven(int extent);
+
 // The font of the labels: the closest installed face to "MS Sans Serif", 8 points.
 QFont SizeLabelFont();
 

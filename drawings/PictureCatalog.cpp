@@ -1,0 +1,86 @@
+#include "drawings/PictureCatalog.h"
+
+#include "data/ImageList24x24.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Look.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &hint, int image)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+AddDeleteBar buildAddDeleteBar(QWidget *parent, const QString &barName, const QString &addName,
+                               const QString &delName)
+{
+    AddDeleteBar b;
+    b.bar = new QToolBar(parent);
+    b.bar->setObjectName(barName);
+    b.bar->setOrientation(Qt::Vertical);
+    b.bar->setIconSize(TImageList::Size);
+    b.bar->setMovable(false);
+    b.bar->setFloatable(false);
+    b.add = toolButton(b.bar, addName, QStringLiteral("Новый"), 1);
+    b.del = toolButton(b.bar, delName, QStringLiteral("Удалить"), 5);
+    return b;
+}
+
+PictureCatalogFrame buildPictureCatalog(QWidget *window, const PictureCatalogNames &names)
+{
+    PictureCatalogFrame f;
+    window->setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+
+    f.group = new QGroupBox(names.title, window);
+    f.group->setObjectName(names.group);
+
+    f.grid = new ui::DBGrid(f.group);
+    f.grid->setObjectName(QStringLiteral("DBGridEh1"));
+    f.grid->setFitColumns(true);
+    f.grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    f.grid->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+
+    const AddDeleteBar bar = buildAddDeleteBar(f.group, names.bar, names.add, names.del);
+    f.bar = bar.bar;
+    f.add = bar.add;
+    f.del = bar.del;
+
+    auto *inner = new QHBoxLayout(f.group);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    inner->addWidget(f.grid, 1);
+    inner->addWidget(f.bar);
+
+    auto *outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(f.group);
+    return f;
+}
+
+QImage keyedImage(const Bitmap &picture)
+{
+    QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xffffff) == (Bitmap::TransparentColor & 0xffffff))
+                line[x] = 0;
+    }
+    return image;
+}
