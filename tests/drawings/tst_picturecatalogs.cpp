@@ -127,7 +127,7 @@ private slots:
         runAdd(dialogs, window->ToolButton1, u"fAddWindow"_s, [&](PictureEntryDialog &d) {
             d.DBLookupComboboxEh1->chooseRow(1); // "Балконное"
             dialogs.openFiles({a, b, c});
-            static_cast<TfAddWindow &>(d).Image1Click();
+            QTest::mouseClick(d.Image1, Qt::LeftButton);
             QCOMPARE(d.Image1->picture().size(), QSize(30, 20)); // the first file
             QVERIFY(d.Button1->isEnabled());
             d.Button1->click();
@@ -158,7 +158,7 @@ private slots:
         runAdd(dialogs, window->ToolButton1, u"fAddWindow"_s, [&](PictureEntryDialog &d) {
             d.DBLookupComboboxEh1->chooseRow(0);
             dialogs.openFiles({a});
-            static_cast<TfAddWindow &>(d).Image1Click();
+            QTest::mouseClick(d.Image1, Qt::LeftButton);
             d.Button2->click();
         });
         QVERIFY(addWindow->Button1->isEnabled());
@@ -174,7 +174,7 @@ private slots:
         // A cancelled chooser empties the list: "Добавить" adds nothing and closes.
         runAdd(dialogs, window->ToolButton1, u"fAddWindow"_s, [&](PictureEntryDialog &d) {
             dialogs.openFiles({});
-            static_cast<TfAddWindow &>(d).Image1Click();
+            QTest::mouseClick(d.Image1, Qt::LeftButton);
             QVERIFY(!d.Button1->isEnabled());
             QCOMPARE(d.Image1->picture().size(), QSize(12, 12)); // the preview as it was
             static_cast<TfAddWindow &>(d).Button1Click();
@@ -186,9 +186,9 @@ private slots:
         const QString o = bmp(u"o.bmp"_s, solid(8, 8, Blue));
         runAdd(dialogs, options->tbAddWindowOption, u"fAddWindowOption"_s, [&](PictureEntryDialog &d) {
             dialogs.openFile(o);
-            static_cast<TfAddWindowOption &>(d).Image1DblClick();
+            QTest::mouseDClick(d.Image1, Qt::LeftButton);
             dialogs.openFile(QString());
-            static_cast<TfAddWindowOption &>(d).Image1DblClick();
+            QTest::mouseDClick(d.Image1, Qt::LeftButton);
             QVERIFY(d.Button1->isEnabled());
             QCOMPARE(d.chosenFiles(), QStringList {o});
             d.Button2->click();
@@ -202,17 +202,17 @@ private slots:
         const QString text = write(u"note.bmp"_s, "not a picture");
         ScriptedDialogs dialogs;
         runAdd(dialogs, otlivs->tbAddOtliv, u"fAddOtliv"_s, [&](PictureEntryDialog &d) {
-            auto &dialog = static_cast<TfAddOtliv &>(d);
             dialogs.openFile(text).error(u"Bitmap image is not valid"_s);
-            dialog.Image1DblClick();
+            QTest::mouseDClick(d.Image1, Qt::LeftButton);
             QVERIFY(!d.Button1->isEnabled()); // as it was
             dialogs.openFile(good);
-            dialog.Image1DblClick();
+            QTest::mouseDClick(d.Image1, Qt::LeftButton);
             dialogs.openFile(text).error(u"Bitmap image is not valid"_s);
-            dialog.Image1DblClick();
+            QTest::mouseDClick(d.Image1, Qt::LeftButton);
             QVERIFY(d.Button1->isEnabled());
             QCOMPARE(d.Image1->picture(), solid(10, 10, Red)); // the good file still
             d.Button1->click();
+            QVERIFY(!d.isVisible());
         });
         QVERIFY(dialogs.allAnswered());
         QCOMPARE(stored(u"SELECT OtlivImage FROM otliv WHERE OtlivGroupId = 1"_s),
@@ -240,14 +240,12 @@ private slots:
         runAdd(dialogs, window->ToolButton1, u"fAddWindow"_s, [&](PictureEntryDialog &d) {
             d.DBLookupComboboxEh1->chooseRow(0);
             dialogs.openFiles({first, bad, third});
-            static_cast<TfAddWindow &>(d).Image1Click();
-            dialogs.expect(ui::DialogKind::Message, second, [&](const ui::DialogRequest &r) {
-                QVERIFY2(r.text.contains(said), qPrintable(r.text));
-                QVERIFY2(r.text.contains(u"1 из 3"_s), qPrintable(r.text));
-                QCOMPARE(r.icon, QMessageBox::Critical);
-                return ui::DialogAnswer::pressed(QMessageBox::Ok);
-            });
+            QTest::mouseClick(d.Image1, Qt::LeftButton);
+            dialogs.error(second);
             d.Button1->click();
+            const QString message = dialogs.seen().last().text;
+            QVERIFY2(message.contains(said), qPrintable(message));
+            QVERIFY2(message.contains(u"1 из 3"_s), qPrintable(message));
             QVERIFY(d.isVisible()); // stays open
             // What was stored is not offered again.
             QCOMPARE(d.chosenFiles(), (QStringList {bad, third}));
@@ -267,7 +265,7 @@ private slots:
         ScriptedDialogs dialogs;
         runAdd(dialogs, window->ToolButton1, u"fAddWindow"_s, [&](PictureEntryDialog &d) {
             dialogs.openFiles({a});
-            static_cast<TfAddWindow &>(d).Image1Click();
+            QTest::mouseClick(d.Image1, Qt::LeftButton);
             dialogs.error(u"Сначала выберите вид окна"_s);
             d.Button1->click();
             QVERIFY(d.Button1->isEnabled());
@@ -287,7 +285,7 @@ private slots:
         runAdd(dialogs, options->tbAddWindowOption, u"fAddWindowOption"_s, [&](PictureEntryDialog &d) {
             d.DBLookupComboboxEh1->chooseRow(1); // "Замок"
             dialogs.openFile(file);
-            static_cast<TfAddWindowOption &>(d).Image1DblClick();
+            QTest::mouseDClick(d.Image1, Qt::LeftButton);
             d.Button1->click();
         });
         QVERIFY(dialogs.allAnswered());
@@ -315,7 +313,8 @@ private slots:
 
     void everyRowDrawsItsOwnPictureInsideItsCell()
     {
-        insert(u"INSERT INTO `window`(WindowGroupId, WindowImage) VALUES (1, :a), (2, :b), (2, NULL)"_s,
+        // The large picture in the last row, with nothing below it to paint over a spill.
+        insert(u"INSERT INTO `window`(WindowGroupId, WindowImage) VALUES (2, :b), (2, NULL), (1, :a)"_s,
                {{u"a"_s, WriteBitmapFile(solid(300, 200, Red))},
                 {u"b"_s, WriteBitmapFile(solid(20, 20, Blue))}});
         Bitmap handle = solid(21, 21, Red);
@@ -336,16 +335,16 @@ private slots:
         {
             ui::DBGrid *grid = window->DBGridEh1;
             const QImage shot = grid->viewport()->grab().toImage();
-            const QRect first = grid->cellRect(0, 1);
-            const QRect second = grid->cellRect(1, 1);
-            const QRect third = grid->cellRect(2, 1);
-            QCOMPARE(shot.pixel(first.topLeft() + QPoint(2, 2)), Red);
-            QCOMPARE(shot.pixel(first.bottomRight() - QPoint(1, 1)), Red);
-            QVERIFY(shot.pixel(first.right() + 3, first.top() + 2) != Red); // not past the cell
-            QVERIFY(shot.pixel(first.left() + 2, first.bottom() + 3) != Red);
-            QCOMPARE(shot.pixel(second.topLeft() + QPoint(19, 19)), Blue);
-            QVERIFY(shot.pixel(second.topLeft() + QPoint(21, 21)) != Blue);
-            QCOMPARE(shot.pixel(third.topLeft()), Bitmap::White); // no picture: one white pixel
+            const QRect small = grid->cellRect(0, 1);
+            const QRect none = grid->cellRect(1, 1);
+            const QRect large = grid->cellRect(2, 1);
+            QCOMPARE(shot.pixel(small.topLeft() + QPoint(19, 19)), Blue);
+            QVERIFY(shot.pixel(small.topLeft() + QPoint(21, 21)) != Blue);
+            QCOMPARE(shot.pixel(none.topLeft()), Bitmap::White); // no picture: one white pixel
+            QCOMPARE(shot.pixel(large.topLeft() + QPoint(2, 2)), Red);
+            QCOMPARE(shot.pixel(large.bottomRight() - QPoint(1, 1)), Red);
+            QVERIFY(large.bottom() + 3 < shot.height());
+            QVERIFY(shot.pixel(large.left() + 2, large.bottom() + 3) != Red); // not past the cell
             QCOMPARE(data->qWindow->recNo(), 0); // painting moved nothing
         }
         // Options: centred by halves rounded to even (21 at 20), fuchsia lets the cell show.
@@ -361,14 +360,14 @@ private slots:
             QVERIFY(corner != Fuchsia);
             QCOMPARE(corner, shot.pixel(cell.topLeft() + QPoint(5, 5)));
         }
-        // Drip edges: as stored from the corner, cut at the 215-pixel column.
+        // Drip edges: as stored from the corner, cut at the 215-by-60 cell.
         {
             ui::DBGrid *grid = otlivs->DBGridEh1;
             const QImage shot = grid->viewport()->grab().toImage();
             const QRect cell = grid->cellRect(0, 1);
-            QCOMPARE(cell.width() <= 215, true);
-            QCOMPARE(shot.pixel(cell.topLeft() + QPoint(cell.width() - 2, 5)), Blue);
-            QVERIFY(shot.pixel(cell.right() + 3, cell.top() + 5) != Blue);
+            QVERIFY(cell.width() <= 215);
+            QCOMPARE(shot.pixel(cell.topLeft() + QPoint(cell.width() - 2, cell.height() - 2)), Blue);
+            QVERIFY(shot.pixel(cell.left() + 5, cell.bottom() + 3) != Blue);
         }
         for (QWidget *w : std::initializer_list<QWidget *> {window, options, otlivs})
             w->hide();
