@@ -8,6 +8,14 @@
 #include "app/uAbout.h"
 #include "app/uBasicChild.h"
 #include "app/uMainForm.h"
+#include "drawings/uAddOtliv.h"
+#include "drawings/uAddWindow.h"
+#include "drawings/uAddWindowOption.h"
+#include "drawings/uOtliv.h"
+#include "drawings/uOtlivGroupSizePosition.h"
+#include "drawings/uWindow.h"
+#include "drawings/uWindowGroupSizePosition.h"
+#include "drawings/uWindowOption.h"
 #include "staff/uAdvertismentMoney.h"
 
 namespace {
@@ -16,6 +24,13 @@ constexpr auto Dialog = TWindowShow::Dialog;
 constexpr auto Child = TWindowShow::Child;
 constexpr auto HidingChild = TWindowShow::HidingChild;
 constexpr QWidget *(*notBuilt)(const TWindowContext &) = nullptr;
+
+// The picture catalogs are handed the add dialog they open, created before them.
+template<class Catalog, class AddDialog>
+QWidget *createCatalog(const TWindowContext &c, const char *dialog)
+{
+    return new Catalog(c.data, c.windows.get<AddDialog>(QLatin1String(dialog)), c.mainForm);
+}
 
 } // namespace
 
@@ -32,22 +47,30 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fProperties", notBuilt, Dialog},
         {"fChangeReport", notBuilt, Dialog},
         {"fAddClient", createWindow<TfAddClient>, Dialog},
-        {"fAddWindow", notBuilt, Dialog},
+        {"fAddWindow", createWindow<TfAddWindow>, Dialog},
         {"fAddAgreement", createWindow<TfAddAgreement>, Dialog},
         {"fAddAgreementWindow", notBuilt, Dialog},
         {"fAddAgreementWindowOtliv", notBuilt, Dialog},
-        {"fAddOtliv", notBuilt, Dialog},
-        {"fAddWindowOption", notBuilt, Dialog},
+        {"fAddOtliv", createWindow<TfAddOtliv>, Dialog},
+        {"fAddWindowOption", createWindow<TfAddWindowOption>, Dialog},
         {"fBasicChild", createWindow<TfBasicChild>, Child},
         {"fReport", notBuilt, Child},
         {"fAbout", createWindow<TfAbout>, Dialog},
         {"fAgreement", createWindow<TfAgreement>, HidingChild},
-        {"fWindow", notBuilt, HidingChild},
-        {"fOtliv", notBuilt, Child},
-        {"fOtlivGroupSizePosition", notBuilt, Child},
+        {"fWindow",
+         [](const TWindowContext &c) { return createCatalog<TfWindow, TfAddWindow>(c, "fAddWindow"); },
+         HidingChild},
+        {"fOtliv",
+         [](const TWindowContext &c) { return createCatalog<TfOtliv, TfAddOtliv>(c, "fAddOtliv"); },
+         Child},
+        {"fOtlivGroupSizePosition", createWindow<TfOtlivGroupSizePosition>, Child},
         {"fApartmentWindowMaterial", notBuilt, Child},
-        {"fWindowGroupSizePosition", notBuilt, Child},
-        {"fWindowOption", notBuilt, Child},
+        {"fWindowGroupSizePosition", createWindow<TfWindowGroupSizePosition>, Child},
+        {"fWindowOption",
+         [](const TWindowContext &c) {
+             return createCatalog<TfWindowOption, TfAddWindowOption>(c, "fAddWindowOption");
+         },
+         Child},
         {"fWorkmanConsuption", notBuilt, Child},
         {"fApartmentWindowWorkmanSalary", notBuilt, Child},
         {"fAdvertismentMoney", createWindow<TfAdvertismentMoney>, Child},
