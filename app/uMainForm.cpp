@@ -195,7 +195,7 @@ void TfMainForm::N1Click()
 {
     // The designer is modal and made afresh each time; the template it works on stays in
     // the engine between openings.
-    report::DesignerWindow designer(*ReportEngine, {}, nullptr, this);
+    report::DesignerWindow designer(*ReportEngine, {}, this);
     designer.setObjectName(QStringLiteral("frxDesigner"));
     ui::execDialog(designer);
 }

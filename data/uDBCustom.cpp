@@ -1,6 +1,7 @@
 #include "data/uDBCustom.h"
 
 #include "data/MyConnectDialog.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ bool TfDBCustom::OpenConnection()
     if (!MyConnectDialog1)
         MyConnectDialog1 = std::make_unique<MyConnectDialog>(MyConnect);
     MyConnectDialog1->prepare(remembered.servers);
-    const bool accepted = MyConnectDialog1->exec() == QDialog::Accepted;
+    const bool accepted = ui::execDialog(*MyConnectDialog1) == QDialog::Accepted;
     MyConnectDialog1->Password->clear(); // no typed password stays behind in the widget
     if (accepted && MyConnect.isConnected()) {
         rememberLogin(s);

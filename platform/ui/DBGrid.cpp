@@ -1,9 +1,12 @@
 #include "platform/ui/DBGrid.h"
 
+#include "platform/ui/Dialogs.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/Values.h"
@@ -908,8 +911,8 @@ void DBGrid::deleteRow()
     if (!ds || !ds->isActive() || m_readOnly || ds->isEmpty())
         return;
     if (!m_deleteQuestion.isEmpty()
-        && QMessageBox::question(this, QApplication::applicationDisplayName(), m_deleteQuestion,
-                                 QMessageBox::Yes | QMessageBox::No)
+        && ui::ask(this, QApplication::applicationDisplayName(), m_deleteQuestion,
+                   QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
         return;
     guarded([ds] { ds->remove(); }, this);

@@ -177,6 +177,11 @@ void inform(QWidget *parent, const QString &title, const QString &text, QMessage
     showDialog(r);
 }
 
+void warn(QWidget *parent, const QString &title, const QString &text)
+{
+    inform(parent, title, text, QMessageBox::Warning);
+}
+
 std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                  const QString &initial)
 {

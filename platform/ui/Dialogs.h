@@ -103,6 +103,8 @@ QMessageBox::StandardButton ask(QWidget *parent, const QString &title, const QSt
 // A message the user only acknowledges (the standard error box is one, critical icon).
 void inform(QWidget *parent, const QString &title, const QString &text,
             QMessageBox::Icon icon = QMessageBox::Information);
+// The same with the warning icon: something the user asked for could not be done.
+void warn(QWidget *parent, const QString &title, const QString &text);
 // One line of text; nothing when the user cancelled.
 std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                  const QString &initial = QString());

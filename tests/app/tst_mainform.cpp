@@ -9,7 +9,6 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MenuToolBar.h"
-#include "tests/support/MessageBoxes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -241,13 +240,11 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().row(), 2);
         QVERIFY(grid->hasFocus());
 
-        testsupport::MessageBoxes boxes;
-        boxes.run([&] {
-            QVERIFY(grid->editCurrentCell());
-            typeText(QStringLiteral("Южный"));
-            pressKey(Qt::Key_Return);
-        });
-        QCOMPARE(boxes.count(), 0);
+        testsupport::ScriptedDialogs dialogs;
+        QVERIFY(grid->editCurrentCell());
+        typeText(QStringLiteral("Южный"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(dialogs.count(), 0);
         QCOMPARE(offices->state(), db::Dataset::State::Browse);
         QCOMPARE(run->scalar(QStringLiteral("SELECT COUNT(*) FROM Office WHERE Name = 'Южный' "
                                             "AND IsDeleted = 0"))
@@ -267,13 +264,11 @@ private Q_SLOTS:
         ui::DBGrid *grid = openCatalog("N9");
         focusGrid(grid);
         grid->setCurrentIndex(grid->model()->index(1, 0));
-        testsupport::MessageBoxes boxes;
-        boxes.run([&] {
-            QVERIFY(grid->editCurrentCell());
-            typeText(QStringLiteral("Западный"));
-            QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
-        });
-        QCOMPARE(boxes.texts(), QStringList());
+        testsupport::ScriptedDialogs dialogs;
+        QVERIFY(grid->editCurrentCell());
+        typeText(QStringLiteral("Западный"));
+        QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(
             run->scalar(QStringLiteral("SELECT Name FROM Office WHERE OfficeId = 2")).toString(),
             QStringLiteral("Западный"));
@@ -302,11 +297,12 @@ private Q_SLOTS:
         focusGrid(grid);
         QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
         fDBData->qOffice->fieldByName(QStringLiteral("OfficeId")).clear(); // typed, no name
-        testsupport::MessageBoxes boxes;
-        bool closed = true;
-        boxes.run([&] { closed = fMainForm->close(); });
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.error(); // the refused post
+        const bool closed = fMainForm->close();
         QVERIFY(!closed);
-        QCOMPARE(boxes.count(), 1);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 1);
         QVERIFY(fDBData->qOffice->isEditing());
     }
 
@@ -314,9 +310,9 @@ private Q_SLOTS:
     {
         ui::DBGrid *grid = openCatalog("N12");
         fDBData->qWindowType->close();
-        testsupport::MessageBoxes boxes;
-        boxes.run([&] { QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton); });
-        QCOMPARE(boxes.count(), 0);
+        testsupport::ScriptedDialogs dialogs;
+        QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
+        QCOMPARE(dialogs.count(), 0);
         QVERIFY(!fDBData->qWindowType->isActive());
         QCOMPARE(grid->model()->rowCount(), 0);
     }
@@ -325,9 +321,9 @@ private Q_SLOTS:
     {
         ui::DBGrid *grid = openCatalog("N9");
         QCOMPARE(grid->model()->rowCount(), 2);
-        testsupport::MessageBoxes boxes(QMessageBox::No); // a question would be refused
-        boxes.run([&] { QTest::mouseClick(fBasicChild->tbbDelBasicChild, Qt::LeftButton); });
-        QCOMPARE(boxes.count(), 0);
+        testsupport::ScriptedDialogs dialogs;
+        QTest::mouseClick(fBasicChild->tbbDelBasicChild, Qt::LeftButton);
+        QCOMPARE(dialogs.count(), 0);
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Северный"));
         QCOMPARE(
@@ -345,26 +341,24 @@ private Q_SLOTS:
         QTest::mouseClick(fBasicChild->tbbAddBasicChild, Qt::LeftButton);
         const int tradeColumn = grid->columnOfField(QStringLiteral("WorkmanGroupName"));
         grid->setCurrentIndex(grid->model()->index(1, tradeColumn));
-        testsupport::MessageBoxes boxes;
-        boxes.run([&] {
-            grid->clickEditButton(tradeColumn);
-            auto *box = qobject_cast<ui::LookupBox *>(grid->cellEditor());
-            QVERIFY(box);
-            ui::DropDownList *list = box->dropDown();
-            QTRY_VERIFY(list->isVisible());
-            QVERIFY(list->view()->horizontalHeader()->isVisible()); // titles shown
-            QVERIFY(list->isSizable());
-            const QRect second = list->view()->visualRect(list->model()->index(1, 0));
-            QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, second.center());
-            QCOMPARE(trades->recNo(), 1);
+        testsupport::ScriptedDialogs dialogs;
+        grid->clickEditButton(tradeColumn);
+        auto *box = qobject_cast<ui::LookupBox *>(grid->cellEditor());
+        QVERIFY(box);
+        ui::DropDownList *list = box->dropDown();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(list->view()->horizontalHeader()->isVisible()); // titles shown
+        QVERIFY(list->isSizable());
+        const QRect second = list->view()->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(trades->recNo(), 1);
 
-            grid->setCurrentIndex(
-                grid->model()->index(1, grid->columnOfField(QStringLiteral("FirstName"))));
-            QVERIFY(grid->editCurrentCell());
-            typeText(QStringLiteral("Сидоров"));
-            pressKey(Qt::Key_Return);
-        });
-        QCOMPARE(boxes.texts(), QStringList());
+        grid->setCurrentIndex(
+            grid->model()->index(1, grid->columnOfField(QStringLiteral("FirstName"))));
+        QVERIFY(grid->editCurrentCell());
+        typeText(QStringLiteral("Сидоров"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(run->scalar(QStringLiteral("SELECT WorkmanGroupId FROM workman "
                                             "WHERE FirstName = 'Сидоров'"))
                      .toInt(),
@@ -415,9 +409,9 @@ private Q_SLOTS:
     void itemsWithoutWindowsDoNothing()
     {
         QFETCH(QString, item);
-        testsupport::MessageBoxes boxes;
-        boxes.run([&] { menuItem(qPrintable(item))->trigger(); });
-        QCOMPARE(boxes.count(), 0);
+        testsupport::ScriptedDialogs dialogs;
+        menuItem(qPrintable(item))->trigger();
+        QCOMPARE(dialogs.count(), 0);
         QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
         QVERIFY(fMainForm->isVisible());
     }
@@ -502,14 +496,15 @@ private Q_SLOTS:
     void reportDesignerOpensModally()
     {
         QString shown;
-        testsupport::MessageBoxes boxes;
-        boxes.setDialogHandler([&](QWidget *w) {
-            shown = QString::fromLatin1(w->metaObject()->className());
-            static_cast<QDialog *>(w)->reject();
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.window(QStringLiteral("frxDesigner"), [&](QDialog &d) {
+            shown = QString::fromLatin1(d.metaObject()->className());
+            d.reject();
         });
-        boxes.run([&] { menuItem("N1")->trigger(); });
+        menuItem("N1")->trigger();
+        QVERIFY(dialogs.allAnswered());
         QCOMPARE(shown, QStringLiteral("report::DesignerWindow"));
-        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(dialogs.count(), 1);
     }
 
     void aboutShowsTheTitleAndClosesOnEnter()
@@ -517,13 +512,9 @@ private Q_SLOTS:
         for (int time = 0; time < 2; ++time) { // the creation handler ran once
             QString name, version, caption;
             bool modal = false;
-            testsupport::MessageBoxes boxes;
-            boxes.setDialogHandler([&](QWidget *w) {
-                auto *about = qobject_cast<TfAbout *>(w);
-                if (!about) {
-                    static_cast<QDialog *>(w)->reject();
-                    return;
-                }
+            testsupport::ScriptedDialogs dialogs;
+            dialogs.window(QStringLiteral("TfAbout"), [&](QDialog &d) {
+                auto *about = qobject_cast<TfAbout *>(&d);
                 name = about->lAppName->text();
                 version = about->lAppVersion->text();
                 caption = about->windowTitle();
@@ -531,9 +522,10 @@ private Q_SLOTS:
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about,
                                 Qt::Key_Return);
             });
-            boxes.run([&] { menuItem("MenuItem7")->trigger(); });
-            QCOMPARE(boxes.count(), 1);
-            QCOMPARE(boxes.shown().at(0).className, QStringLiteral("TfAbout"));
+            menuItem("MenuItem7")->trigger();
+            QVERIFY(dialogs.allAnswered());
+            QCOMPARE(dialogs.count(), 1);
+            QCOMPARE(dialogs.seen().at(0).objectName, QStringLiteral("fAbout"));
             QVERIFY(modal);
             QCOMPARE(name, QStringLiteral("Корвана"));
             QCOMPARE(version, QStringLiteral("Версия: 2.0.0"));

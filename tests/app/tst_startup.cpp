@@ -4,7 +4,7 @@
 #include "app/uAbout.h"
 #include "app/uBasicChild.h"
 #include "data/MyConnectDialog.h"
-#include "tests/support/MessageBoxes.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,19 +60,19 @@ private Q_SLOTS:
 
     void cancelledLoginEndsWithoutAWindow()
     {
-        testsupport::MessageBoxes boxes;
-        boxes.setDialogHandler([](QWidget *w) {
-            auto *login = qobject_cast<MyConnectDialog *>(w);
+        const auto cancel = [](QDialog &d) {
+            auto *login = qobject_cast<MyConnectDialog *>(&d);
             QVERIFY(login);
             QTest::mouseClick(login->CancelButton, Qt::LeftButton);
-        });
+        };
+        testsupport::ScriptedDialogs dialogs; // the login dialog and nothing else
+        dialogs.window(QStringLiteral("MyConnectDialog1"), cancel);
 
         TKorvana program;
-        bool started = true;
-        boxes.run([&] { started = program.Initialize(); });
+        bool started = program.Initialize();
         QVERIFY(!started);
-        QCOMPARE(boxes.count(), 1); // the login dialog and nothing else
-        QCOMPARE(boxes.shown().at(0).objectName, QStringLiteral("MyConnectDialog1"));
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 1);
         QVERIFY(!program.MainForm && !fMainForm && !fBasicChild && !fAbout);
         QVERIFY(!anyMainForm());
         QVERIFY(!program.DBCustom->MyConnect.isConnected());
@@ -80,10 +80,11 @@ private Q_SLOTS:
 
         // The whole entry ends quietly, with success.
         int rc = -1;
-        boxes.clear();
-        boxes.run([&] { rc = KorvanaMain(*qApp); });
+        dialogs.window(QStringLiteral("MyConnectDialog1"), cancel);
+        rc = KorvanaMain(*qApp);
         QCOMPARE(rc, 0);
-        QCOMPARE(boxes.count(), 1);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 2);
         QVERIFY(!anyMainForm());
     }
 
@@ -95,9 +96,9 @@ private Q_SLOTS:
         remember(database);
 
         QString prefilled;
-        testsupport::MessageBoxes boxes;
-        boxes.setDialogHandler([&](QWidget *w) {
-            auto *login = qobject_cast<MyConnectDialog *>(w);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.window(QStringLiteral("MyConnectDialog1"), [&](QDialog &d) {
+            auto *login = qobject_cast<MyConnectDialog *>(&d);
             QVERIFY(login);
             prefilled = login->UserName->text() + QLatin1Char('@') + login->Server->currentText()
                 + QLatin1Char(':') + QString::number(login->Port->value());
@@ -107,9 +108,10 @@ private Q_SLOTS:
 
         TKorvana program;
         bool started = false;
-        boxes.run([&] { started = program.Initialize(); });
+        started = program.Initialize();
         QVERIFY(started);
-        QCOMPARE(boxes.count(), 1);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 1);
         const db::ConnectionSettings s = database.settings();
         QCOMPARE(prefilled,
                  s.user + QLatin1Char('@') + s.host + QLatin1Char(':') + QString::number(s.port));
@@ -149,8 +151,11 @@ private Q_SLOTS:
         }
 
         int rc = 0;
-        const auto shown
-            = testsupport::answerMessageBoxes([&] { rc = KorvanaMain(*qApp, options); });
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.error(QStringLiteral("GetWorkman"));
+        rc = KorvanaMain(*qApp, options);
+        QVERIFY(dialogs.allAnswered());
+        const QList<testsupport::DialogSeen> shown = dialogs.seen();
         QCOMPARE(rc, 1);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).icon, QMessageBox::Critical);

@@ -9,7 +9,7 @@
 #include "platform/report/windows/PreviewWindow.h"
 #include "platform/report/windows/PropertyPanel.h"
 #include "platform/report/windows/ScriptHighlighter.h"
-#include "platform/report/windows/WindowHooks.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -48,13 +48,11 @@ const BandKind AllBandKinds[]
 
 } // namespace
 
-DesignerWindow::DesignerWindow(Engine &engine, const DesignerSettings &settings, WindowHooks *hooks,
-                               QWidget *parent)
+DesignerWindow::DesignerWindow(Engine &engine, const DesignerSettings &settings, QWidget *parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_engine(engine)
-    , m_hooks(hooks ? hooks : &WindowHooks::standard())
     , m_doc(new DesignDocument(settings, this))
 {
     setObjectName(QStringLiteral("reportDesigner"));
@@ -422,7 +420,7 @@ void DesignerWindow::buildLayout()
     m_tabs->addTab(m_area, tr("Page"));
     m_tabs->addTab(scriptPage, tr("Script"));
 
-    m_properties = new PropertyPanel(m_doc, m_hooks, this);
+    m_properties = new PropertyPanel(m_doc, this);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_dataTree);
@@ -630,16 +628,15 @@ bool DesignerWindow::writeTo(const QString &path)
     Template t = m_doc->reportTemplate();
     const QStringList duplicates = t.duplicateNames();
     if (!duplicates.isEmpty()) {
-        m_hooks->inform(this, tr("Save"),
-                        tr("These names are used more than once: %1. Rename them before "
-                           "saving.")
-                            .arg(duplicates.join(QStringLiteral(", "))));
+        ui::warn(this, tr("Save"),
+                 tr("These names are used more than once: %1. Rename them before "
+                    "saving.")
+                     .arg(duplicates.join(QStringLiteral(", "))));
         return false;
     }
     QString error;
     if (!t.save(path, &error)) {
-        m_hooks->inform(this, tr("Save"),
-                        error.isEmpty() ? tr("Cannot write %1.").arg(path) : error);
+        ui::warn(this, tr("Save"), error.isEmpty() ? tr("Cannot write %1.").arg(path) : error);
         return false;
     }
     m_doc->setFileName(path);
@@ -665,7 +662,7 @@ bool DesignerWindow::saveAs()
         ? tr("Report")
         : QFileInfo(m_doc->fileName()).completeBaseName();
     const QString folder = s.saveFolder.isEmpty() ? QDir::currentPath() : s.saveFolder;
-    QString path = m_hooks->saveFileName(
+    QString path = ui::saveFileName(
         this, tr("Save report"),
         QDir(folder).filePath(base + QLatin1Char('.') + s.templateExtension), fileFilter());
     if (path.isEmpty())
@@ -679,8 +676,8 @@ bool DesignerWindow::openFile()
 {
     if (!maybeSave())
         return false;
-    const QString path = m_hooks->openFileName(this, tr("Open report"),
-                                               m_doc->settings().openFolder, fileFilter());
+    const QString path
+        = ui::openFileName(this, tr("Open report"), m_doc->settings().openFolder, fileFilter());
     if (path.isEmpty())
         return false;
     return openFile(path);
@@ -691,10 +688,10 @@ bool DesignerWindow::openFile(const QString &path)
     Template t;
     const LoadResult r = t.load(path);
     if (!r.ok()) {
-        m_hooks->inform(this, tr("Open report"),
-                        r.status == LoadResult::Status::NotFound
-                            ? tr("The file %1 was not found.").arg(path)
-                            : r.message);
+        ui::warn(this, tr("Open report"),
+                 r.status == LoadResult::Status::NotFound
+                     ? tr("The file %1 was not found.").arg(path)
+                     : r.message);
         return false;
     }
     if (t.pages.empty())
@@ -722,14 +719,14 @@ void DesignerWindow::newFromTemplate()
 {
     if (!maybeSave())
         return;
-    const QString path = m_hooks->openFileName(this, tr("New from template"),
-                                               m_doc->settings().templateFolder, fileFilter());
+    const QString path = ui::openFileName(this, tr("New from template"),
+                                          m_doc->settings().templateFolder, fileFilter());
     if (path.isEmpty())
         return;
     Template t;
     const LoadResult r = t.load(path);
     if (!r.ok()) {
-        m_hooks->inform(this, tr("New from template"), r.message);
+        ui::warn(this, tr("New from template"), r.message);
         return;
     }
     if (t.pages.empty())
@@ -751,12 +748,12 @@ void DesignerWindow::preview()
     m_engine.setTemplate(m_doc->reportTemplate());
     m_engine.setFileName(m_doc->fileName());
     if (m_engine.prepare()) {
-        PreviewWindow window(m_engine, m_hooks, this);
+        PreviewWindow window(m_engine, this);
         window.setEditEnabled(false);
         window.setFolder(m_doc->settings().saveFolder);
-        m_hooks->runDialog(window);
+        (ui::execDialog(window) == QDialog::Accepted);
     } else if (!m_progress->wasCancelled()) {
-        m_hooks->inform(this, tr("Preview"), m_engine.errorString());
+        ui::warn(this, tr("Preview"), m_engine.errorString());
     }
     m_engine.setTemplate(held);
     m_engine.setFileName(heldFile);
@@ -765,7 +762,7 @@ void DesignerWindow::preview()
 void DesignerWindow::pageSetup()
 {
     PageSetupDialog dialog(m_doc->pageGeometry(), this);
-    if (m_hooks->runDialog(dialog))
+    if ((ui::execDialog(dialog) == QDialog::Accepted))
         m_doc->setPageGeometry(dialog.geometry());
 }
 
@@ -774,7 +771,7 @@ bool DesignerWindow::maybeSave()
     commitEdits();
     if (!m_doc->isModified())
         return true;
-    const auto answer = m_hooks->ask(
+    const auto answer = ui::ask(
         this, tr("Report designer"), tr("The report has been changed. Save the changes?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)

@@ -21,7 +21,6 @@ class Engine;
 class EngineProgress;
 class PropertyPanel;
 class ScriptHighlighter;
-class WindowHooks;
 
 // The report designer: a window of its own over the template the engine holds. The page
 // canvas sits between the data tree and the property editor; the script has a page of
@@ -33,7 +32,7 @@ class DesignerWindow : public QDialog
     Q_OBJECT
 public:
     explicit DesignerWindow(Engine &engine, const DesignerSettings &settings = {},
-                            WindowHooks *hooks = nullptr, QWidget *parent = nullptr);
+                            QWidget *parent = nullptr);
     ~DesignerWindow() override;
 
     DesignDocument *document() const { return m_doc; }
@@ -80,7 +79,6 @@ private:
                        const QIcon &icon = {}, const QKeySequence &shortcut = {});
 
     Engine &m_engine;
-    WindowHooks *m_hooks;
     DesignDocument *m_doc;
     CanvasArea *m_area = nullptr;
     PropertyPanel *m_properties = nullptr;

@@ -9,7 +9,7 @@
 #include "platform/report/windows/PageSetupDialog.h"
 #include "platform/report/windows/PageThumbnails.h"
 #include "platform/report/windows/PageView.h"
-#include "platform/report/windows/WindowHooks.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,12 +66,11 @@ const FormatInfo &formatInfo(ExportFormat format)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(Engine &engine, WindowHooks *hooks, QWidget *parent)
+PreviewWindow::PreviewWindow(Engine &engine, QWidget *parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_engine(engine)
-    , m_hooks(hooks ? hooks : &WindowHooks::standard())
     , m_progress(new EngineProgress(engine, this))
 {
     setObjectName(QStringLiteral("reportPreview"));
@@ -89,10 +88,9 @@ PreviewWindow::~PreviewWindow()
     disconnectChildren(this);
 }
 
-int PreviewWindow::showReport(Engine &engine, const DesignerSettings &settings, WindowHooks *hooks,
-                              QWidget *parent)
+int PreviewWindow::showReport(Engine &engine, const DesignerSettings &settings, QWidget *parent)
 {
-    PreviewWindow window(engine, hooks, parent);
+    PreviewWindow window(engine, parent);
     window.setDesignerSettings(settings);
     window.setFolder(settings.saveFolder);
     window.show();
@@ -100,7 +98,7 @@ int PreviewWindow::showReport(Engine &engine, const DesignerSettings &settings, 
         window.hide();
         return QDialog::Rejected;
     }
-    return window.m_hooks->runDialog(window) ? QDialog::Accepted : QDialog::Rejected;
+    return (ui::execDialog(window) == QDialog::Accepted) ? QDialog::Accepted : QDialog::Rejected;
 }
 
 QAction *PreviewWindow::action(const QString &name) const
@@ -397,7 +395,7 @@ bool PreviewWindow::rebuild()
     refresh();
     if (!ok) {
         if (!m_progress->wasCancelled())
-            m_hooks->inform(this, tr("Preview"), m_engine.errorString());
+            ui::warn(this, tr("Preview"), m_engine.errorString());
         return false;
     }
     goToPage(page);
@@ -512,12 +510,12 @@ void PreviewWindow::print()
     dialog.setMinMax(1, m_engine.document().pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
-    if (!m_hooks->runDialog(dialog))
+    if (!(ui::execDialog(dialog) == QDialog::Accepted))
         return;
     if (printer.printRange() == QPrinter::CurrentPage)
         printer.setFromTo(currentPage() + 1, currentPage() + 1);
     if (!m_engine.print(printer) && !m_progress->wasCancelled())
-        m_hooks->inform(this, tr("Print"), m_engine.errorString());
+        ui::warn(this, tr("Print"), m_engine.errorString());
 }
 
 bool PreviewWindow::exportDocument(ExportFormat format)
@@ -525,8 +523,8 @@ bool PreviewWindow::exportDocument(ExportFormat format)
     if (m_engine.document().isEmpty())
         return false;
     const FormatInfo &info = formatInfo(format);
-    QString path = m_hooks->saveFileName(
-        this, tr("Export"), suggestedName(QLatin1String(info.extension)), tr(info.filter));
+    QString path = ui::saveFileName(this, tr("Export"),
+                                    suggestedName(QLatin1String(info.extension)), tr(info.filter));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -543,10 +541,10 @@ bool PreviewWindow::exportDocument(ExportFormat format, const QString &path)
         return true;
     }
     // A cancelled export is no failure to explain, but the user must not look for a file.
-    m_hooks->inform(this, tr("Export"),
-                    m_engine.wasCancelled() ? tr("The export was cancelled; %1 was not written.")
-                                                  .arg(QDir::toNativeSeparators(path))
-                                            : m_engine.errorString());
+    ui::warn(this, tr("Export"),
+             m_engine.wasCancelled() ? tr("The export was cancelled; %1 was not written.")
+                                           .arg(QDir::toNativeSeparators(path))
+                                     : m_engine.errorString());
     return false;
 }
 
@@ -570,8 +568,8 @@ bool PreviewWindow::quickExport()
         return false;
     QString path = quickExportPath();
     if (path.isEmpty()) {
-        path = m_hooks->saveFileName(this, tr("Export to PDF"),
-                                     suggestedName(QStringLiteral("pdf")), tr("PDF (*.pdf)"));
+        path = ui::saveFileName(this, tr("Export to PDF"), suggestedName(QStringLiteral("pdf")),
+                                tr("PDF (*.pdf)"));
         if (path.isEmpty())
             return false;
         if (QFileInfo(path).suffix().isEmpty())
@@ -589,9 +587,9 @@ static QString documentFilter()
 
 bool PreviewWindow::loadDocument()
 {
-    const QString path = m_hooks->openFileName(this, tr("Open prepared report"),
-                                               m_folder.isEmpty() ? QDir::currentPath() : m_folder,
-                                               documentFilter());
+    const QString path
+        = ui::openFileName(this, tr("Open prepared report"),
+                           m_folder.isEmpty() ? QDir::currentPath() : m_folder, documentFilter());
     return !path.isEmpty() && loadDocument(path);
 }
 
@@ -600,8 +598,8 @@ bool PreviewWindow::loadDocument(const QString &path)
     PreparedDocument doc;
     QString error;
     if (!doc.load(path, &error)) {
-        m_hooks->inform(this, tr("Open prepared report"),
-                        error.isEmpty() ? tr("Cannot read %1.").arg(path) : error);
+        ui::warn(this, tr("Open prepared report"),
+                 error.isEmpty() ? tr("Cannot read %1.").arg(path) : error);
         return false;
     }
     m_engine.document() = std::move(doc);
@@ -616,8 +614,8 @@ bool PreviewWindow::saveDocument()
 {
     if (m_engine.document().isEmpty())
         return false;
-    QString path = m_hooks->saveFileName(this, tr("Save prepared report"),
-                                         suggestedName(documentExtension()), documentFilter());
+    QString path = ui::saveFileName(this, tr("Save prepared report"),
+                                    suggestedName(documentExtension()), documentFilter());
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -629,8 +627,8 @@ bool PreviewWindow::saveDocument(const QString &path)
 {
     QString error;
     if (!m_engine.document().save(path, &error)) {
-        m_hooks->inform(this, tr("Save prepared report"),
-                        error.isEmpty() ? tr("Cannot write %1.").arg(path) : error);
+        ui::warn(this, tr("Save prepared report"),
+                 error.isEmpty() ? tr("Cannot write %1.").arg(path) : error);
         return false;
     }
     m_documentPath = path;
@@ -641,8 +639,8 @@ bool PreviewWindow::saveDocument(const QString &path)
 void PreviewWindow::editReport()
 {
     {
-        DesignerWindow designer(m_engine, m_designerSettings, m_hooks, this);
-        m_hooks->runDialog(designer);
+        DesignerWindow designer(m_engine, m_designerSettings, this);
+        (ui::execDialog(designer) == QDialog::Accepted);
     }
     rebuild();
 }
@@ -659,7 +657,7 @@ void PreviewWindow::pageSetup()
     g.landscape = first.orientation == Qt::Horizontal;
     g.marginsMm = first.margins;
     PageSetupDialog dialog(g, this);
-    if (!m_hooks->runDialog(dialog))
+    if (!(ui::execDialog(dialog) == QDialog::Accepted))
         return;
     const PageGeometry chosen = dialog.geometry();
     if (chosen == g)

@@ -21,7 +21,6 @@ class Engine;
 class EngineProgress;
 class PageThumbnails;
 class PageView;
-class WindowHooks;
 
 // The preview of the report the engine has prepared: a modal, maximised window with the
 // pages, a navigator, zoom, search, page thumbnails, printing, export, loading and saving
@@ -32,13 +31,13 @@ class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit PreviewWindow(Engine &engine, WindowHooks *hooks = nullptr, QWidget *parent = nullptr);
+    explicit PreviewWindow(Engine &engine, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
     // Prepares the engine's report and shows it modally; returns the dialog's result.
     // When the report cannot be prepared the user is told why and nothing is shown.
     static int showReport(Engine &engine, const DesignerSettings &settings = {},
-                          WindowHooks *hooks = nullptr, QWidget *parent = nullptr);
+                          QWidget *parent = nullptr);
 
     PageView *pageView() const { return m_view; }
     PageThumbnails *outline() const { return m_outline; }
@@ -105,7 +104,6 @@ private:
                        const QIcon &icon = {}, const QKeySequence &shortcut = {});
 
     Engine &m_engine;
-    WindowHooks *m_hooks;
     DesignerSettings m_designerSettings;
     EngineProgress *m_progress;
     PageView *m_view = nullptr;

@@ -1,7 +1,7 @@
 #include "PropertyPanel.h"
 
 #include "platform/report/windows/Detach.h"
-#include "platform/report/windows/WindowHooks.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,10 +114,9 @@ const QList<Qt::PenStyle> &penStyles()
 
 } // namespace
 
-PropertyPanel::PropertyPanel(DesignDocument *document, WindowHooks *hooks, QWidget *parent)
+PropertyPanel::PropertyPanel(DesignDocument *document, QWidget *parent)
     : QScrollArea(parent)
     , m_doc(document)
-    , m_hooks(hooks)
 {
     setObjectName(QStringLiteral("propertyPanel"));
     setWidgetResizable(true);
@@ -186,8 +185,8 @@ void PropertyPanel::build()
         if (m_refreshing || sel.size() != 1)
             return;
         if (!m_doc->renameObject(sel.first(), m_name->text())) {
-            m_hooks->inform(this, tr("Name"),
-                            tr("The name \"%1\" is empty or already taken.").arg(m_name->text()));
+            ui::warn(this, tr("Name"),
+                     tr("The name \"%1\" is empty or already taken.").arg(m_name->text()));
             refresh();
         }
     });
@@ -340,7 +339,7 @@ void PropertyPanel::build()
             return;
         QFontDialog dialog(m_doc->object(sel.first())->font, this);
         dialog.setObjectName(QStringLiteral("fontDialog"));
-        if (!m_hooks->runDialog(dialog))
+        if (!(ui::execDialog(dialog) == QDialog::Accepted))
             return;
         const QFont font = dialog.currentFont();
         editObjects(
@@ -605,9 +604,8 @@ void PropertyPanel::build()
         if (m_refreshing || band.isEmpty() || !m_doc->selectedObjects().isEmpty())
             return;
         if (!m_doc->renameBand(band, m_bandName->text())) {
-            m_hooks->inform(
-                this, tr("Name"),
-                tr("The name \"%1\" is empty or already taken.").arg(m_bandName->text()));
+            ui::warn(this, tr("Name"),
+                     tr("The name \"%1\" is empty or already taken.").arg(m_bandName->text()));
             refresh();
         }
     });
@@ -750,7 +748,7 @@ bool PropertyPanel::chooseColor(QColor *color, bool allowNone)
             dialog.accept();
         });
     }
-    if (!m_hooks->runDialog(dialog))
+    if (!(ui::execDialog(dialog) == QDialog::Accepted))
         return false;
     *color = none ? QColor() : dialog.currentColor();
     return true;
@@ -763,17 +761,16 @@ void PropertyPanel::loadPicture()
     QStringList patterns;
     for (const QByteArray &f : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-    const QString path
-        = m_hooks->openFileName(this, tr("Load picture"), m_doc->settings().openFolder,
-                                tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
+    const QString path = ui::openFileName(this, tr("Load picture"), m_doc->settings().openFolder,
+                                          tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (path.isEmpty())
         return;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        m_hooks->inform(this, tr("Load picture"),
-                        tr("Cannot read a picture from %1: %2").arg(path, reader.errorString()));
+        ui::warn(this, tr("Load picture"),
+                 tr("Cannot read a picture from %1: %2").arg(path, reader.errorString()));
         return;
     }
     m_doc->editSelection(tr("Load picture"), [&](ReportObject &o) {

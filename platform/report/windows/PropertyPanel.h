@@ -19,8 +19,6 @@ class QToolButton;
 
 namespace report {
 
-class WindowHooks;
-
 // A plain text box that reports when the user is done with it (it loses the focus, or
 // Ctrl+Enter), so a text is one undo step rather than one per key.
 class CommitTextEdit : public QPlainTextEdit
@@ -45,7 +43,7 @@ class PropertyPanel : public QScrollArea
 {
     Q_OBJECT
 public:
-    PropertyPanel(DesignDocument *document, WindowHooks *hooks, QWidget *parent = nullptr);
+    PropertyPanel(DesignDocument *document, QWidget *parent = nullptr);
     ~PropertyPanel() override;
 
     // Dataset names offered for a data band.
@@ -72,7 +70,6 @@ private:
     static void setButtonColor(QPushButton *button, const QColor &color);
 
     DesignDocument *m_doc;
-    WindowHooks *m_hooks;
     bool m_refreshing = false;
 
     QLabel *m_caption;

@@ -3,7 +3,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/LookupBox.h"
-#include "tests/support/MessageBoxes.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
-using testsupport::MessageBoxes;
+using testsupport::ScriptedDialogs;
 
 class tst_DBGrid : public QObject
 {
@@ -188,12 +188,13 @@ private Q_SLOTS:
     {
         ui::DBGrid *grid = makeGrid();
         showFocused(grid);
-        MessageBoxes boxes;
-        boxes.run([&] { pressKey(grid, Qt::Key_Return); });
-        QCOMPARE(boxes.count(), 1);
-        QCOMPARE(boxes.shown().at(0).text, QStringLiteral("Dataset not in edit or insert mode"));
-        QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Корвана"));
-        QCOMPARE(boxes.shown().at(0).icon, QMessageBox::Critical);
+        ScriptedDialogs dialogs;
+        dialogs.error(QStringLiteral("Dataset not in edit or insert mode"));
+        pressKey(grid, Qt::Key_Return);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.seen().at(0).text, QStringLiteral("Dataset not in edit or insert mode"));
+        QCOMPARE(dialogs.seen().at(0).title, QStringLiteral("Корвана"));
         QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
         QCOMPARE(fx.person->recNo(), 0);
         QCOMPARE(fx.stored(QStringLiteral("name"), 1).toString(), QStringLiteral("Иванов"));
@@ -282,18 +283,19 @@ private Q_SLOTS:
         showFocused(grid);
         goTo(grid, 1, QStringLiteral("salary"));
         typeText(grid, QStringLiteral("-5"));
-        MessageBoxes boxes;
-        boxes.run([&] { pressKey(grid, Qt::Key_Return); });
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY2(boxes.shown().at(0).text.contains(QLatin1String("salary_ok")),
-                 qPrintable(boxes.shown().at(0).text));
+        ScriptedDialogs dialogs;
+        dialogs.error(QStringLiteral("salary_ok"));
+        pressKey(grid, Qt::Key_Return);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 1);
         QCOMPARE(fx.person->state(), db::Dataset::State::Edit);
         QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), -5.0);
 
         // Leaving the row posts it again, which the server refuses again: the grid stays.
-        boxes.clear();
-        boxes.run([&] { pressKey(grid, Qt::Key_Up); });
-        QCOMPARE(boxes.count(), 1);
+        dialogs.error(QStringLiteral("salary_ok"));
+        pressKey(grid, Qt::Key_Up);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 2);
         QCOMPARE(fx.person->recNo(), 1);
         QCOMPARE(grid->currentIndex().row(), 1);
         QCOMPARE(grid->model()
@@ -433,9 +435,11 @@ private Q_SLOTS:
         colour.onEditButton = [] { throw std::runtime_error("no colour"); };
         grid->setColumns({colour});
         goTo(grid, 1, QStringLiteral("name"));
-        const auto shown = testsupport::answerMessageBoxes([&] { grid->clickEditButton(0); });
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.at(0).text, QStringLiteral("no colour"));
+        ScriptedDialogs dialogs;
+        dialogs.error(QStringLiteral("no colour"));
+        grid->clickEditButton(0);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 1);
     }
 
     void footersShowTheirValues()
@@ -601,12 +605,14 @@ private Q_SLOTS:
         QCOMPARE(fx.storedCount(), 3);
         grid->setDeleteByKey(true);
         grid->setDeleteConfirmation(QStringLiteral("Удалить запись?"));
-        MessageBoxes boxes(QMessageBox::No);
-        boxes.run([&] { pressKey(grid, Qt::Key_Delete, Qt::ControlModifier); });
-        QCOMPARE(boxes.texts(), QStringList {QStringLiteral("Удалить запись?")});
+        ScriptedDialogs dialogs;
+        dialogs.question(QStringLiteral("Удалить запись?"), QMessageBox::No);
+        pressKey(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(dialogs.texts(), QStringList {QStringLiteral("Удалить запись?")});
         QCOMPARE(fx.storedCount(), 3);
-        boxes.setAnswer(QMessageBox::Yes);
-        boxes.run([&] { pressKey(grid, Qt::Key_Delete, Qt::ControlModifier); });
+        dialogs.question(QStringLiteral("Удалить запись?"), QMessageBox::Yes);
+        pressKey(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(dialogs.allAnswered());
         QCOMPARE(fx.storedCount(), 2);
         QVERIFY(fx.stored(QStringLiteral("name"), 2).isNull());
         QCOMPARE(grid->model()->rowCount(), 2);

@@ -3,13 +3,14 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
-#include "tests/support/MessageBoxes.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using testsupport::ScriptedDialogs;
 
@@ -123,17 +124,29 @@ private Q_SLOTS:
     void standardResponderShowsTheRealBox()
     {
         QCOMPARE(&ui::currentResponder(), &ui::standardResponder());
-        QMessageBox::StandardButton answer = QMessageBox::NoButton;
-        const QList<testsupport::ShownBox> shown = testsupport::answerMessageBoxes(
-            [&] {
-                answer = ui::ask(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Удалить?"),
-                                 QMessageBox::Yes | QMessageBox::No);
-            },
-            QMessageBox::Yes);
+        // The real box runs its own loop; a timer presses "Yes" in it.
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer press;
+        press.setInterval(10);
+        connect(&press, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->button(QMessageBox::Yes)->click();
+        });
+        press.start();
+        const QMessageBox::StandardButton answer
+            = ui::ask(nullptr, QStringLiteral("Вопрос"), QStringLiteral("Удалить?"),
+                      QMessageBox::Yes | QMessageBox::No);
+        press.stop();
         QCOMPARE(answer, QMessageBox::Yes);
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.at(0).title, QStringLiteral("Вопрос"));
-        QCOMPARE(shown.at(0).icon, QMessageBox::Question);
+        QCOMPARE(title, QStringLiteral("Вопрос"));
+        QCOMPARE(text, QStringLiteral("Удалить?"));
+        QCOMPARE(icon, QMessageBox::Question);
     }
 };
 

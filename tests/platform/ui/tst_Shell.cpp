@@ -4,7 +4,7 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/MenuToolBar.h"
-#include "tests/support/MessageBoxes.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -43,23 +43,25 @@ private Q_SLOTS:
         QFETCH(QString, text);
         bool completed = true;
         bool after = false;
-        const auto shown = testsupport::answerMessageBoxes([&] {
-            completed = ui::guarded([&] {
-                if (kind == 0)
-                    throw db::Error(text);
-                if (kind == 1)
-                    throw std::runtime_error(text.toStdString());
-                throw 42;
-            });
-            after = true;
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.error(text);
+        completed = ui::guarded([&] {
+            if (kind == 0)
+                throw db::Error(text);
+            if (kind == 1)
+                throw std::runtime_error(text.toStdString());
+            throw 42;
         });
+        after = true;
+        QVERIFY(dialogs.allAnswered());
+        const QList<testsupport::DialogSeen> shown = dialogs.seen();
         QVERIFY(!completed);
         QVERIFY(after);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).title, QStringLiteral("Корвана"));
         QCOMPARE(shown.at(0).text, text);
         QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
-        QCOMPARE(shown.at(0).className, QStringLiteral("QMessageBox"));
+        QCOMPARE(shown.at(0).kind, ui::DialogKind::Message);
     }
 
     void guardedHandlersKeepTheProgramGoing()
@@ -73,30 +75,14 @@ private Q_SLOTS:
         });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        testsupport::MessageBoxes boxes;
-        boxes.run([&] {
-            QTest::mouseClick(button, Qt::LeftButton);
-            QTest::mouseClick(button, Qt::LeftButton);
-        });
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.error().error();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(dialogs.allAnswered());
         QCOMPARE(runs, 2);
-        QCOMPARE(boxes.texts(),
+        QCOMPARE(dialogs.texts(),
                  (QStringList(2, QStringLiteral("Dataset not in edit or insert mode"))));
-    }
-
-    void messageBoxesAnswerWithTheChosenButtons()
-    {
-        testsupport::MessageBoxes boxes(QMessageBox::No);
-        boxes.queueAnswer(QMessageBox::Yes);
-        QList<int> answers;
-        boxes.run([&] {
-            answers << QMessageBox::question(nullptr, QStringLiteral("t"),
-                                             QStringLiteral("first?"));
-            answers << QMessageBox::question(nullptr, QStringLiteral("t"),
-                                             QStringLiteral("second?"));
-        });
-        QCOMPARE(answers, (QList<int> {QMessageBox::Yes, QMessageBox::No}));
-        QCOMPARE(boxes.texts(),
-                 (QStringList {QStringLiteral("first?"), QStringLiteral("second?")}));
     }
 
     void mdiChildrenKeepTheirStateWhenClosed_data()

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "platform/report/windows/WindowHooks.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDialog>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <vector>
 
-// Answers the windows' questions and dialogs from code: file names and answers are taken
-// from queues, every dialog that would run modally is handed to `onDialog`, and what the
-// windows asked and reported is recorded for the test to check.
-class TestHooks : public report::WindowHooks
+// Answers the report windows' dialogs through the dialog seam, for as long as it lives:
+// file names and answers are taken from queues (an empty queue cancels), every modal
+// window is handed to `onDialog` (true: accepted), and what the windows asked and reported
+// is recorded for the test to check. A kind of dialog the report windows never show fails
+// the test.
+class TestHooks : public ui::DialogResponder
 {
 public:
     QStringList openFiles; // answers of the open dialogs, in order; empty: cancel
@@ -24,33 +27,57 @@ public:
     QStringList saveSuggestions; // the names the save dialogs suggested
     int dialogs = 0;
 
-    QString openFileName(QWidget *, const QString &, const QString &folder,
-                         const QString &) override
+    // Empty queues and records, the default window answer: as a new one.
+    void reset()
     {
-        openFolders << folder;
-        return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+        openFiles.clear();
+        saveFiles.clear();
+        answers.clear();
+        onDialog = [](QDialog &) { return false; };
+        asked.clear();
+        informed.clear();
+        openFolders.clear();
+        saveSuggestions.clear();
+        dialogs = 0;
     }
-    QString saveFileName(QWidget *, const QString &, const QString &suggested,
-                         const QString &) override
+
+    ui::DialogAnswer respond(const ui::DialogRequest &r) override
     {
-        saveSuggestions << suggested;
-        return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
+        switch (r.kind) {
+        case ui::DialogKind::OpenFile:
+            openFolders << r.value;
+            return take(openFiles);
+        case ui::DialogKind::SaveFile:
+            saveSuggestions << r.value;
+            return take(saveFiles);
+        case ui::DialogKind::Question: {
+            asked << r.text;
+            if (answers.empty())
+                return ui::DialogAnswer::pressed(QMessageBox::Cancel);
+            const auto a = answers.front();
+            answers.erase(answers.begin());
+            return ui::DialogAnswer::pressed(a);
+        }
+        case ui::DialogKind::Message:
+            informed << r.text;
+            return ui::DialogAnswer::pressed(QMessageBox::Ok);
+        case ui::DialogKind::Window:
+            ++dialogs;
+            return ui::DialogAnswer::finished(onDialog(*r.dialog) ? QDialog::Accepted
+                                                                  : QDialog::Rejected);
+        default:
+            QTest::qFail("the report windows showed a dialog the test does not answer", __FILE__,
+                         __LINE__);
+            return ui::DialogAnswer::cancelled();
+        }
     }
-    QMessageBox::StandardButton ask(QWidget *, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons,
-                                    QMessageBox::StandardButton) override
+
+private:
+    static ui::DialogAnswer take(QStringList &queue)
     {
-        asked << text;
-        if (answers.empty())
-            return QMessageBox::Cancel;
-        const auto a = answers.front();
-        answers.erase(answers.begin());
-        return a;
+        return ui::DialogAnswer::chosen(queue.isEmpty() ? QStringList()
+                                                        : QStringList {queue.takeFirst()});
     }
-    void inform(QWidget *, const QString &, const QString &text) override { informed << text; }
-    bool runDialog(QDialog &dialog) override
-    {
-        ++dialogs;
-        return onDialog(dialog);
-    }
+
+    ui::ScopedDialogResponder m_install {*this};
 };

@@ -74,7 +74,7 @@ private:
 
     DesignerWindow *open()
     {
-        m_window = std::make_unique<DesignerWindow>(m_engine, settings(), &m_hooks);
+        m_window = std::make_unique<DesignerWindow>(m_engine, settings());
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             qWarning("designer window not exposed");
@@ -103,7 +103,7 @@ private:
 private slots:
     void init()
     {
-        m_hooks = TestHooks();
+        m_hooks.reset();
         m_engine.clearTemplate();
         m_engine.clearDatasets();
         m_engine.setDataset("frxAgreement", &m_agreements);
@@ -739,7 +739,7 @@ private slots:
         // Another designer opens it as it was.
         const QByteArray saved = doc()->reportTemplate().toXml();
         Engine other;
-        DesignerWindow second(other, settings(), &m_hooks);
+        DesignerWindow second(other, settings());
         m_hooks.openFiles = {path};
         second.action("actOpen")->trigger();
         QCOMPARE(second.document()->reportTemplate().toXml(), saved);
@@ -792,7 +792,7 @@ private slots:
 
         // Without changes nothing is asked.
         m_hooks.asked.clear();
-        m_window = std::make_unique<DesignerWindow>(m_engine, settings(), &m_hooks);
+        m_window = std::make_unique<DesignerWindow>(m_engine, settings());
         m_window->show();
         m_window->close();
         QVERIFY2(m_hooks.asked.isEmpty(), qPrintable(m_hooks.asked.join('|')));

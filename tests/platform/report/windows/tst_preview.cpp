@@ -90,7 +90,7 @@ private:
     {
         if (!m_engine.prepare())
             qWarning("prepare failed: %s", qPrintable(m_engine.errorString()));
-        m_window = std::make_unique<PreviewWindow>(m_engine, &m_hooks);
+        m_window = std::make_unique<PreviewWindow>(m_engine);
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             qWarning("preview not exposed");
@@ -107,7 +107,7 @@ private slots:
     }
     void init()
     {
-        m_hooks = TestHooks();
+        m_hooks.reset();
         m_engine.setTemplate(listTemplate());
         m_engine.setFileName(QString());
         m_engine.setDataset("rows", &m_rows);
@@ -301,7 +301,7 @@ private slots:
 
         // A report without a file asks once, then exports straight away.
         m_engine.setFileName(QString());
-        m_window = std::make_unique<PreviewWindow>(m_engine, &m_hooks);
+        m_window = std::make_unique<PreviewWindow>(m_engine);
         m_hooks.saveFiles = {m_dir.filePath("quick")};
         act("actQuickExport")->trigger();
         QVERIFY(QFile::exists(m_dir.filePath("quick.pdf")));
@@ -323,7 +323,7 @@ private slots:
 
         // Another engine with nothing prepared shows the file's pages.
         Engine other;
-        PreviewWindow window(other, &m_hooks);
+        PreviewWindow window(other);
         QCOMPARE(window.pageView()->pageCount(), 0);
         QVERIFY(!window.action("actPrint")->isEnabled());
         m_hooks.openFiles = {path};
@@ -526,13 +526,13 @@ private slots:
             return true;
         };
         m_engine.clearDocument();
-        QCOMPARE(PreviewWindow::showReport(m_engine, {}, &m_hooks), int(QDialog::Accepted));
+        QCOMPARE(PreviewWindow::showReport(m_engine, {}), int(QDialog::Accepted));
         QVERIFY(shown);
 
         // A report that cannot be built says why and shows nothing.
         shown = false;
         m_engine.reportTemplate().pages.front().bands[1].dataset = "missing";
-        QCOMPARE(PreviewWindow::showReport(m_engine, {}, &m_hooks), int(QDialog::Rejected));
+        QCOMPARE(PreviewWindow::showReport(m_engine, {}), int(QDialog::Rejected));
         QVERIFY(!shown);
         QCOMPARE(m_hooks.informed.size(), 1);
     }
