@@ -15,6 +15,7 @@
 #include "drawings/uOtlivGroupSizePosition.h"
 #include "drawings/uWindow.h"
 #include "drawings/uWindowGroupSizePosition.h"
+#include "drawings/uWindowImage.h"
 #include "drawings/uWindowOption.h"
 #include "staff/uAdvertismentMoney.h"
 
@@ -40,7 +41,7 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
     // it when it opens. A window being built replaces `notBuilt` by createWindow<TfName>.
     static const std::vector<TWindowEntry> windows = {
         {"fMainForm", createWindow<TfMainForm>, Child},
-        {"fWindowImage", notBuilt, Dialog},
+        {"fWindowImage", createWindow<TfWindowImage>, Dialog},
         {"fFilterCondition", createWindow<TfFilterCondition>, Dialog},
         {"fFilterPeriod", createWindow<TfFilterPeriod>, Dialog},
         {"fOperationParamColor", notBuilt, Child},

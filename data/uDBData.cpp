@@ -148,6 +148,15 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         }
     }
 
+    // The drawings read these details: any change of their rows is a change of a drawing.
+    for (db::Dataset *ds : {qAgreementWindowSizePosition, qAgreementWindowOption,
+                            qAgreementWindowOtliv, qAgreementWindowOtlivSizePosition}) {
+        connect(ds, &db::Dataset::reset, this, &TfDBData::DrawingsChanged);
+        connect(ds, &db::Dataset::rowChanged, this, &TfDBData::DrawingsChanged);
+        connect(ds, &db::Dataset::rowInserted, this, &TfDBData::DrawingsChanged);
+        connect(ds, &db::Dataset::rowRemoved, this, &TfDBData::DrawingsChanged);
+    }
+
     fDBData = this;
 }
 
@@ -462,6 +471,7 @@ void TfDBData::qAgreementWindowMaterialAfterEdit(db::Dataset &)
 
 void TfDBData::qAgreementWindowMaterialAfterPost(db::Dataset &DataSet)
 {
+    PlaceOptions(DataSet);
     if (qAgreementWindowMaterialAfterPostHook)
         qAgreementWindowMaterialAfterPostHook(DataSet);
 }

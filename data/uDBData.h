@@ -7,16 +7,31 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
 class Connection;
 }
 class DrawingValueCache;
+class TfDBCommand;
+
+// What the option placement asks of the dialog that shows a contract window's picture
+// (TfWindowImage installs itself): take the picture, then wait for one press on it.
+class TOptionPlacer
+{
+public:
+    virtual ~TOptionPlacer() = default;
+    virtual void SetPicture(const Bitmap &picture) = 0;
+    // Shows the picture modally; the pressed point in picture pixels, or nothing when the
+    // dialog was closed without a press.
+    virtual std::optional<QPoint> ChoosePoint() = 0;
+};
 
 // The dataset module: every dataset of the program with its data source, the shared row
 // operations and the rules that keep details in step with their masters.
@@ -220,6 +235,13 @@ public:
     // post of a contract window's material row.
     std::function<void(db::Dataset &)> qAgreementWindowMaterialAfterPostHook;
 
+    // The dialog and the commands the option placement works with; until both are set a
+    // posted material places nothing. Null clears.
+    void SetOptionPlacement(TOptionPlacer *placer, TfDBCommand *commands);
+    // Offers every option of the catalog whose material is that of the posted material row
+    // and that is not placed for that row yet, one press each (uDBDataOptionPlacement.cpp).
+    void PlaceOptions(db::Dataset &material);
+
     // ---- enumeration (report datasets, catalogs, tests)
     struct DatasetEntry
     {
@@ -237,6 +259,11 @@ public:
 
     db::Connection *connection() const { return m_connection; }
 
+Q_SIGNALS:
+    // What the window and drip-edge drawings show has changed (dimension values, placed
+    // options, drip edges): grids that paint drawings repaint.
+    void DrawingsChanged();
+
 private:
     db::Connection *m_connection;
     std::vector<DatasetEntry> m_entries;
@@ -246,6 +273,8 @@ private:
     // Values of windows other than the current one; a child made by the first drawing.
     DrawingValueCache *m_drawingValues = nullptr;
     DrawingValueCache &drawingValues();
+    TOptionPlacer *m_optionPlacer = nullptr;
+    TfDBCommand *m_optionCommands = nullptr;
 };
 
 extern TfDBData *fDBData;

@@ -41,15 +41,6 @@ struct WindowValues
     std::vector<PlacedOption> options;
 };
 
-bool sameKey(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return false;
-    bool okA = false, okB = false;
-    const qlonglong x = a.toLongLong(&okA), y = b.toLongLong(&okB);
-    return okA && okB && x == y;
-}
-
 qlonglong keyOf(const QVariant &v)
 {
     return v.toLongLong();
@@ -58,7 +49,7 @@ qlonglong keyOf(const QVariant &v)
 // A detail dataset holds the rows of `masterKey` when it is open for that key.
 bool detailsBelongTo(const db::Dataset &detail, const QString &param, const QVariant &masterKey)
 {
-    return detail.isActive() && sameKey(detail.param(param), masterKey);
+    return detail.isActive() && db::sameKey(detail.param(param), masterKey);
 }
 
 // The value of `field` in a visible row of `ds`, the pending edit included; null when the
@@ -413,7 +404,7 @@ QString firstPictureOf(const db::Dataset &catalog, const QString &keyField,
     const int key = catalog.fieldByName(keyField).index();
     const int kindIndex = catalog.fieldByName(kindField).index();
     for (int row = 0; row < catalog.rawRowCount(); ++row)
-        if (sameKey(catalog.rowValue(row, kindIndex), kind))
+        if (db::sameKey(catalog.rowValue(row, kindIndex), kind))
             return catalog.rowValue(row, key).toString();
     return {};
 }

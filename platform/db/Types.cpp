@@ -250,4 +250,13 @@ bool convertValue(const QVariant &v, FieldType type, QVariant *out)
     return false;
 }
 
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    bool okA = false, okB = false;
+    const qlonglong x = a.toLongLong(&okA), y = b.toLongLong(&okB);
+    return okA && okB && x == y;
+}
+
 } // namespace db

@@ -16,4 +16,8 @@ QString fieldTypeName(FieldType type);
 // Returns false when v cannot be represented (text "abc" for an Integer).
 bool convertValue(const QVariant &v, FieldType type, QVariant *out);
 
+// Whether two key values name the same row: both non-null integers (of whatever variant
+// type, text included) and equal.
+bool sameKey(const QVariant &a, const QVariant &b);
+
 } // namespace db
