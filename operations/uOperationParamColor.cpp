@@ -1,0 +1,163 @@
+#include "operations/uOperationParamColor.h"
+
+#include "data/ImageList24x24.h"
+#include "data/uDBData.h"
+#include "operations/OperationColors.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Look.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfOperationParamColor *fOperationParamColor = nullptr;
+
+namespace {
+
+QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, int image)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TfOperationParamColor::TfOperationParamColor(TfDBData &data, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_data(data)
+{
+    setObjectName(QStringLiteral("fOperationParamColor"));
+    setWindowTitle(QStringLiteral("fOperationParamColor"));
+    setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    resize(397, 288);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Операции по объекту"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+
+    DBGridEh5 = new ui::DBGrid(GroupBox1);
+    DBGridEh5->setObjectName(QStringLiteral("DBGridEh5"));
+    DBGridEh5->setFitColumns(true);
+    DBGridEh5->setEditButtonsAlwaysShown(true);
+    DBGridEh5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBGridEh5->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+
+    tbOperationParamColor = new QToolBar(GroupBox1);
+    tbOperationParamColor->setObjectName(QStringLiteral("tbOperationParamColor"));
+    tbOperationParamColor->setOrientation(Qt::Vertical);
+    tbOperationParamColor->setIconSize(TImageList::Size);
+    tbOperationParamColor->setMovable(false);
+    tbOperationParamColor->setFloatable(false);
+    tbAddOperationParamColor
+        = toolButton(tbOperationParamColor, "tbAddOperationParamColor", QStringLiteral("Новый"), 1);
+    tbDelOperationParamColor = toolButton(tbOperationParamColor, "tbDelOperationParamColor",
+                                          QStringLiteral("Удалить"), 5);
+
+    auto *inner = new QHBoxLayout(GroupBox1);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    inner->addWidget(DBGridEh5, 1);
+    inner->addWidget(tbOperationParamColor);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(GroupBox1);
+
+    DBGridEh5->setDataSource(m_data.dOperationParamColor);
+    ui::GridColumn fontColor = ui::GridColumn::of(QStringLiteral("FontColor"));
+    fontColor.button = ui::EditButton::Ellipsis;
+    fontColor.onEditButton
+        = [this] { ui::guarded([this] { DBGridEh5Columns1EditButtons0Click(); }, this); };
+    ui::GridColumn bgColor = ui::GridColumn::of(QStringLiteral("BGColor"));
+    bgColor.button = ui::EditButton::Ellipsis;
+    bgColor.onEditButton
+        = [this] { ui::guarded([this] { DBGridEh5Columns2EditButtons0Click(); }, this); };
+    DBGridEh5->setColumns({ui::GridColumn::of(QStringLiteral("Name")), fontColor, bgColor,
+                           ui::GridColumn::of(QStringLiteral("IsVisibled"))});
+    DBGridEh5->setCellParamsHandler(
+        [this](const ui::CellInfo &cell, QFont &font, QColor &text, QColor &background) {
+            DBGridEh5GetCellParams(cell, font, text, background);
+        });
+
+    ui::connectGuarded(tbAddOperationParamColor, &QToolButton::clicked, this,
+                       [this] { tbAddOperationParamColorClick(); });
+    ui::connectGuarded(tbDelOperationParamColor, &QToolButton::clicked, this,
+                       [this] { tbDelOperationParamColorClick(); });
+
+    if (!fOperationParamColor)
+        fOperationParamColor = this;
+}
+
+TfOperationParamColor::~TfOperationParamColor()
+{
+    if (fOperationParamColor == this)
+        fOperationParamColor = nullptr;
+}
+
+void TfOperationParamColor::DBGridEh5Columns1EditButtons0Click()
+{
+    chooseColor(QStringLiteral("FontColor"));
+}
+
+void TfOperationParamColor::DBGridEh5Columns2EditButtons0Click()
+{
+    chooseColor(QStringLiteral("BGColor"));
+}
+
+void TfOperationParamColor::chooseColor(const QString &field)
+{
+    db::Dataset *ds = m_data.qOperationParamColor;
+    if (!ds->isActive() || ds->isEmpty())
+        return;
+    // The dialog opens on the row's own colour; a row without one starts from the colour
+    // chosen last.
+    DBGridEh5->commitEditor();
+    const QColor initial
+        = operationcolors::colorOf(ds->fieldByName(field).asString()).value_or(m_lastColor);
+    const std::optional<QColor> chosen = ui::chooseColor(this, initial);
+    if (!chosen)
+        return;
+    m_lastColor = *chosen;
+    // A stored row takes a value only while it is being edited.
+    if (!ds->isEditing())
+        ds->edit();
+    ds->fieldByName(field).setValue(operationcolors::textOf(*chosen));
+}
+
+void TfOperationParamColor::DBGridEh5GetCellParams(const ui::CellInfo &cell, QFont &, QColor &text,
+                                                   QColor &background)
+{
+    db::Dataset *ds = cell.dataset;
+    if (!ds || !ds->isActive() || ds->isEmpty() || ds->isEditing() || cell.column != 0)
+        return;
+    const std::optional<qint32> font = operationcolors::numberOf(
+        ds->valueAt(cell.row, ds->fieldIndex(QStringLiteral("FontColor"))).toString());
+    const std::optional<qint32> back = operationcolors::numberOf(
+        ds->valueAt(cell.row, ds->fieldIndex(QStringLiteral("BGColor"))).toString());
+    // Black (0) counts as no colour here, and the two colours go together or not at all.
+    if (font.value_or(0) > 0 && back.value_or(0) > 0) {
+        text = operationcolors::colorOf(*font);
+        background = operationcolors::colorOf(*back);
+    }
+}
+
+void TfOperationParamColor::tbAddOperationParamColorClick()
+{
+    m_data.AddRecord(m_data.dOperationParamColor);
+    DBGridEh5->setFocus();
+}
+
+void TfOperationParamColor::tbDelOperationParamColorClick()
+{
+    m_data.DelRecord(m_data.dOperationParamColor);
+}

@@ -1,0 +1,203 @@
+#include "operations/uProperties.h"
+
+#include "data/ImageList24x24.h"
+#include "data/uDBData.h"
+#include "operations/OperationColors.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Look.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfProperties *fProperties = nullptr;
+
+namespace {
+
+QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, int image)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+// The first catalog row (in catalog order) whose name is exactly `name`; -1 when none.
+// Read by key, so the shared catalog is never filtered or moved while a cell paints.
+int colourRow(const db::Dataset &catalog, const QString &name)
+{
+    if (!catalog.isActive())
+        return -1;
+    if (!name.isEmpty())
+        return catalog.findRow(QStringLiteral("Name"), name);
+    // An unset flag looks for a row without a name, which the key index does not hold.
+    const int field = catalog.fieldIndex(QStringLiteral("Name"));
+    for (int r = 0; r < catalog.rawRowCount(); ++r) {
+        if (catalog.rowValue(r, field).toString().isEmpty())
+            return r;
+    }
+    return -1;
+}
+
+} // namespace
+
+TfProperties::TfProperties(TfDBData &data, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_data(data)
+{
+    setObjectName(QStringLiteral("fProperties"));
+    setWindowTitle(QStringLiteral("fProperties"));
+    setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    setModal(true);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Операции по объекту"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+
+    DBGridEh5 = new ui::DBGrid(GroupBox1);
+    DBGridEh5->setObjectName(QStringLiteral("DBGridEh5"));
+    DBGridEh5->setFitColumns(true);
+    DBGridEh5->setEditButtonsAlwaysShown(true);
+    DBGridEh5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBGridEh5->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    DBGridEh5->setCellParamsHandler(
+        [this](const ui::CellInfo &cell, QFont &font, QColor &text, QColor &background) {
+            DBGridEh5GetCellParams(cell, font, text, background);
+        });
+
+    tbAgreementOperationParamColor = new QToolBar(GroupBox1);
+    tbAgreementOperationParamColor->setObjectName(QStringLiteral("tbAgreementOperationParamColor"));
+    tbAgreementOperationParamColor->setOrientation(Qt::Vertical);
+    tbAgreementOperationParamColor->setIconSize(TImageList::Size);
+    tbAgreementOperationParamColor->setMovable(false);
+    tbAgreementOperationParamColor->setFloatable(false);
+    tbAddAgreementOperationParamColor
+        = toolButton(tbAgreementOperationParamColor, "tbAddAgreementOperationParamColor",
+                     QStringLiteral("Новый"), 1);
+    tbDelAgreementOperationParamColor
+        = toolButton(tbAgreementOperationParamColor, "tbDelAgreementOperationParamColor",
+                     QStringLiteral("Удалить"), 5);
+
+    auto *inner = new QHBoxLayout(GroupBox1);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    inner->addWidget(DBGridEh5, 1);
+    inner->addWidget(tbAgreementOperationParamColor);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(43);
+    auto *line = new QFrame(Panel1);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    Button1 = new QPushButton(QStringLiteral("Далее"), Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    auto *panel = new QVBoxLayout(Panel1);
+    panel->setContentsMargins(0, 0, 8, 0);
+    panel->setSpacing(0);
+    panel->addWidget(line);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    panel->addStretch(1);
+    panel->addLayout(buttons);
+    panel->addStretch(1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(GroupBox1, 1);
+    outer->addWidget(Panel1);
+    setFixedSize(342, 234);
+
+    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ui::connectGuarded(tbAddAgreementOperationParamColor, &QToolButton::clicked, this,
+                       [this] { tbAddAgreementOperationParamColorClick(); });
+    ui::connectGuarded(tbDelAgreementOperationParamColor, &QToolButton::clicked, this,
+                       [this] { tbDelAgreementOperationParamColorClick(); });
+
+    if (!fProperties)
+        fProperties = this;
+}
+
+TfProperties::~TfProperties()
+{
+    if (fProperties == this)
+        fProperties = nullptr;
+}
+
+void TfProperties::ShowOperationStatus(const QString &caption, db::DataSource *source)
+{
+    setWindowTitle(caption);
+    DBGridEh5->setDataSource(source);
+}
+
+void TfProperties::Button1Click()
+{
+    accept();
+}
+
+void TfProperties::done(int result)
+{
+    DBGridEh5->commitEditor();
+    if (db::Dataset *ds = DBGridEh5->dataset(); ds && ds->isActive() && ds->isEditing()) {
+        // A ticked flag left unposted would be lost as soon as the register moves on.
+        const bool posted = ui::guarded(
+            [ds] {
+                if (ds->isModified())
+                    ds->post();
+                else
+                    ds->cancel();
+            },
+            this);
+        if (!posted)
+            return;
+    }
+    QDialog::done(result);
+}
+
+void TfProperties::DBGridEh5GetCellParams(const ui::CellInfo &cell, QFont &, QColor &text,
+                                          QColor &background)
+{
+    db::Dataset *ds = cell.dataset;
+    if (!ds || !ds->isActive() || ds->isEmpty() || ds->isEditing())
+        return;
+    const QVariant finished = ds->valueAt(cell.row, ds->fieldIndex(QStringLiteral("IsFinished")));
+    const QString name = finished.isNull()
+        ? QString()
+        : (finished.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    const db::Dataset &catalog = *m_data.qOperationParamColor;
+    const int row = colourRow(catalog, name);
+    if (row < 0)
+        return;
+    // Every colour the row holds applies, black included.
+    const auto colour = [&catalog, row](const char *field) {
+        return operationcolors::colorOf(
+            catalog.rowValue(row, catalog.fieldIndex(QLatin1String(field))).toString());
+    };
+    if (const std::optional<QColor> c = colour("FontColor"))
+        text = *c;
+    if (const std::optional<QColor> c = colour("BGColor"))
+        background = *c;
+}
+
+void TfProperties::tbAddAgreementOperationParamColorClick()
+{
+    m_data.AddRecord(DBGridEh5->dataSource());
+    DBGridEh5->setFocus();
+}
+
+void TfProperties::tbDelAgreementOperationParamColorClick()
+{
+    m_data.DelRecord(DBGridEh5->dataSource());
+}
