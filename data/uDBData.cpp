@@ -107,6 +107,7 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         for (const dbdata::DatasetMember detail : def.details)
             declared.details.push_back(this->*detail);
         declared.chooseFirst = def.chooseFirst;
+        bind(def.beforeScroll, &db::Dataset::setBeforeScroll);
         bind(def.afterScroll, &db::Dataset::setAfterScroll);
         bind(def.beforePost, &db::Dataset::setBeforePost);
         bind(def.afterEdit, &db::Dataset::setAfterEdit);
@@ -165,6 +166,7 @@ TfDBData::~TfDBData()
     // The datasets outlive this body (they go with the QObject children): no rule may run
     // on a half-destroyed module.
     for (const DatasetEntry &e : m_entries) {
+        e.dataset->setBeforeScroll({});
         e.dataset->setAfterScroll({});
         e.dataset->setAfterEdit({});
         e.dataset->setBeforePost({});
@@ -345,6 +347,43 @@ void TfDBData::CopyMasterKeys(db::Dataset &row)
     }
     for (const auto &[field, key] : keys)
         row.fieldByName(field).setValue(key);
+}
+
+void TfDBData::PostPendingNorms()
+{
+    // Posted while the pair (and trade) they were typed under is still current, so they
+    // keep its keys; an untouched new row is left for the reopen to drop.
+    for (db::Dataset *norms : {qApartmentWindowMaterial, qApartmentWindowWorkmanSalary}) {
+        if (norms->isActive() && norms->isEditing() && norms->isModified())
+            norms->post();
+    }
+}
+
+double TfDBData::WorkmanPaidInPeriod(const QDate &begin, const QDate &end)
+{
+    const db::Result r = m_connection->execute(
+        QStringLiteral("call GetWorkmanPaid(:BeginDate, :EndDate);"),
+        {{QStringLiteral("BeginDate"), begin}, {QStringLiteral("EndDate"), end}});
+    if (r.rows.empty() || r.rows.front().empty())
+        return 0;
+    return r.rows.front().front().toDouble();
+}
+
+// ---------------------------------------------------------------------------- before scroll
+
+void TfDBData::qWindowGroupBeforeScroll(db::Dataset &)
+{
+    PostPendingNorms();
+}
+
+void TfDBData::qApartmentPlanningBeforeScroll(db::Dataset &)
+{
+    PostPendingNorms();
+}
+
+void TfDBData::qWorkmanGroupBeforeScroll(db::Dataset &)
+{
+    PostPendingNorms();
 }
 
 // ---------------------------------------------------------------------------- after scroll

@@ -154,6 +154,11 @@ public:
     // would end it. The dataset's own read, without parameters, stays for reports.
     void OpenAdvertismentMoney(const QDate &firstDay, const QDate &lastDay,
                                const QVariant &officeId);
+    // Posts a norm row (material or pay) that is being typed, before its masters move on.
+    void PostPendingNorms();
+    // What the firm paid its workmen from `begin` to `end` (both days included), every
+    // money operation counted; 0 when nothing was paid.
+    double WorkmanPaidInPeriod(const QDate &begin, const QDate &end);
     // Ends every pending edit before the program closes: a row with typed values is
     // posted (a refused post throws and leaves the row pending), an untouched one is
     // cancelled, so nothing typed is dropped on the way out.
@@ -205,6 +210,9 @@ public:
     Bitmap ComposeOtlivGroupLayout();
 
     // ---- rules bound to the datasets
+    void qWindowGroupBeforeScroll(db::Dataset &DataSet);
+    void qApartmentPlanningBeforeScroll(db::Dataset &DataSet);
+    void qWorkmanGroupBeforeScroll(db::Dataset &DataSet);
     void qAgreementAfterScroll(db::Dataset &DataSet);
     void qAgreementWindowAfterScroll(db::Dataset &DataSet);
     void qAgreementWindowOtlivAfterScroll(db::Dataset &DataSet);

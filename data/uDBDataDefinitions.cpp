@@ -55,6 +55,16 @@ FieldRow lookup(const QString &name, int size, const QString &label, const QStri
     return row;
 }
 
+// A hidden boolean lookup, for filtering by a flag of the looked-up row.
+FieldRow flag(const QString &name, const QString &keyField, DatasetMember dataset,
+              const QString &lookupKey, const QString &result)
+{
+    FieldRow row = lookup(name, 0, QString(), keyField, dataset, lookupKey, result, ReadOnly);
+    row.def.type = Bool;
+    row.def.visible = Hidden;
+    return row;
+}
+
 using T = TfDBData;
 
 // clang-format off
@@ -76,7 +86,8 @@ std::vector<DatasetDefinition> makeDefinitions()
                      &T::qApartmentWindowWorkmanSalary,
                      &T::qWindowGroupSizePosition},
          .chooseFirst = "Сначала выберите вид окна",
-         .afterScroll = &T::qWindowGroupAfterScroll},
+         .afterScroll = &T::qWindowGroupAfterScroll,
+         .beforeScroll = &T::qWindowGroupBeforeScroll},
 
         {.name = "qWindow", .dataset = &T::qWindow, .source = &T::dWindow,
          .reportName = "frxWindow",
@@ -250,7 +261,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .details = {&T::qApartmentWindowMaterial, &T::qApartmentWindowWorkmanSalary},
          .chooseFirst = "Сначала выберите планировку",
-         .afterScroll = &T::qApartmentPlanningAfterScroll},
+         .afterScroll = &T::qApartmentPlanningAfterScroll,
+         .beforeScroll = &T::qApartmentPlanningBeforeScroll},
 
         {.name = "qClient", .dataset = &T::qClient, .source = &T::dClient,
          .reportName = "frxClient",
@@ -284,7 +296,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .details = {&T::qApartmentWindowMaterial, &T::qApartmentWindowWorkmanSalary},
          .chooseFirst = "Сначала выберите профессию",
-         .afterScroll = &T::qWorkmanGroupAfterScroll},
+         .afterScroll = &T::qWorkmanGroupAfterScroll,
+         .beforeScroll = &T::qWorkmanGroupBeforeScroll},
 
         {.name = "qWorkman", .dataset = &T::qWorkman, .source = &T::dWorkman,
          .reportName = "frxWorkman",
@@ -728,6 +741,10 @@ std::vector<DatasetDefinition> makeDefinitions()
                     "MoneyOperationId", &T::qMoneyOperation, "MoneyOperationId", "name"),
              field("summa",          Float,  0, "Сумма",     Shown),
              field("AData",          Date,   0, "Дата",      Shown),
+             // Whether the payment's operation is a general one: the expenses window
+             // shows general, other or all payments by it.
+             flag("IsGeneral", "MoneyOperationId", &T::qMoneyOperation, "MoneyOperationId",
+                  "IsGeneral"),
          },
          .masters = {
              {.master = &T::qWorkmanSalary, .masterKey = "WorkmanId", .param = "IDWorkman",

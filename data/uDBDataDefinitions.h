@@ -73,6 +73,7 @@ struct DatasetDefinition
     Rule beforePost = nullptr;
     Rule afterEdit = nullptr;
     Rule afterPost = nullptr;
+    Rule beforeScroll = nullptr;
 };
 
 // All datasets in declaration order.

@@ -151,7 +151,7 @@ struct Dataset::Impl
     std::vector<QPointer<Dataset>> lookupGuards;
     QHash<QString, int> fieldByLowerName;
     QList<Param> params;
-    Handler afterScroll, afterEdit, beforePost, afterPost;
+    Handler beforeScroll, afterScroll, afterEdit, beforePost, afterPost;
 
     State state = State::Inactive;
     std::vector<ColumnInfo> columns;
@@ -266,6 +266,13 @@ struct Dataset::Impl
     {
         if (h)
             h(*q);
+    }
+
+    // Before a move that leaves the current row (an untouched new row counts as left).
+    void beforeMove(int target)
+    {
+        if (target != current || state == State::Insert)
+            run(beforeScroll);
     }
 
     // ---- filter
@@ -778,6 +785,7 @@ bool Dataset::bof() const
 void Dataset::first()
 {
     d->requireActive();
+    d->beforeMove(d->count() > 0 ? 0 : -1);
     const int origin = d->current;
     const bool dropped = d->endEdit();
     d->bof = true;
@@ -788,6 +796,7 @@ void Dataset::first()
 void Dataset::last()
 {
     d->requireActive();
+    d->beforeMove(d->count() - 1);
     const int origin = d->current;
     const bool dropped = d->endEdit();
     d->eof = true;
@@ -798,6 +807,7 @@ void Dataset::last()
 void Dataset::next()
 {
     d->requireActive();
+    d->beforeMove(std::min(d->current + 1, d->count() - 1));
     const int origin = d->current;
     const bool dropped = d->endEdit();
     int target = origin + 1;
@@ -813,6 +823,7 @@ void Dataset::next()
 void Dataset::prior()
 {
     d->requireActive();
+    d->beforeMove(std::max(d->current - 1, d->count() > 0 ? 0 : -1));
     const int origin = d->current;
     const bool dropped = d->endEdit();
     int target = std::min(origin, d->count()) - 1;
@@ -828,6 +839,7 @@ void Dataset::prior()
 void Dataset::moveTo(int visibleRow)
 {
     d->requireActive();
+    d->beforeMove(d->count() == 0 ? -1 : std::clamp(visibleRow, 0, d->count() - 1));
     const int origin = d->current;
     const bool dropped = d->endEdit();
     const int n = d->count();
@@ -841,6 +853,7 @@ void Dataset::moveTo(int visibleRow)
 void Dataset::append()
 {
     d->requireActive();
+    d->beforeMove(-2);
     d->endEdit();
     d->rows.emplace_back(d->columns.size());
     const int raw = int(d->rows.size()) - 1;
@@ -934,6 +947,7 @@ void Dataset::remove()
     }
     if (d->deleteSql.isEmpty())
         throw Error(QStringLiteral("Dataset '%1' has no delete statement").arg(d->name));
+    d->run(d->beforeScroll);
     const int raw = d->currentRaw();
     const Row &stored = d->rows[size_t(raw)];
     QList<Param> params;
@@ -1123,6 +1137,11 @@ int Dataset::findRow(const QString &fieldName, const QVariant &value) const
 }
 
 // ---------------------------------------------------------------- events
+
+void Dataset::setBeforeScroll(Handler h)
+{
+    d->beforeScroll = std::move(h);
+}
 
 void Dataset::setAfterScroll(Handler h)
 {

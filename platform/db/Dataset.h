@@ -136,6 +136,10 @@ public:
     int findRow(const QString &fieldName, const QVariant &value) const;
 
     // ---- rule events (one handler each)
+    // Runs before a move (first, last, next, prior, moveTo, append, remove of a stored row)
+    // leaves the current row, while the old row is still current; a handler that throws
+    // stops the move. Opening, closing and filtering do not run it.
+    void setBeforeScroll(Handler h);
     void setAfterScroll(Handler h);
     void setAfterEdit(Handler h);
     void setBeforePost(Handler h);

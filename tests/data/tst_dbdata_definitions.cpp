@@ -497,6 +497,7 @@ void tst_DBDataDefinitions::declarations_data()
                u"MoneyOperationName text(25) \"Операция\" shown lookup qMoneyOperation.MoneyOperationId=MoneyOperationId->name"_s,
                u"summa float \"Сумма\" shown"_s,
                u"AData date \"Дата\" shown"_s,
+               u"IsGeneral boolean hidden lookup qMoneyOperation.MoneyOperationId=MoneyOperationId->IsGeneral read-only"_s,
            };
     QTest::newRow("qAdvertismentMoney")
         << QStringLiteral("call GetAdvertismentMoney();")
