@@ -878,10 +878,11 @@ BEGIN
 END$$
 
 DROP PROCEDURE IF EXISTS `GetWorkmanSalary`$$
--- One row per live workman listed on a live contract dated within the period (both days
--- included). summa: over those contracts and each one's live windows, the pay norm of the
--- workman's trade, the contract's planning and the window's kind; a missing norm counts 0,
--- and of two live norms for the same three the first entered counts.
+-- One row per live workman who earned something in the period (both days included) or was
+-- paid in it; a period in which nobody earned or was paid anything gives no rows. summa:
+-- over the live contracts of the period that list him and each one's live windows, the
+-- pay norm of the workman's trade, the contract's planning and the window's kind; a missing
+-- norm counts 0, and of two live norms for the same three the first entered counts.
 CREATE PROCEDURE `GetWorkmanSalary`(IN pBeginDate DATE, IN pEndDate DATE)
 SQL SECURITY INVOKER
 BEGIN
@@ -890,7 +891,7 @@ BEGIN
          wk.`FirstName`,
          wk.`SecondName`,
          wk.`LastName`,
-         e.`summa`
+         SUM(e.`summa`) AS `summa`
     FROM (SELECT l.`WorkmanId`, COALESCE(SUM(s.`value`), 0) AS `summa`
             FROM (SELECT DISTINCT aw.`WorkmanId`, w.`WorkmanGroupId`, a.`AgreementId`,
                          a.`ApartmentPlanningId`
@@ -915,10 +916,30 @@ BEGIN
               ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
              AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
              AND s.`WindowGroupId` = pic.`WindowGroupId`
-           GROUP BY l.`WorkmanId`) e
-    JOIN `workman` wk ON wk.`WorkmanId` = e.`WorkmanId`
+           GROUP BY l.`WorkmanId`
+          HAVING COALESCE(SUM(s.`value`), 0) <> 0
+          UNION ALL
+          SELECT DISTINCT c.`WorkmanId`, 0
+            FROM `workman_consuption` c
+           WHERE c.`IsDeleted` = 0
+             AND c.`AData` BETWEEN pBeginDate AND pEndDate) e
+    JOIN `workman` wk ON wk.`WorkmanId` = e.`WorkmanId` AND wk.`IsDeleted` = 0
     LEFT JOIN `workman_group` g ON g.`WorkmanGroupId` = wk.`WorkmanGroupId`
+   GROUP BY wk.`WorkmanId`, g.`name`, wk.`FirstName`, wk.`SecondName`, wk.`LastName`
    ORDER BY wk.`FirstName`, wk.`SecondName`, wk.`WorkmanId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWorkmanPaid`$$
+-- What the live workmen were paid in the period (both days included), every money
+-- operation counted: one row, 0 when nothing was paid.
+CREATE PROCEDURE `GetWorkmanPaid`(IN pBeginDate DATE, IN pEndDate DATE)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT COALESCE(SUM(c.`summa`), 0) AS `Paid`
+    FROM `workman_consuption` c
+    JOIN `workman` wk ON wk.`WorkmanId` = c.`WorkmanId` AND wk.`IsDeleted` = 0
+   WHERE c.`IsDeleted` = 0
+     AND c.`AData` BETWEEN pBeginDate AND pEndDate;
 END$$
 
 DROP PROCEDURE IF EXISTS `GetWorkmanSalaryDetail`$$

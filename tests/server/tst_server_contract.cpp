@@ -645,6 +645,19 @@ void TestServerContract::buildSalaryWorld()
     workman("borisov", k["fitter"], "Борисов", "Борис", {"A6"});
     workman("alexey", k["fitter"], "Иванов", "Алексей", {"A2", "A2"});
     workman("notrade", QVariant(), "Яковлев", "Яков", {"A1"});
+    workman("idle", k["fitter"], "Юдин", "Юрий", {"A8"});
+    // Paid in the period: listed whatever they earned; a payment outside it, or deleted,
+    // lists nobody.
+    auto payment = [&](const char *name, QDate date, double summa) {
+        return row("workman_consuption",
+                   {{"WorkmanId", k[name]}, {"summa", summa}, {"AData", date}});
+    };
+    payment("abramov", d(3, 31), 10);
+    payment("notrade", d(3, 1), 5);
+    payment("sidorov", d(4, 1), 20);
+    payment("idle", d(2, 29), 30);
+    m_c.execute("call DelWorkmanConsuption(:WorkmanConsuptionId);",
+                {{"WorkmanConsuptionId", payment("idle", d(3, 2), 40)}});
     // Taken off A1 again.
     const int listing
         = row("agreement_workman", {{"AgreementId", k["A1"]}, {"WorkmanId", k["borisov"]}});
@@ -666,13 +679,15 @@ void TestServerContract::salary_data()
         << "petrov" << true << 7.0 << QStringList {"A1:2:7"};
     QTest::newRow("contracts outside the period not listed")
         << "sidorov" << false << 0.0 << QStringList {"A3:1:100", "A4:0:0"};
-    QTest::newRow("missing norm, no planning, no windows count 0")
+    QTest::newRow("missing norm, no planning, no windows count 0; paid, so listed")
         << "abramov" << true << 0.0 << QStringList {"A5:1:0", "A7:1:0", "A8:0:0"};
+    QTest::newRow("earned nothing and paid nothing in the period: not listed")
+        << "idle" << false << 0.0 << QStringList {"A8:0:0"};
     QTest::newRow("deleted contract and deleted listing not counted")
         << "borisov" << false << 0.0 << QStringList {};
     QTest::newRow("listed twice on one contract counts once")
         << "alexey" << true << 100.0 << QStringList {"A2:1:100"};
-    QTest::newRow("workman without trade earns 0")
+    QTest::newRow("workman without trade earns 0; paid, so listed")
         << "notrade" << true << 0.0 << QStringList {"A1:2:0"};
 }
 
@@ -731,6 +746,16 @@ void TestServerContract::salarySummaryOrderAndTrade()
     QCOMPARE(call("call GetWorkmanSalary(:BeginDate, :EndDate);",
                   {{"BeginDate", d(6, 1)}, {"EndDate", d(6, 30)}}),
              QList<int> {});
+
+    // What was paid in the period: live payments of its days only.
+    const auto paid = [this](QDate begin, QDate end) {
+        const db::Result r = m_c.execute("call GetWorkmanPaid(:BeginDate, :EndDate);",
+                                         {{"BeginDate", begin}, {"EndDate", end}});
+        return r.rows.at(0).at(0).toDouble();
+    };
+    QCOMPARE(paid(d(3, 1), d(3, 31)), 15.0);
+    QCOMPARE(paid(d(2, 1), d(4, 30)), 65.0);
+    QCOMPARE(paid(d(6, 1), d(6, 30)), 0.0);
 }
 
 // ---------------------------------------------------------------------- inserts
