@@ -1,0 +1,97 @@
+#include "staff/StaffWidgets.h"
+
+#include "data/ImageList24x24.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Look.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace staffwidgets {
+
+namespace {
+
+ui::DBGrid *grid(QGroupBox *box, const char *name, db::DataSource *source)
+{
+    auto *g = new ui::DBGrid(box);
+    g->setObjectName(QLatin1String(name));
+    g->setFitColumns(true);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    g->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    g->setDataSource(source);
+    return g;
+}
+
+QToolButton *button(QToolBar *bar, const char *name, const QString &hint, int image)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+QGroupBox *groupBox(QWidget *parent, const char *name, const QString &title)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+ui::DBGrid *masterGrid(QGroupBox *box, const char *name, db::DataSource *source)
+{
+    ui::DBGrid *g = grid(box, name, source);
+    g->setReadOnly(true);
+    g->setColumns({ui::GridColumn::of(QStringLiteral("name"))});
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(g);
+    return g;
+}
+
+ui::DBGrid *dataGrid(QGroupBox *box, const char *name, db::DataSource *source)
+{
+    return grid(box, name, source);
+}
+
+QToolBar *rowToolBar(QGroupBox *box, const char *name)
+{
+    auto *bar = new QToolBar(box);
+    bar->setObjectName(QLatin1String(name));
+    bar->setOrientation(Qt::Vertical);
+    bar->setIconSize(TImageList::Size);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    return bar;
+}
+
+QToolButton *addButton(QToolBar *bar, const char *name)
+{
+    return button(bar, name, QStringLiteral("Новый"), 1);
+}
+
+QToolButton *delButton(QToolBar *bar, const char *name)
+{
+    return button(bar, name, QStringLiteral("Удалить"), 5);
+}
+
+void placeGridAndBar(QGroupBox *box, ui::DBGrid *grid, QToolBar *bar)
+{
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addWidget(grid, 1);
+    if (bar)
+        layout->addWidget(bar);
+}
+
+} // namespace staffwidgets
