@@ -130,6 +130,7 @@ private slots:
     void refusedOperations();
     void notificationsStayIncremental();
     void movingEndsPendingEdit();
+    void beforeScrollRunsWhileTheOldRowIsCurrent();
     void insertWritesNonNullColumnsOfKeyTable();
     void updateWritesChangedColumnsOnly();
     void rowChangedListenersSeeTheStoredRow();
@@ -413,6 +414,47 @@ void tst_DbDataset::notificationsStayIncremental()
     QCOMPARE(empty.recordCount(), 1);
 }
 
+// The rule before a move sees the row being left; a rule that throws keeps the dataset
+// where it was. Moves that stay on the row, opening and filtering do not run it.
+void tst_DbDataset::beforeScrollRunsWhileTheOldRowIsCurrent()
+{
+    KORVANA_REQUIRE_SERVER();
+    Dataset &ds = *m_item;
+    QList<int> left;
+    bool refuse = false;
+    ds.setBeforeScroll([&](Dataset &d) {
+        left << d.recNo();
+        if (refuse)
+            throw db::Error(QStringLiteral("refused"));
+    });
+    ds.open();
+    QVERIFY(left.isEmpty());
+    ds.next();
+    ds.moveTo(3);
+    ds.moveTo(3); // already there
+    ds.first();
+    ds.prior(); // already on the first row
+    ds.last();
+    ds.next(); // already on the last row
+    QCOMPARE(left, (QList<int> {0, 1, 3, 0}));
+    left.clear();
+    ds.append();
+    ds.cancel();
+    ds.setFilterText(QStringLiteral("Qty = 1"));
+    ds.setFiltered(true);
+    ds.setFiltered(false);
+    QCOMPARE(left, QList<int> {3});
+
+    ds.moveTo(1);
+    refuse = true;
+    QVERIFY(!errorOf([&] { ds.moveTo(2); }).isEmpty());
+    QVERIFY(!errorOf([&] { ds.remove(); }).isEmpty());
+    QCOMPARE(ds.recNo(), 1);
+    QCOMPARE(ds.recordCount(), 4);
+    QCOMPARE(server("SELECT COUNT(*) FROM item WHERE IsDeleted = 0").toInt(), 4);
+    ds.setBeforeScroll({});
+}
+
 void tst_DbDataset::movingEndsPendingEdit()
 {
     KORVANA_REQUIRE_SERVER();
@@ -548,9 +590,10 @@ void tst_DbDataset::rowChangedListenersSeeTheStoredRow()
     ds.append();
     ds.fieldByName("Title").setValue(QStringLiteral("Новая"));
     ds.post();
-    QCOMPARE(seen, (QStringList {QStringLiteral("Уплотнитель|Уплотнитель"),
-                                 QStringLiteral("Уплотнитель|Уплотнитель"),
-                                 QStringLiteral("Новая|Новая")}));
+    QCOMPARE(
+        seen,
+        (QStringList {QStringLiteral("Уплотнитель|Уплотнитель"),
+                      QStringLiteral("Уплотнитель|Уплотнитель"), QStringLiteral("Новая|Новая")}));
 }
 
 void tst_DbDataset::updateOfVanishedRowFails()
