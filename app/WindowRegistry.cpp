@@ -17,7 +17,12 @@
 #include "drawings/uWindowGroupSizePosition.h"
 #include "drawings/uWindowImage.h"
 #include "drawings/uWindowOption.h"
+#include "operations/uOperationParamColor.h"
+#include "operations/uProperties.h"
 #include "staff/uAdvertismentMoney.h"
+#include "staff/uApartmentWindowMaterial.h"
+#include "staff/uApartmentWindowWorkmanSalary.h"
+#include "staff/uWorkmanConsuption.h"
 
 namespace {
 
@@ -44,8 +49,8 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fWindowImage", createWindow<TfWindowImage>, Dialog},
         {"fFilterCondition", createWindow<TfFilterCondition>, Dialog},
         {"fFilterPeriod", createWindow<TfFilterPeriod>, Dialog},
-        {"fOperationParamColor", notBuilt, Child},
-        {"fProperties", notBuilt, Dialog},
+        {"fOperationParamColor", createWindow<TfOperationParamColor>, Child},
+        {"fProperties", createWindow<TfProperties>, Dialog},
         {"fChangeReport", notBuilt, Dialog},
         {"fAddClient", createWindow<TfAddClient>, Dialog},
         {"fAddWindow", createWindow<TfAddWindow>, Dialog},
@@ -65,15 +70,15 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
          [](const TWindowContext &c) { return createCatalog<TfOtliv, TfAddOtliv>(c, "fAddOtliv"); },
          Child},
         {"fOtlivGroupSizePosition", createWindow<TfOtlivGroupSizePosition>, Child},
-        {"fApartmentWindowMaterial", notBuilt, Child},
+        {"fApartmentWindowMaterial", createWindow<TfApartmentWindowMaterial>, Child},
         {"fWindowGroupSizePosition", createWindow<TfWindowGroupSizePosition>, Child},
         {"fWindowOption",
          [](const TWindowContext &c) {
              return createCatalog<TfWindowOption, TfAddWindowOption>(c, "fAddWindowOption");
          },
          Child},
-        {"fWorkmanConsuption", notBuilt, Child},
-        {"fApartmentWindowWorkmanSalary", notBuilt, Child},
+        {"fWorkmanConsuption", createWindow<TfWorkmanConsuption>, Child},
+        {"fApartmentWindowWorkmanSalary", createWindow<TfApartmentWindowWorkmanSalary>, Child},
         {"fAdvertismentMoney", createWindow<TfAdvertismentMoney>, Child},
     };
     return windows;
