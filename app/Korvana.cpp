@@ -1,10 +1,13 @@
 #include "app/Korvana.h"
 
+#include "agreements/PanelHooks.h"
 #include "app/MainMenu.h"
 #include "app/uMainForm.h"
 #include "data/uDBCommand.h"
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
+#include "operations/uProperties.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Look.h"
 
@@ -29,6 +32,7 @@ TKorvana::TKorvana(Options options)
 TKorvana::~TKorvana()
 {
     // Windows go before the modules whose datasets they are bound to.
+    PanelHooks.ShowOperationStatus = nullptr;
     MainForm.reset();
     DBCommand.reset();
     DBData.reset();
@@ -68,6 +72,13 @@ bool TKorvana::Initialize()
     if (!MainForm) {
         delete first;
         throw std::logic_error("The first line of the window table is not the main window");
+    }
+    // The contract panels' "Свойства" buttons open the status dialog.
+    if (TfProperties *status = Windows.find<TfProperties>(QStringLiteral("fProperties"))) {
+        PanelHooks.ShowOperationStatus = [status](const QString &caption, db::DataSource *source) {
+            status->ShowOperationStatus(caption, source);
+            ui::execDialog(*status);
+        };
     }
     return true;
 }

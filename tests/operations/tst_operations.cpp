@@ -1,6 +1,8 @@
 // The operation catalog with its colours and the operation status dialog, on a started
 // program over a real server.
 
+#include "agreements/uAgreement.h"
+#include "agreements/ucAgreement.h"
 #include "operations/OperationColors.h"
 #include "operations/uOperationParamColor.h"
 #include "operations/uProperties.h"
@@ -377,6 +379,25 @@ private Q_SLOTS:
                              " WHERE AgreementOperationParamColorId = 1"_s)
                      .toBool(),
                  !was);
+    }
+
+    // The contract panel's "Свойства" button shows the dialog on the contract's statuses.
+    void contractPanelOpensTheDialog()
+    {
+        openContracts();
+        auto &reg = run->program->Windows.get<TfAgreement>(u"fAgreement"_s);
+        QString title;
+        int rows = -1;
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.window(u"fProperties"_s, [&](QDialog &d) {
+            title = d.windowTitle();
+            rows = status->DBGridEh5->model()->rowCount();
+            QTest::mouseClick(status->Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(reg.fcAgreement1->ToolButton2, Qt::LeftButton);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(title, u"Операции по договору"_s);
+        QCOMPARE(rows, data->qAgreementOperationParamColor->recordCount());
     }
 
     // The add and delete buttons work on the rows the dialog shows.
