@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 TfAddAgreement *fAddAgreement = nullptr;
@@ -33,7 +34,8 @@ std::optional<double> amountOf(const QString &text, bool &ok)
     if (text.trimmed().isEmpty())
         return std::nullopt;
     const QVariant v = ui::parseInput(text, db::FieldType::Float);
-    if (v.typeId() != QMetaType::Double) {
+    const bool digits = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (v.typeId() != QMetaType::Double || !digits) {
         ok = false;
         return std::nullopt;
     }
@@ -42,7 +44,7 @@ std::optional<double> amountOf(const QString &text, bool &ok)
 
 QString notANumber(const QString &what, const QString &text)
 {
-    const QString example = QLocale().toString(7500.5, 'f', 1);
+    const QString example = ui::displayText(7500.5, db::FieldType::Float);
     return QStringLiteral("%1: «%2» — не число. Введите число, например 15000 или %3.")
         .arg(what, text, example);
 }

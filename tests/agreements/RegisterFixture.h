@@ -15,7 +15,9 @@
 #include "platform/ui/DBGrid.h"
 #include "tests/app/AppFixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QStringList>
 #include <QToolButton>
@@ -23,6 +25,19 @@
 #include <memory>
 
 namespace registertest {
+
+// Types `text` into a widget key by key, whatever its alphabet (QTest::keyClicks knows
+// Latin letters only).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, int(c.toUpper().unicode()), Qt::NoModifier,
+                          QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 // Contracts of March 2024 (keys 1 to 5) and one of April (6):
 //   1 "15"   1000, paid 1000 in two payments -> paid; two windows, materials, drip edges
