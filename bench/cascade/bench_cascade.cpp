@@ -1,20 +1,22 @@
-// Walks the contract list from the first contract to the last, every step reopening the
-// contract's and its first window's details through the data module's rules, and replays
-// the same read calls over raw Connector/C in the same run.
+// Start-up of the program (connecting, the reference data and every window, on a fresh
+// connection with nothing prepared), then a walk over the contract list, every step
+// reopening the contract's and its first window's details through the data module's rules,
+// and a walk over the windows of contracts; raw Connector/C replays the same read calls
+// in the same run.
 //
 // The server comes from KORVANA_TEST_HOST/PORT/USER (and KORVANA_TEST_PASSWORD); the
 // benchmark makes a database of its own, fills it with the demo generator and drops it.
 // KORVANA_BENCH_CONTRACTS overrides the 2,000 contracts (3 windows each) for a quick look.
+// With KORVANA_LINK_PORT (scripts/bench --link-ms N) everything is measured once directly
+// and once through the link proxy; each ends with its RESULT line.
 
-#include "data/uDBCommand.h"
+#include "app/Korvana.h"
+#include "bench/support/BenchServer.h"
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
-#include "tools/demo/DemoData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,6 @@
 #include <mysql.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <time.h>
 #include <unordered_map>
 #include <vector>
@@ -199,86 +200,29 @@ void rawStep(RawClient &raw, long long agreementId)
     raw.call("call GetAgreementOperationParamColor(?)", agreementId);
 }
 
-long long statementsExecuted(db::Connection &c)
+long long sessionStatus(db::Connection &c, const char *name)
 {
-    const db::Result r = c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_execute'"));
+    const db::Result r = c.execute(
+        QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QString::fromLatin1(name)));
     return r.rows.empty() ? 0 : r.rows.front().at(1).toLongLong();
 }
 
-db::ConnectionSettings serverSettings()
+long long statementsExecuted(db::Connection &c)
 {
-    db::ConnectionSettings s;
-    s.host = qEnvironmentVariable("KORVANA_TEST_HOST");
-    s.port = qEnvironmentVariable("KORVANA_TEST_PORT").toUInt();
-    s.user = qEnvironmentVariable("KORVANA_TEST_USER", QStringLiteral("root"));
-    s.password = qEnvironmentVariable("KORVANA_TEST_PASSWORD");
-    return s;
+    return sessionStatus(c, "Com_stmt_execute");
 }
 
-// A database of the benchmark's own with the program's tables and procedures, dropped
-// again at the end.
-class BenchDatabase
+// The window-level calls of a move to another window of the same contract.
+void rawWindowStep(RawClient &raw, long long windowId)
 {
-public:
-    BenchDatabase()
-        : m_settings(serverSettings())
-    {
-        m_settings.database
-            = QStringLiteral("korvana_bench_cascade_%1").arg(QCoreApplication::applicationPid());
-        admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET "
-                             "utf8mb4 COLLATE utf8mb4_unicode_ci;")
-                  .arg(m_settings.database));
-        QFile script(QStringLiteral(KORVANA_SOURCE_DIR "/server/korvana.sql"));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read server/korvana.sql");
-        client(m_settings.database, script.readAll());
-    }
-    ~BenchDatabase()
-    {
-        try {
-            admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(m_settings.database));
-        } catch (...) {
-        }
-    }
-    BenchDatabase(const BenchDatabase &) = delete;
-    BenchDatabase &operator=(const BenchDatabase &) = delete;
-
-    const db::ConnectionSettings &settings() const { return m_settings; }
-
-private:
-    void admin(const QString &sql) const { client(QString(), sql.toUtf8()); }
-
-    // Scripts with procedures need the mariadb client (its delimiter handling).
-    void client(const QString &database, const QByteArray &input) const
-    {
-        QStringList args {QStringLiteral("--no-defaults"),
-                          QStringLiteral("--protocol=tcp"),
-                          QStringLiteral("-h"),
-                          m_settings.host,
-                          QStringLiteral("-P"),
-                          QString::number(m_settings.port),
-                          QStringLiteral("-u"),
-                          m_settings.user,
-                          QStringLiteral("--default-character-set=utf8mb4")};
-        if (!database.isEmpty())
-            args << database;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!m_settings.password.isEmpty())
-            env.insert(QStringLiteral("MYSQL_PWD"), m_settings.password);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("mariadb"), args);
-        if (!p.waitForStarted(10000))
-            throw std::runtime_error("cannot start the mariadb client");
-        p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(300000);
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            throw std::runtime_error("mariadb client: " + p.readAllStandardError().toStdString());
-    }
-
-    db::ConnectionSettings m_settings;
-};
+    raw.call("call GetAgreementWindowSizePosition(?)", windowId);
+    raw.call("call GetAgreementWindowMaterial(?)", windowId);
+    const long long otliv = raw.call("call GetAgreementWindowOtliv(?)", windowId);
+    if (otliv >= 0)
+        raw.call("call GetAgreementWindowOtlivSizePosition(?)", otliv);
+    raw.call("call GetAgreementWindowOption(?)", windowId);
+    raw.call("call GetAgreementWindowOperationParamColor(?)", windowId);
+}
 
 double threadCpuNs()
 {
@@ -287,11 +231,141 @@ double threadCpuNs()
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-long peakRssKb()
+
+// One measurement over one link: start-up, the contract walk, the window walk.
+void measure(const bench::BenchDatabase &database, const bench::Link &link, int contracts)
 {
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    const db::ConnectionSettings settings = database.settings(link);
+    // Over a slow link a few hundred steps tell as much as thousands.
+    const bool slow = link.ms > 0;
+    const int rounds = slow ? 1 : 3;
+    const int maxSteps = slow ? 150 : contracts;
+
+    // Start-up as the user meets it: from "Соединить" to the main window.
+    TKorvana program({[&settings](TfDBCustom &custom) {
+        custom.LoginPrompt = false;
+        custom.MyConnect.settings() = settings;
+    }});
+    QElapsedTimer timer;
+    timer.start();
+    if (!program.Initialize())
+        throw std::runtime_error("the program did not start");
+    const double startupMs = double(timer.nsecsElapsed()) / 1e6;
+    db::Connection &connection = program.DBCustom->MyConnect;
+    const long long startupCalls = statementsExecuted(connection);
+    const long long startupPrepares = sessionStatus(connection, "Com_stmt_prepare");
+    std::printf("link %d ms: start-up %.1f ms, %lld calls, %lld prepares\n", link.ms, startupMs,
+                startupCalls, startupPrepares);
+
+    TfDBData &data = *program.DBData;
+    db::Dataset *agreements = data.qAgreement;
+    // A month of contracts as the register opens it, with the first contract's details.
+    std::vector<double> month;
+    for (int rep = 0; rep < 5; ++rep) {
+        agreements->close();
+        agreements->setParam(QStringLiteral("BeginDate"), QDate::currentDate().addMonths(-1));
+        agreements->setParam(QStringLiteral("EndDate"), QDate::currentDate());
+        timer.start();
+        agreements->open();
+        month.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(month.begin(), month.end());
+    const double monthMs = month[month.size() / 2];
+    const int monthRows = agreements->recordCount();
+    agreements->close();
+    agreements->setParam(QStringLiteral("BeginDate"), QDate::currentDate().addYears(-1));
+    agreements->setParam(QStringLiteral("EndDate"), QDate::currentDate().addDays(1));
+    agreements->open();
+    const int n = agreements->recordCount();
+    if (n != contracts)
+        throw std::runtime_error("the contract list does not hold every generated contract");
+    std::vector<long long> keys;
+    const int keyField = agreements->fieldIndex(QStringLiteral("AgreementId"));
+    for (int i = 0; i < n; ++i)
+        keys.push_back(agreements->valueAt(i, keyField).toLongLong());
+    const int steps = std::min(n - 1, maxSteps);
+
+    RawClient raw(settings);
+    // The two walks are interleaved contract by contract, in alternating order, so
+    // that both meet the same server load; each side's time is summed over its steps.
+    double oursNs = 0, rawNs = 0, oursCpuNs = 0, rawCpuNs = 0;
+    long long oursCalls = 0, rawCalls = 0;
+    for (int round = 0; round < rounds; ++round) {
+        agreements->first(); // back to the first contract; its cascade runs
+        const long long oursBefore = statementsExecuted(connection);
+        const long long rawBefore = raw.statementsExecuted();
+        for (int i = 1; i <= steps; ++i) {
+            auto stepOurs = [&] {
+                const double cpu = threadCpuNs();
+                timer.start();
+                agreements->next();
+                oursNs += double(timer.nsecsElapsed());
+                oursCpuNs += threadCpuNs() - cpu;
+            };
+            auto stepRaw = [&] {
+                const double cpu = threadCpuNs();
+                timer.start();
+                rawStep(raw, keys[std::size_t(i)]);
+                rawNs += double(timer.nsecsElapsed());
+                rawCpuNs += threadCpuNs() - cpu;
+            };
+            if ((i + round) % 2 == 0) {
+                stepOurs();
+                stepRaw();
+            } else {
+                stepRaw();
+                stepOurs();
+            }
+        }
+        // The second status query counts itself.
+        oursCalls = statementsExecuted(connection) - oursBefore - 1;
+        rawCalls = raw.statementsExecuted() - rawBefore;
+        if (agreements->recNo() != steps)
+            throw std::runtime_error("the walk did not reach its last contract");
+    }
+    if (oursCalls != rawCalls)
+        std::printf("warning: the walks differ: %lld calls ours, %lld raw\n", oursCalls, rawCalls);
+
+    // Moving between the windows of a contract: to its second window and back to the first.
+    db::Dataset *windows = data.qAgreementWindow;
+    const int windowKey = windows->fieldIndex(QStringLiteral("AgreementWindowId"));
+    double oursWindowNs = 0, rawWindowNs = 0;
+    int windowMoves = 0;
+    agreements->first();
+    for (int i = 0; i < std::min(n, slow ? 40 : 500); ++i) {
+        if (i > 0)
+            agreements->next();
+        if (windows->recordCount() < 2)
+            continue;
+        for (int target : {1, 0}) {
+            const long long id = windows->valueAt(target, windowKey).toLongLong();
+            timer.start();
+            windows->moveTo(target);
+            oursWindowNs += double(timer.nsecsElapsed());
+            timer.start();
+            rawWindowStep(raw, id);
+            rawWindowNs += double(timer.nsecsElapsed());
+            ++windowMoves;
+        }
+    }
+
+    const double totalSteps = double(std::max(1, steps)) * rounds;
+    std::printf("walk: %d contract changes x %d rounds, %lld server calls per walk on each "
+                "side; %d window changes\n",
+                steps, rounds, oursCalls, windowMoves);
+    std::printf("client cpu per contract: ours %.4f ms, raw %.4f ms\n",
+                oursCpuNs / totalSteps / 1e6, rawCpuNs / totalSteps / 1e6);
+    const double perWindowOurs = windowMoves ? oursWindowNs / windowMoves / 1e6 : 0;
+    const double perWindowRaw = windowMoves ? rawWindowNs / windowMoves / 1e6 : 0;
+    std::printf("RESULT cascade link_ms=%d ratio=%.3f contracts=%d ours_ms_per_contract=%.4f "
+                "raw_ms_per_contract=%.4f calls_per_contract=%.2f ours_ms_per_window=%.4f "
+                "raw_ms_per_window=%.4f month_ms=%.1f month_rows=%d startup_ms=%.1f startup_calls=%lld "
+                "startup_prepares=%lld peak_rss_kb=%ld\n",
+                link.ms, oursNs / rawNs, n, oursNs / totalSteps / 1e6, rawNs / totalSteps / 1e6,
+                double(oursCalls) / std::max(1, steps), perWindowOurs, perWindowRaw, monthMs, monthRows,
+                startupMs,
+                startupCalls, startupPrepares, bench::peakRssKb());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -309,103 +383,11 @@ int main(int argc, char **argv)
     const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
         ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
         : 2000;
-    constexpr int rounds = 3;
-
     try {
-        BenchDatabase database;
-        const db::ConnectionSettings settings = database.settings();
-
-        TfDBCustom custom;
-        custom.LoginPrompt = false;
-        custom.MyConnect.settings() = settings;
-        custom.OpenConnection();
-
-        QElapsedTimer timer;
-        {
-            TfDBData data(&custom.MyConnect);
-            TfDBCommand commands(&custom.MyConnect);
-            demo::Options options;
-            options.contracts = contracts;
-            options.windowsPerContract = 3;
-            timer.start();
-            const demo::Summary s = demo::fill(data, commands, options);
-            std::printf("demo data: %d contracts, %d windows, %d dimension values, %d materials "
-                        "in %.1f s\n",
-                        s.contracts, s.windows, s.dimensionValues, s.materials,
-                        double(timer.elapsed()) / 1000.0);
-        }
-
-        // Start-up: the reference data of the filled database, on a module of its own.
-        TfDBData data(&custom.MyConnect);
-        timer.start();
-        data.OpenReferenceData();
-        const double startupMs = double(timer.nsecsElapsed()) / 1e6;
-        std::printf("startup OpenReferenceData_ms=%.1f\n", startupMs);
-
-        db::Dataset *agreements = data.qAgreement;
-        agreements->setParam(QStringLiteral("BeginDate"), QDate::currentDate().addYears(-1));
-        agreements->setParam(QStringLiteral("EndDate"), QDate::currentDate().addDays(1));
-        agreements->open();
-        const int n = agreements->recordCount();
-        if (n != contracts)
-            throw std::runtime_error("the contract list does not hold every generated contract");
-        std::vector<long long> keys;
-        const int keyField = agreements->fieldIndex(QStringLiteral("AgreementId"));
-        for (int i = 0; i < n; ++i)
-            keys.push_back(agreements->valueAt(i, keyField).toLongLong());
-
-        RawClient raw(settings);
-        // The two walks are interleaved contract by contract, in alternating order, so
-        // that both meet the same server load; each side's time is summed over its steps.
-        double oursNs = 0, rawNs = 0, oursCpuNs = 0, rawCpuNs = 0;
-        long long oursCalls = 0, rawCalls = 0;
-        for (int round = 0; round < rounds; ++round) {
-            agreements->first(); // back to the first contract; its cascade runs
-            const long long oursBefore = statementsExecuted(custom.MyConnect);
-            const long long rawBefore = raw.statementsExecuted();
-            for (int i = 1; i < n; ++i) {
-                auto stepOurs = [&] {
-                    const double cpu = threadCpuNs();
-                    timer.start();
-                    agreements->next();
-                    oursNs += double(timer.nsecsElapsed());
-                    oursCpuNs += threadCpuNs() - cpu;
-                };
-                auto stepRaw = [&] {
-                    const double cpu = threadCpuNs();
-                    timer.start();
-                    rawStep(raw, keys[std::size_t(i)]);
-                    rawNs += double(timer.nsecsElapsed());
-                    rawCpuNs += threadCpuNs() - cpu;
-                };
-                if ((i + round) % 2 == 0) {
-                    stepOurs();
-                    stepRaw();
-                } else {
-                    stepRaw();
-                    stepOurs();
-                }
-            }
-            // The second status query counts itself.
-            oursCalls = statementsExecuted(custom.MyConnect) - oursBefore - 1;
-            rawCalls = raw.statementsExecuted() - rawBefore;
-            if (agreements->recNo() != n - 1)
-                throw std::runtime_error("the walk did not reach the last contract");
-        }
-        if (oursCalls != rawCalls)
-            std::printf("warning: the walks differ: %lld calls ours, %lld raw\n", oursCalls,
-                        rawCalls);
-
-        const double steps = double(std::max(1, n - 1)) * rounds;
-        std::printf("walk: %d contract changes x %d rounds, %lld server calls per walk on each "
-                    "side\n",
-                    n - 1, rounds, oursCalls);
-        std::printf("client cpu per contract: ours %.4f ms, raw %.4f ms\n", oursCpuNs / steps / 1e6,
-                    rawCpuNs / steps / 1e6);
-        std::printf("RESULT cascade ratio=%.3f contracts=%d ours_ms_per_contract=%.4f "
-                    "raw_ms_per_contract=%.4f startup_ms=%.1f peak_rss_kb=%ld\n",
-                    oursNs / rawNs, n, oursNs / steps / 1e6, rawNs / steps / 1e6, startupMs,
-                    peakRssKb());
+        bench::BenchDatabase database(QStringLiteral("korvana_bench_cascade"));
+        bench::fillDemo(database.settings(), contracts, 3);
+        for (const bench::Link &link : bench::links())
+            measure(database, link, contracts);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_cascade: %s\n", e.what());
         return 1;

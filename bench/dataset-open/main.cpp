@@ -1,12 +1,20 @@
-// Opens 50,000 contract-shaped rows through db::Dataset (with the contract list's 23
-// fields, two of them lookups) and, in the same run, fetches the same CALL with raw
-// Connector/C prepared statements into plain vectors. Prints medians and the ratio.
+// Opening the contract list of a large period through the data module's qAgreement (its
+// fields and lookups as the program has them, on the real server/korvana.sql) against the
+// same CALL fetched with raw Connector/C prepared statements into plain vectors, in the
+// same run; then what the user waits for: a month of contracts with the first contract's
+// details, and the salary summary of a year with its first workman's details. The data
+// come from the demo generator (KORVANA_BENCH_CONTRACTS, 50,000 by default). With
+// KORVANA_LINK_PORT (scripts/bench --link-ms N) everything is measured once directly and
+// once through the link proxy; each ends with its RESULT line.
+#include "bench/support/BenchServer.h"
+#include "data/uDBData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <mysql.h>
 
 #include <algorithm>
@@ -15,147 +23,9 @@
 #include <cstring>
 #include <malloc.h>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
-
-constexpr int Rows = 50000;
-constexpr int Repetitions = 7;
-const char *const DatabaseName = "korvana_bench_dataset_open";
-const char *const ReadSql = "call GetAgreement(:BeginDate, :EndDate);";
-
-db::ConnectionSettings settingsFromEnvironment()
-{
-    db::ConnectionSettings s;
-    s.host = qEnvironmentVariable("KORVANA_TEST_HOST", QStringLiteral("127.0.0.1"));
-    s.port = qEnvironmentVariable("KORVANA_TEST_PORT", QStringLiteral("3306")).toUInt();
-    s.user = qEnvironmentVariable("KORVANA_TEST_USER", QStringLiteral("root"));
-    s.password = qEnvironmentVariable("KORVANA_TEST_PASSWORD");
-    return s;
-}
-
-void createData(const db::ConnectionSettings &base)
-{
-    db::Connection admin;
-    admin.settings() = base;
-    admin.open();
-    const QString name = QString::fromLatin1(DatabaseName);
-    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
-    admin.execute(
-        QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci")
-            .arg(name));
-    db::Connection c;
-    c.settings() = base;
-    c.settings().database = name;
-    c.open();
-    const QStringList script {
-        QStringLiteral("SET SESSION max_recursive_iterations = 1000000"),
-        QStringLiteral("CREATE TABLE Office (OfficeId INT AUTO_INCREMENT PRIMARY KEY, "
-                       "Name VARCHAR(25) NOT NULL, IsDeleted TINYINT(1) NOT NULL DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE apartment_planning (ApartmentPlanningId INT AUTO_INCREMENT "
-                       "PRIMARY KEY, name VARCHAR(25) NOT NULL, IsDeleted TINYINT(1) NOT NULL "
-                       "DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE client (ClientId INT AUTO_INCREMENT PRIMARY KEY, "
-                       "FirstName VARCHAR(25), SecondName VARCHAR(25), LastName VARCHAR(25), "
-                       "Street VARCHAR(25), Home VARCHAR(6), Apartment VARCHAR(6), "
-                       "Entrance VARCHAR(3), Floor VARCHAR(6), PhoneMobile TEXT, PhoneHome TEXT)"),
-        QStringLiteral("CREATE TABLE agreement (AgreementId INT AUTO_INCREMENT PRIMARY KEY, "
-                       "ClientId INT, WorkmanId INT, OfficeId INT, ApartmentPlanningId INT, "
-                       "IsSelected TINYINT(1) NOT NULL DEFAULT 0, IsDeleted TINYINT(1) NOT NULL "
-                       "DEFAULT 0, Number VARCHAR(25), summa DOUBLE, AData DATE, DataFolder DATE, "
-                       "KEY (AData))"),
-        QStringLiteral("CREATE PROCEDURE GetAgreement(IN BeginDate DATE, IN EndDate DATE) "
-                       "SELECT a.AgreementId, a.ClientId, a.WorkmanId, a.OfficeId, "
-                       "a.ApartmentPlanningId, a.IsSelected, a.IsDeleted, a.Number, c.FirstName, "
-                       "c.SecondName, c.LastName, c.Street, c.Home, c.Apartment, c.Entrance, "
-                       "c.Floor, a.summa, c.PhoneMobile, c.PhoneHome, a.AData, a.DataFolder "
-                       "FROM agreement a JOIN client c ON c.ClientId = a.ClientId "
-                       "WHERE a.IsDeleted = 0 AND a.AData BETWEEN BeginDate AND EndDate "
-                       "ORDER BY a.AData, a.AgreementId"),
-        QStringLiteral("INSERT INTO Office (Name) VALUES ('Центральный'), ('Северный'), "
-                       "('Южный'), ('Западный')"),
-        QStringLiteral("INSERT INTO apartment_planning (name) VALUES ('Хрущёвка'), "
-                       "('Брежневка'), ('Сталинка'), ('Новостройка'), ('Частный дом')"),
-        QStringLiteral(
-            "INSERT INTO client (FirstName, SecondName, LastName, Street, Home, Apartment, "
-            "Entrance, Floor, PhoneMobile, PhoneHome) "
-            "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
-            "SELECT CONCAT('Иванов-', n), CONCAT('Пётр', n % 97), CONCAT('Сергеевич', n % 13), "
-            "CONCAT('ул. Садовая ', n % 211), n % 150, n % 300, n % 9, n % 17, "
-            "CONCAT('+7 912 ', LPAD(n, 7, '0')), CONCAT('8 343 ', LPAD(n % 99991, 6, '0')) "
-            "FROM s")
-            .arg(Rows),
-        QStringLiteral("INSERT INTO agreement (ClientId, WorkmanId, OfficeId, ApartmentPlanningId, "
-                       "IsSelected, Number, summa, AData, DataFolder) "
-                       "SELECT ClientId, ClientId % 40 + 1, ClientId % 4 + 1, ClientId % 5 + 1, "
-                       "ClientId % 2, CONCAT('Д-', ClientId, '/24'), 1000 + ClientId * 1.25, "
-                       "DATE_ADD('2024-01-01', INTERVAL ClientId % 365 DAY), "
-                       "DATE_ADD('2024-01-03', INTERVAL ClientId % 365 DAY) FROM client"),
-    };
-    for (const QString &sql : script)
-        c.execute(sql);
-}
-
-void defineAgreement(db::Dataset &ds, db::Dataset *office, db::Dataset *planning)
-{
-    using db::FieldType;
-    struct F
-    {
-        const char *name;
-        FieldType type;
-        int size;
-        bool visible;
-    };
-    const F fields[] = {
-        {"AgreementId", FieldType::Integer, 0, false},
-        {"ClientId", FieldType::Integer, 0, false},
-        {"WorkmanId", FieldType::Integer, 0, false},
-        {"OfficeId", FieldType::Integer, 0, false},
-        {"ApartmentPlanningId", FieldType::Integer, 0, false},
-        {"IsSelected", FieldType::Boolean, 0, true},
-        {"IsDeleted", FieldType::Boolean, 0, false},
-        {"Number", FieldType::String, 25, true},
-        {"OfficeName", FieldType::String, 25, true},
-        {"ApartmentPlanningName", FieldType::String, 25, true},
-        {"FirstName", FieldType::String, 25, true},
-        {"SecondName", FieldType::String, 25, true},
-        {"LastName", FieldType::String, 25, true},
-        {"Street", FieldType::String, 25, true},
-        {"Home", FieldType::String, 6, true},
-        {"Apartment", FieldType::String, 6, true},
-        {"Entrance", FieldType::String, 3, true},
-        {"Floor", FieldType::String, 6, true},
-        {"summa", FieldType::Float, 0, true},
-        {"PhoneMobile", FieldType::Memo, 0, true},
-        {"PhoneHome", FieldType::Memo, 0, true},
-        {"AData", FieldType::Date, 0, true},
-        {"DataFolder", FieldType::Date, 0, true},
-    };
-    ds.setReadSql(QString::fromLatin1(ReadSql));
-    ds.setDeleteSql(QStringLiteral("call DelAgreement(:AgreementId);"));
-    for (const F &f : fields) {
-        db::FieldDef def;
-        def.name = QString::fromLatin1(f.name);
-        def.type = f.type;
-        def.size = f.size;
-        def.visible = f.visible;
-        if (def.name == QLatin1String("OfficeName")) {
-            def.lookup = true;
-            def.keyField = QStringLiteral("OfficeId");
-            def.lookupDataset = office;
-            def.lookupKeyField = QStringLiteral("OfficeId");
-            def.lookupResultField = QStringLiteral("name");
-        } else if (def.name == QLatin1String("ApartmentPlanningName")) {
-            def.lookup = true;
-            def.keyField = QStringLiteral("ApartmentPlanningId");
-            def.lookupDataset = planning;
-            def.lookupKeyField = QStringLiteral("ApartmentPlanningId");
-            def.lookupResultField = QStringLiteral("name");
-        }
-        ds.addField(def);
-    }
-}
 
 // ---- the baseline: the same CALL with raw prepared statements into plain vectors
 
@@ -184,6 +54,7 @@ struct RawClient
 
     explicit RawClient(const db::ConnectionSettings &s)
     {
+        const QByteArray database = s.database.toUtf8();
         mysql = mysql_init(nullptr);
         unsigned timeout = s.connectTimeoutSeconds;
         mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
@@ -193,7 +64,7 @@ struct RawClient
         const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(),
                          password = s.password.toUtf8();
         if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
-                                DatabaseName, s.port, nullptr,
+                                database.constData(), s.port, nullptr,
                                 CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS))
             fail("connect", mysql_error(mysql));
         stmt = mysql_stmt_init(mysql);
@@ -301,15 +172,6 @@ struct RawClient
     }
 };
 
-db::FieldDef fieldDef(const char *name, db::FieldType type, int size = 0)
-{
-    db::FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.type = type;
-    def.size = size;
-    return def;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -321,85 +183,121 @@ double msSince(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+
+// Opens `ds` for the period; the time it took, in ms.
+double openFor(db::Dataset &ds, QDate begin, QDate end)
+{
+    ds.close();
+    ds.setParam(QStringLiteral("BeginDate"), begin);
+    ds.setParam(QStringLiteral("EndDate"), end);
+    const auto t0 = std::chrono::steady_clock::now();
+    ds.open();
+    return msSince(t0);
+}
+
+void measure(const bench::BenchDatabase &database, const bench::Link &link, int contracts)
+{
+    const db::ConnectionSettings settings = database.settings(link);
+    const bool slow = link.ms > 0;
+    const int repetitions = slow ? 3 : 7;
+    db::Connection connection;
+    connection.settings() = settings;
+    connection.open();
+    TfDBData data(&connection);
+    data.qOffice->open();
+    data.qApartmentPlanning->open();
+    RawClient raw(settings);
+
+    const QDate today = QDate::currentDate();
+    const QDate yearBegin = today.addYears(-1), yearEnd = today.addDays(1);
+    db::Dataset &agreement = *data.qAgreement;
+
+    // The list alone, without the first contract's details: what the ratio compares.
+    std::vector<double> ours, baseline;
+    size_t rawBytes = 0, ourBytes = 0;
+    QString lookup;
+    {
+        db::Dataset::Handler none;
+        agreement.setAfterScroll(none);
+        openFor(agreement, yearBegin, yearEnd); // warm both paths
+        if (agreement.recordCount() != contracts) {
+            std::fprintf(stderr, "expected %d rows, got %d\n", contracts, agreement.recordCount());
+            std::exit(1);
+        }
+        lookup = agreement.fieldByName(QStringLiteral("OfficeName")).asString();
+        agreement.close();
+        raw.fetch(yearBegin, yearEnd);
+        for (int rep = 0; rep < repetitions; ++rep) {
+            {
+                const size_t before = mallinfo2().uordblks;
+                const auto t0 = std::chrono::steady_clock::now();
+                std::vector<RawRow> rows = raw.fetch(yearBegin, yearEnd);
+                baseline.push_back(msSince(t0));
+                rawBytes = mallinfo2().uordblks - before;
+                if (rows.size() != size_t(contracts))
+                    std::exit(1);
+            }
+            {
+                const size_t before = mallinfo2().uordblks;
+                ours.push_back(openFor(agreement, yearBegin, yearEnd));
+                ourBytes = mallinfo2().uordblks - before;
+                agreement.close();
+            }
+            std::printf("link %d ms, rep %d: ours %.1f ms, raw %.1f ms\n", link.ms, rep + 1,
+                        ours.back(), baseline.back());
+        }
+        agreement.setAfterScroll(
+            [&data](db::Dataset &ds) { data.qAgreementAfterScroll(ds); });
+    }
+
+    // A month of contracts as the register opens it: the list and the first contract's
+    // details.
+    std::vector<double> month;
+    int monthRows = 0;
+    for (int rep = 0; rep < repetitions; ++rep) {
+        month.push_back(openFor(agreement, today.addMonths(-1), today));
+        monthRows = agreement.recordCount();
+    }
+    agreement.close();
+
+    // The salary summary of a year, with the first workman's contracts and expenses.
+    std::vector<double> salary;
+    int salaryRows = 0, detailRows = 0;
+    for (int rep = 0; rep < std::max(1, repetitions / 2); ++rep) {
+        salary.push_back(openFor(*data.qWorkmanSalary, yearBegin, yearEnd));
+        salaryRows = data.qWorkmanSalary->recordCount();
+        detailRows = data.qWorkmanSalaryDetail->recordCount();
+    }
+
+    const double oursMs = median(ours), rawMs = median(baseline);
+    const double values = double(contracts) * 21; // data fields held per row
+    std::printf("memory: ours %.1f bytes per value, raw vectors %.1f bytes per value "
+                "(office of the first row: %s)\n",
+                double(ourBytes) / values, double(rawBytes) / values, qPrintable(lookup));
+    std::printf("RESULT dataset-open link_ms=%d ratio=%.3f rows=%d ours_ms=%.1f raw_ms=%.1f "
+                "month_ms=%.1f month_rows=%d salary_year_ms=%.1f salary_rows=%d "
+                "salary_detail_rows=%d peak_rss_mb=%.1f\n",
+                link.ms, oursMs / rawMs, contracts, oursMs, rawMs, median(month), monthRows,
+                median(salary), salaryRows, detailRows, double(bench::peakRssKb()) / 1024.0);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const db::ConnectionSettings base = settingsFromEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
+        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
+        : 50000;
     try {
-        createData(base);
-
-        db::Connection conn;
-        conn.settings() = base;
-        conn.settings().database = QString::fromLatin1(DatabaseName);
-        conn.open();
-        db::Dataset office(&conn, QStringLiteral("qOffice"));
-        office.setReadSql(QStringLiteral("SELECT OfficeId, Name FROM Office"));
-        office.addField(fieldDef("OfficeId", db::FieldType::Integer));
-        office.addField(fieldDef("name", db::FieldType::String, 25));
-        office.open();
-        db::Dataset planning(&conn, QStringLiteral("qApartmentPlanning"));
-        planning.setReadSql(
-            QStringLiteral("SELECT ApartmentPlanningId, name FROM apartment_planning"));
-        planning.addField(fieldDef("ApartmentPlanningId", db::FieldType::Integer));
-        planning.addField(fieldDef("name", db::FieldType::String, 25));
-        planning.open();
-
-        db::Dataset agreement(&conn, QStringLiteral("qAgreement"));
-        defineAgreement(agreement, &office, &planning);
-        const QDate begin(2024, 1, 1), end(2024, 12, 31);
-        agreement.setParam(QStringLiteral("BeginDate"), begin);
-        agreement.setParam(QStringLiteral("EndDate"), end);
-
-        RawClient raw(base);
-
-        // Warm both paths (server caches, prepared statements), then alternate.
-        agreement.open();
-        if (agreement.recordCount() != Rows) {
-            std::fprintf(stderr, "expected %d rows, got %d\n", Rows, agreement.recordCount());
-            return 1;
-        }
-        const QString lookup = agreement.fieldByName(QStringLiteral("OfficeName")).asString();
-        agreement.close();
-        raw.fetch(begin, end);
-
-        std::vector<double> ours, baseline;
-        size_t rawBytes = 0, ourBytes = 0;
-        for (int rep = 0; rep < Repetitions; ++rep) {
-            {
-                const size_t before = mallinfo2().uordblks;
-                const auto t0 = std::chrono::steady_clock::now();
-                std::vector<RawRow> rows = raw.fetch(begin, end);
-                baseline.push_back(msSince(t0));
-                rawBytes = mallinfo2().uordblks - before;
-                if (rows.size() != size_t(Rows))
-                    return 1;
-            }
-            {
-                const size_t before = mallinfo2().uordblks;
-                const auto t0 = std::chrono::steady_clock::now();
-                agreement.open();
-                ours.push_back(msSince(t0));
-                ourBytes = mallinfo2().uordblks - before;
-                agreement.close();
-            }
-            std::printf("rep %d: ours %.1f ms, raw %.1f ms\n", rep + 1, ours.back(),
-                        baseline.back());
-        }
-        const double oursMs = median(ours), rawMs = median(baseline);
-        const double values = double(Rows) * 21; // data fields held per row
-        std::printf("memory: ours %.1f bytes per value, raw vectors %.1f bytes per value "
-                    "(office of the first row: %s)\n",
-                    double(ourBytes) / values, double(rawBytes) / values, qPrintable(lookup));
-        rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("RESULT dataset-open ratio=%.3f rows=%d ours_ms=%.1f raw_ms=%.1f "
-                    "peak_rss_mb=%.1f\n",
-                    oursMs / rawMs, Rows, oursMs, rawMs, double(usage.ru_maxrss) / 1024.0);
-
-        conn.execute(QStringLiteral("DROP DATABASE `%1`").arg(QString::fromLatin1(DatabaseName)));
-    } catch (const db::Error &e) {
+        bench::BenchDatabase database(QStringLiteral("korvana_bench_dataset_open"));
+        bench::fillDemo(database.settings(), contracts, 0);
+        for (const bench::Link &link : bench::links())
+            measure(database, link, contracts);
+    } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_dataset_open: %s\n", e.what());
         return 1;
     }
