@@ -4,6 +4,7 @@
 #include "data/uDBData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "tools/demo/BulkRows.h"
 #include "tools/demo/DemoPictures.h"
 
 #include <QMap>
@@ -44,13 +45,6 @@ void moveToKey(db::Dataset *ds, const QString &keyField, int key)
             QStringLiteral("%1: no row with %2 = %3").arg(ds->name(), keyField).arg(key));
     if (ds->recNo() != row)
         ds->moveTo(row);
-}
-
-void reopen(db::Dataset *ds, const QString &param, const QVariant &value)
-{
-    ds->close();
-    ds->setParam(param, value);
-    ds->open();
 }
 
 QString colorText(int r, int g, int b)
@@ -384,6 +378,29 @@ private:
 
     static QString valueText(double v) { return QString::number(v, 'g', 6); }
 
+    // The rows of a batch of contracts, gathered first and then written table by table
+    // with multi-row statements in one transaction: the keys of each table's rows are known
+    // before the rows below them are written.
+    struct Batch
+    {
+        using Row = std::vector<QVariant>;
+        std::vector<Row> clients, agreements, payments, workmen, statuses;
+        // Per window: its row, then its rows below (the window's own key is filled in later).
+        struct Window
+        {
+            int agreement; // index in `agreements`
+            Row row; // WindowId, WindowTypeId, WindowProfileId
+            std::vector<Row> sizes, materials, statuses; // without the window's key
+            int optionMaterial = -1; // index in `materials` of the option's material row
+            Row option; // WindowOptionId, xpos, ypos
+            Row otliv; // OtlivId, amount
+            std::vector<Row> otlivSizes; // without the drip edge's key
+        };
+        std::vector<Window> windows;
+        // Rows of the contract tables that need the contract's key: its index in `agreements`.
+        std::vector<int> paymentOf, workmanOf, statusOf;
+    };
+
     void contracts()
     {
         // Customers: surname, name and patronymic of one gender.
@@ -405,47 +422,34 @@ private:
             = {"ул. Ленина", "ул. Гагарина", "пр. Мира",     "ул. Советская",  "ул. Садовая",
                "ул. Лесная", "пр. Победы",   "ул. Школьная", "ул. Молодёжная", "ул. Кирова"};
 
-        // The register's period: the half year before today.
-        d.qAgreement->close();
-        d.qAgreement->setParam(QStringLiteral("BeginDate"), o.today.addDays(-200));
-        d.qAgreement->setParam(QStringLiteral("EndDate"), o.today.addDays(1));
-        d.qAgreement->open();
-
         const std::vector<int> &managers = workmenByTrade[tradeIds[0]];
         const std::vector<int> &measurers = workmenByTrade[tradeIds[1]];
         const std::vector<int> &fitters = workmenByTrade[tradeIds[2]];
 
+        constexpr int BatchSize = 500;
+        Batch batch;
         for (int n = 0; n < o.contracts; ++n) {
             const QDate date = o.today.addDays(-between(0, 182));
             const int age = int(date.daysTo(o.today));
             const std::size_t planning = std::size_t(between(0, int(plannings.size()) - 1));
             const bool female = chance(0.5);
-            // One commit per contract keeps a large fill quick; every row still goes
-            // through the datasets and commands.
-            d.connection()->execute(QStringLiteral("START TRANSACTION"));
 
-            const int clientId = postNew(
-                d.qClient,
-                {{"FirstName", QString::fromUtf8(pick(female ? femaleSurnames : maleSurnames))},
-                 {"SecondName", QString::fromUtf8(pick(female ? femaleNames : maleNames))},
-                 {"LastName",
-                  QString::fromUtf8(pick(female ? femalePatronymics : malePatronymics))},
-                 {"Street", QString::fromUtf8(pick(streets))},
-                 {"Home", QString::number(between(1, 120))},
-                 {"Apartment", QString::number(between(1, 280))},
-                 {"Entrance", QString::number(between(1, 8))},
-                 {"FLOOR", QString::number(between(1, 16))},
-                 {"PhoneHome",
-                  QStringLiteral("8 (3452) %1-%2-%3")
-                      .arg(between(20, 79))
-                      .arg(between(10, 99))
-                      .arg(between(10, 99))},
-                 {"PhoneMobile",
-                  QStringLiteral("+7 9%1 %2-%3-%4")
-                      .arg(between(10, 99))
-                      .arg(between(100, 999))
-                      .arg(between(10, 99))
-                      .arg(between(10, 99))}});
+            batch.clients.push_back(
+                {QString::fromUtf8(pick(female ? femaleSurnames : maleSurnames)),
+                 QString::fromUtf8(pick(female ? femaleNames : maleNames)),
+                 QString::fromUtf8(pick(female ? femalePatronymics : malePatronymics)),
+                 QString::fromUtf8(pick(streets)), QString::number(between(1, 120)),
+                 QString::number(between(1, 280)), QString::number(between(1, 8)),
+                 QString::number(between(1, 16)),
+                 QStringLiteral("8 (3452) %1-%2-%3")
+                     .arg(between(20, 79))
+                     .arg(between(10, 99))
+                     .arg(between(10, 99)),
+                 QStringLiteral("+7 9%1 %2-%3-%4")
+                     .arg(between(10, 99))
+                     .arg(between(100, 999))
+                     .arg(between(10, 99))
+                     .arg(between(10, 99))});
 
             // The windows decide the sum, so they are chosen first.
             int windowCount = o.windowsPerContract;
@@ -460,135 +464,254 @@ private:
             }
             summa = std::round(summa / 100) * 100;
 
-            const int agreementId = postNew(d.qAgreement,
-                                            {{"ClientId", clientId},
-                                             {"WorkmanId", pick(managers)},
-                                             {"OfficeId", pick(offices)},
-                                             {"ApartmentPlanningId", plannings[planning]},
-                                             {"IsSelected", false},
-                                             {"Number",
-                                              QStringLiteral("%1/%2-%3")
-                                                  .arg(date.toString(QStringLiteral("yyMM")))
-                                                  .arg(n + 1, 4, 10, QLatin1Char('0'))
-                                                  .arg(QChar(u"АБВ"[n % 3]))},
-                                             {"summa", summa},
-                                             {"AData", date},
-                                             {"DataFolder", date.addDays(between(0, 3))}});
+            const int agreement = int(batch.agreements.size());
+            // The client's key goes in front when the batch is written.
+            batch.agreements.push_back(
+                {pick(managers), pick(offices), plannings[planning], false,
+                 QStringLiteral("%1/%2-%3")
+                     .arg(date.toString(QStringLiteral("yyMM")))
+                     .arg(n + 1, 4, 10, QLatin1Char('0'))
+                     .arg(QChar(u"АБВ"[n % 3])),
+                 summa, date, date.addDays(between(0, 3))});
             ++s.contracts;
 
-            reopen(d.qAgreementWindow, QStringLiteral("IDAgreement"), agreementId);
             for (std::size_t k : chosen)
-                addWindow(kinds[k], plannings[planning], age);
+                addWindow(batch, agreement, kinds[k], plannings[planning], age);
 
             // Payments: an advance with the contract, the rest after mounting.
-            reopen(d.qAgreementPayment, QStringLiteral("IDAgreement"), agreementId);
             const double advance = std::round(summa * (0.3 + 0.05 * between(0, 4)) / 100) * 100;
-            postNew(d.qAgreementPayment, {{"summa", advance}, {"AData", date}});
+            batch.payments.push_back({advance, date});
+            batch.paymentOf.push_back(agreement);
             ++s.payments;
             if (age > 25 && chance(0.85)) {
-                postNew(d.qAgreementPayment,
-                        {{"summa", summa - advance}, {"AData", date.addDays(between(20, 25))}});
+                batch.payments.push_back({summa - advance, date.addDays(between(20, 25))});
+                batch.paymentOf.push_back(agreement);
                 ++s.payments;
             }
 
-            reopen(d.qAgreementWorkman, QStringLiteral("IDAgreement"), agreementId);
-            postNew(d.qAgreementWorkman, {{"WorkmanId", pick(measurers)}});
-            postNew(d.qAgreementWorkman, {{"WorkmanId", pick(fitters)}});
+            batch.workmen.push_back({pick(measurers)});
+            batch.workmen.push_back({pick(fitters)});
             if (windowCount > 2)
-                postNew(d.qAgreementWorkman, {{"WorkmanId", pick(fitters)}});
+                batch.workmen.push_back({pick(fitters)});
+            batch.workmanOf.resize(batch.workmen.size(), agreement);
 
-            reopen(d.qAgreementOperationParamColor, QStringLiteral("IDAgreement"), agreementId);
             for (const Operation &op : operations) {
-                if (!op.perWindow)
-                    postNew(d.qAgreementOperationParamColor,
-                            {{"OperationParamColorId", op.id},
-                             {"IsFinished", age >= op.doneAfterDays}});
+                if (!op.perWindow) {
+                    batch.statuses.push_back({op.id, age >= op.doneAfterDays});
+                    batch.statusOf.push_back(agreement);
+                }
             }
-            d.connection()->execute(QStringLiteral("COMMIT"));
-            if ((n + 1) % 250 == 0)
+            if ((n + 1) % BatchSize == 0 || n + 1 == o.contracts) {
+                write(batch);
+                batch = Batch();
                 note(QStringLiteral("%1 contracts").arg(n + 1));
+            }
         }
+
+        // The register's period: the half year before today.
+        d.qAgreement->close();
+        d.qAgreement->setParam(QStringLiteral("BeginDate"), o.today.addDays(-200));
+        d.qAgreement->setParam(QStringLiteral("EndDate"), o.today.addDays(1));
+        d.qAgreement->open();
     }
 
-    void addWindow(const Kind &k, int planningId, int age)
+    void addWindow(Batch &batch, int agreement, const Kind &k, int planningId, int age)
     {
-        const int windowId = postNew(
-            d.qAgreementWindow,
-            {{"AgreementId", d.qAgreement->fieldByName(QStringLiteral("AgreementId")).value()},
-             {"WindowId", k.windowId},
-             {"WindowTypeId",
-              k.kind == WindowKind::BalconyDoor ? windowTypes[3]
-                                                : windowTypes[std::size_t(between(0, 1))]},
-             {"WindowProfileId", pick(profiles)}});
+        Batch::Window w;
+        w.agreement = agreement;
+        w.row = {k.windowId,
+                 k.kind == WindowKind::BalconyDoor ? windowTypes[3]
+                                                   : windowTypes[std::size_t(between(0, 1))],
+                 pick(profiles)};
         ++s.windows;
 
         // Measured values, one per position of the kind, as the window editor adds them.
         for (std::size_t i = 0; i < k.positionIds.size(); ++i) {
-            c.qAddAgreementWindowSizePosition.setParam(QStringLiteral("IDAgreementWindow"),
-                                                       windowId);
-            c.qAddAgreementWindowSizePosition.setParam(QStringLiteral("IDSizePosition"),
-                                                       k.positionIds[i]);
             const int mm = between(k.layouts[i].minimum, k.layouts[i].maximum) / 10 * 10;
-            c.qAddAgreementWindowSizePosition.setParam(QStringLiteral("Value"),
-                                                       QString::number(mm));
-            c.qAddAgreementWindowSizePosition.execute();
+            w.sizes.push_back({k.positionIds[i], QString::number(mm)});
             ++s.dimensionValues;
         }
         // Materials from the norms of the kind and planning.
         for (const auto &[materialId, value] : normsOf[{planningId, k.groupId}]) {
-            c.qAddAgreementWindowMaterial.setParam(QStringLiteral("IDAgreementWindow"), windowId);
-            c.qAddAgreementWindowMaterial.setParam(QStringLiteral("IDMaterial"), materialId);
-            c.qAddAgreementWindowMaterial.setParam(QStringLiteral("Value"), valueText(value));
-            c.qAddAgreementWindowMaterial.execute();
+            w.materials.push_back({materialId, valueText(value)});
             ++s.materials;
         }
 
         // Now and then an option, entered as a material row and placed on the picture.
         if (chance(0.35)) {
             const Option &op = pick(options);
-            reopen(d.qAgreementWindowMaterial, QStringLiteral("IDAgreementWindow"), windowId);
-            const int materialRow
-                = postNew(d.qAgreementWindowMaterial,
-                          {{"MaterialId", op.materialId}, {"value", QStringLiteral("1")}});
+            w.optionMaterial = int(w.materials.size());
+            w.materials.push_back({op.materialId, QStringLiteral("1")});
             ++s.materials;
             const QPoint at = optionPoint(k.kind, op.kind);
-            c.qAddAgreementWindowOption.setParam(QStringLiteral("IDAgreementWindow"), windowId);
-            c.qAddAgreementWindowOption.setParam(QStringLiteral("IDAgreementWindowMaterial"),
-                                                 materialRow);
-            c.qAddAgreementWindowOption.setParam(QStringLiteral("IDWindowOption"), op.optionId);
-            c.qAddAgreementWindowOption.setParam(QStringLiteral("XPos"), at.x());
-            c.qAddAgreementWindowOption.setParam(QStringLiteral("YPos"), at.y());
-            c.qAddAgreementWindowOption.execute();
+            w.option = {op.optionId, at.x(), at.y()};
             ++s.options;
         }
 
         // Most windows get a drip edge outside; balcony doors do not.
         if (k.kind != WindowKind::BalconyDoor && chance(0.7)) {
             const OtlivKindRow &ok = pick(otlivKinds);
-            reopen(d.qAgreementWindowOtliv, QStringLiteral("IDAgreementWindow"), windowId);
-            const int otlivRow = postNew(
-                d.qAgreementWindowOtliv,
-                {{"AgreementWindowId", windowId}, {"OtlivId", ok.otlivId}, {"amount", 1}});
-            c.qAddAgreementWindowOtlivSizePosition.setParam(
-                QStringLiteral("IDAgreementWindowOtliv"), otlivRow);
+            w.otliv = {ok.otlivId, 1};
             const int lengths[] = {between(60, 230) * 10, ok.kind == OtlivKind::Narrow ? 150 : 200};
-            for (std::size_t i = 0; i < otlivPositions.size(); ++i) {
-                c.qAddAgreementWindowOtlivSizePosition.setParam(QStringLiteral("IDSizePosition"),
-                                                                otlivPositions[i]);
-                c.qAddAgreementWindowOtlivSizePosition.setParam(QStringLiteral("Value"),
-                                                                lengths[i % 2]);
-                c.qAddAgreementWindowOtlivSizePosition.execute();
-            }
+            for (std::size_t i = 0; i < otlivPositions.size(); ++i)
+                w.otlivSizes.push_back({otlivPositions[i], QString::number(lengths[i % 2])});
             ++s.otlivs;
         }
 
-        reopen(d.qAgreementWindowOperationParamColor, QStringLiteral("IDAgreementWindow"),
-               windowId);
         for (const Operation &op : operations) {
             if (op.perWindow)
-                postNew(
-                    d.qAgreementWindowOperationParamColor,
-                    {{"OperationParamColorId", op.id}, {"IsFinished", age >= op.doneAfterDays}});
+                w.statuses.push_back({op.id, age >= op.doneAfterDays});
+        }
+        batch.windows.push_back(std::move(w));
+    }
+
+    // Rows below a master: each gets its master's key in front.
+    static std::vector<Batch::Row> keyed(const std::vector<Batch::Row> &rows,
+                                         const std::vector<int> &masterOf,
+                                         const std::vector<int> &masterKeys)
+    {
+        std::vector<Batch::Row> out;
+        out.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            Batch::Row row {masterKeys[std::size_t(masterOf[i])]};
+            row.insert(row.end(), rows[i].begin(), rows[i].end());
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+
+    void write(const Batch &b)
+    {
+        db::Connection &c = *d.connection();
+        c.execute(QStringLiteral("START TRANSACTION"));
+        try {
+            const std::vector<int> clientKeys = insertRows(
+                c, QStringLiteral("client"), QStringLiteral("ClientId"),
+                {QStringLiteral("FirstName"), QStringLiteral("SecondName"),
+                 QStringLiteral("LastName"), QStringLiteral("Street"), QStringLiteral("Home"),
+                 QStringLiteral("Apartment"), QStringLiteral("Entrance"), QStringLiteral("FLOOR"),
+                 QStringLiteral("PhoneHome"), QStringLiteral("PhoneMobile")},
+                b.clients);
+            std::vector<int> clientOf(b.agreements.size());
+            for (std::size_t i = 0; i < clientOf.size(); ++i)
+                clientOf[i] = int(i);
+            const std::vector<int> agreementKeys = insertRows(
+                c, QStringLiteral("agreement"), QStringLiteral("AgreementId"),
+                {QStringLiteral("ClientId"), QStringLiteral("WorkmanId"),
+                 QStringLiteral("OfficeId"), QStringLiteral("ApartmentPlanningId"),
+                 QStringLiteral("IsSelected"), QStringLiteral("Number"), QStringLiteral("summa"),
+                 QStringLiteral("AData"), QStringLiteral("DataFolder")},
+                keyed(b.agreements, clientOf, clientKeys));
+
+            std::vector<Batch::Row> windowRows;
+            std::vector<int> windowAgreement;
+            for (const Batch::Window &w : b.windows) {
+                windowRows.push_back(w.row);
+                windowAgreement.push_back(w.agreement);
+            }
+            const std::vector<int> windowKeys = insertRows(
+                c, QStringLiteral("agreement_window"), QStringLiteral("AgreementWindowId"),
+                {QStringLiteral("AgreementId"), QStringLiteral("WindowId"),
+                 QStringLiteral("WindowTypeId"), QStringLiteral("WindowProfileId")},
+                keyed(windowRows, windowAgreement, agreementKeys));
+
+            // The rows below the windows, each table in one go.
+            std::vector<Batch::Row> sizes, materials, statuses, otlivs;
+            std::vector<int> sizeOf, materialOf, statusOf, otlivOf;
+            std::vector<int> optionMaterialRow(b.windows.size(), -1);
+            for (std::size_t i = 0; i < b.windows.size(); ++i) {
+                const Batch::Window &w = b.windows[i];
+                for (const Batch::Row &r : w.sizes) {
+                    sizes.push_back(r);
+                    sizeOf.push_back(int(i));
+                }
+                for (std::size_t m = 0; m < w.materials.size(); ++m) {
+                    if (int(m) == w.optionMaterial)
+                        optionMaterialRow[i] = int(materials.size());
+                    materials.push_back(w.materials[m]);
+                    materialOf.push_back(int(i));
+                }
+                for (const Batch::Row &r : w.statuses) {
+                    statuses.push_back(r);
+                    statusOf.push_back(int(i));
+                }
+                if (!w.otliv.empty()) {
+                    otlivs.push_back(w.otliv);
+                    otlivOf.push_back(int(i));
+                }
+            }
+            insertRows(c, QStringLiteral("agreement_window_size_position"),
+                       QStringLiteral("AgreementWindowSizePositionId"),
+                       {QStringLiteral("AgreementWindowId"), QStringLiteral("SizePositionId"),
+                        QStringLiteral("value")},
+                       keyed(sizes, sizeOf, windowKeys));
+            const std::vector<int> materialKeys = insertRows(
+                c, QStringLiteral("agreement_window_material"),
+                QStringLiteral("AgreementWindowMaterialId"),
+                {QStringLiteral("AgreementWindowId"), QStringLiteral("MaterialId"),
+                 QStringLiteral("value")},
+                keyed(materials, materialOf, windowKeys));
+            std::vector<Batch::Row> optionRows;
+            for (std::size_t i = 0; i < b.windows.size(); ++i) {
+                if (optionMaterialRow[i] < 0)
+                    continue;
+                Batch::Row row {windowKeys[i], materialKeys[std::size_t(optionMaterialRow[i])]};
+                row.insert(row.end(), b.windows[i].option.begin(), b.windows[i].option.end());
+                optionRows.push_back(std::move(row));
+            }
+            insertRows(c, QStringLiteral("agreement_window_option"),
+                       QStringLiteral("AgreementWindowOptionId"),
+                       {QStringLiteral("AgreementWindowId"),
+                        QStringLiteral("AgreementWindowMaterialId"),
+                        QStringLiteral("WindowOptionId"), QStringLiteral("xpos"),
+                        QStringLiteral("ypos")},
+                       optionRows);
+            const std::vector<int> otlivKeys = insertRows(
+                c, QStringLiteral("agreement_window_otliv"),
+                QStringLiteral("AgreementWindowOtlivId"),
+                {QStringLiteral("AgreementWindowId"), QStringLiteral("OtlivId"),
+                 QStringLiteral("amount")},
+                keyed(otlivs, otlivOf, windowKeys));
+            std::vector<Batch::Row> otlivSizes;
+            std::vector<int> otlivSizeOf;
+            for (std::size_t o = 0; o < otlivOf.size(); ++o) {
+                for (const Batch::Row &r : b.windows[std::size_t(otlivOf[o])].otlivSizes) {
+                    otlivSizes.push_back(r);
+                    otlivSizeOf.push_back(int(o));
+                }
+            }
+            insertRows(c, QStringLiteral("agreement_window_otliv_size_position"),
+                       QStringLiteral("AgreementWindowOtlivSizePositionId"),
+                       {QStringLiteral("AgreementWindowOtlivId"),
+                        QStringLiteral("SizePositionId"), QStringLiteral("value")},
+                       keyed(otlivSizes, otlivSizeOf, otlivKeys));
+            insertRows(c, QStringLiteral("agreement_window_operation_param_color"),
+                       QStringLiteral("AgreementWindowOperationParamColorId"),
+                       {QStringLiteral("AgreementWindowId"),
+                        QStringLiteral("OperationParamColorId"), QStringLiteral("IsFinished")},
+                       keyed(statuses, statusOf, windowKeys));
+
+            insertRows(c, QStringLiteral("agreement_payment"),
+                       QStringLiteral("AgreementPaymentId"),
+                       {QStringLiteral("AgreementId"), QStringLiteral("summa"),
+                        QStringLiteral("AData")},
+                       keyed(b.payments, b.paymentOf, agreementKeys));
+            insertRows(c, QStringLiteral("agreement_workman"),
+                       QStringLiteral("AgreementWorkmanId"),
+                       {QStringLiteral("AgreementId"), QStringLiteral("WorkmanId")},
+                       keyed(b.workmen, b.workmanOf, agreementKeys));
+            insertRows(c, QStringLiteral("agreement_operation_param_color"),
+                       QStringLiteral("AgreementOperationParamColorId"),
+                       {QStringLiteral("AgreementId"), QStringLiteral("OperationParamColorId"),
+                        QStringLiteral("IsFinished")},
+                       keyed(b.statuses, b.statusOf, agreementKeys));
+            c.execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                c.execute(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            throw;
         }
     }
 

@@ -29,9 +29,11 @@ struct Summary
     int payments = 0;
 };
 
-// Fills an empty database of the program with a believable firm, through the datasets and
-// commands of the data module as the program's windows would: catalogs with drawn
-// pictures, positions fitted to them, norms, staff, money, and contracts. Refuses (throws
+// Fills an empty database of the program with a believable firm: catalogs with drawn
+// pictures, positions fitted to them, norms, staff and money through the datasets and
+// commands of the data module as the program's windows would; the contracts with their
+// windows and every row below them with multi-row statements, a transaction per few
+// hundred contracts, so that tens of thousands take a minute or two. Refuses (throws
 // db::Error) a database whose catalogs already hold rows. `progress` hears a line now
 // and then.
 Summary fill(TfDBData &data, TfDBCommand &commands, const Options &options,
