@@ -2,6 +2,7 @@
 
 #include "data/uDBCustom.h"
 #include "data/uDBDataDefinitions.h"
+#include "platform/db/BatchRead.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 
@@ -201,6 +202,45 @@ db::Dataset *TfDBData::DatasetByReportName(const QString &reportName) const
 bool TfDBData::OpenReferenceData()
 {
     if (m_connection->isConnected()) {
+        // Every catalog, and what the rules open for their first rows, comes in one call;
+        // the opens below take their rows from it.
+        using S = db::BatchRead::ParamSource;
+        const QString planning = QStringLiteral("IDApartmentPlanning");
+        const QString kind = QStringLiteral("IDWindowGroup");
+        const QString trade = QStringLiteral("IDWorkmanGroup");
+        const db::BatchRead read(
+            *m_connection, QStringLiteral("call GetReferenceData();"), {},
+            {{nullptr, {}},
+             {qClient, {}},
+             {qOperationParamColor, {}},
+             {qSizePosition, {}},
+             {qOtlivGroup, {}},
+             {qOtlivGroupSizePosition, {S {QStringLiteral("IDOtlivGroup"), 0,
+                                           QStringLiteral("IDOtlivGroup")}}},
+             {qOtliv, {}},
+             {qMaterial, {}},
+             {qWindowGroup, {}},
+             {qWindowGroupSizePosition, {S {kind, 0, QStringLiteral("IDWindowGroup")}}},
+             {qApartmentPlanning, {}},
+             {qApartmentWindowMaterial,
+              {S {planning, 0, QStringLiteral("NormPlanning")},
+               S {kind, 0, QStringLiteral("NormWindowGroup")}}},
+             {qWindow, {}},
+             {qWindowProfile, {}},
+             {qWindowType, {}},
+             {qMoneyOperation, {}},
+             {qWorkmanGroup, {}},
+             {qApartmentWindowMaterial,
+              {S {planning, 0, QStringLiteral("NormPlanning")},
+               S {kind, 0, QStringLiteral("NormWindowGroup")}}},
+             {qApartmentWindowWorkmanSalary,
+              {S {trade, 0, QStringLiteral("NormWorkmanGroup")},
+               S {planning, 0, QStringLiteral("NormPlanning")},
+               S {kind, 0, QStringLiteral("NormWindowGroup")}}},
+             {qWorkman, {}},
+             {qWindowOption, {}},
+             {qReport, {}},
+             {qOffice, {}}});
         // The order matters: each open runs the dataset's rule, and the rules of the kinds
         // and catalogs find the datasets they depend on open or not yet open.
         for (db::Dataset *ds :

@@ -1040,6 +1040,57 @@ BEGIN
    ORDER BY t.`AData`, t.`AdvertismentMoneyId`;
 END$$
 
+-- ---- several reads in one call (one round trip over a slow link)
+
+DROP PROCEDURE IF EXISTS `GetReferenceData`$$
+-- The catalogs the program opens at start, in the order it opens them, together with the
+-- details its rules then open for the first row of a master: every set is the one its own
+-- read procedure returns. The first set names the keys those details were read for.
+CREATE PROCEDURE `GetReferenceData`()
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vOtlivGroup INT;
+  DECLARE vWindowGroup INT;
+  DECLARE vPlanning INT;
+  DECLARE vWorkmanGroup INT;
+  -- The first rows, in the order of their read procedures.
+  SET vOtlivGroup = (SELECT t.`OtlivGroupId` FROM `otliv_group` t
+                      WHERE t.`IsDeleted` = 0 ORDER BY t.`OtlivGroupId` LIMIT 1);
+  SET vWindowGroup = (SELECT t.`WindowGroupId` FROM `window_group` t
+                       WHERE t.`IsDeleted` = 0 ORDER BY t.`WindowGroupId` LIMIT 1);
+  SET vPlanning = (SELECT t.`ApartmentPlanningId` FROM `apartment_planning` t
+                    WHERE t.`IsDeleted` = 0 ORDER BY t.`ApartmentPlanningId` LIMIT 1);
+  SET vWorkmanGroup = (SELECT t.`WorkmanGroupId` FROM `workman_group` t
+                        WHERE t.`IsDeleted` = 0 ORDER BY t.`WorkmanGroupId` LIMIT 1);
+  SELECT vOtlivGroup AS `IDOtlivGroup`,
+         COALESCE(vWindowGroup, 0) AS `IDWindowGroup`,
+         vPlanning AS `NormPlanning`,
+         vWindowGroup AS `NormWindowGroup`,
+         vWorkmanGroup AS `NormWorkmanGroup`;
+  CALL GetClient();
+  CALL GetOperationParamColor();
+  CALL GetSizePosition();
+  CALL GetOtlivGroup();
+  CALL GetOtlivGroupSizePosition(vOtlivGroup);
+  CALL GetOtliv();
+  CALL GetMaterial();
+  CALL GetWindowGroup();
+  CALL GetWindowGroupSizePosition(COALESCE(vWindowGroup, 0));
+  CALL GetApartmentPlanning();
+  CALL GetApartmentWindowMaterial(vPlanning, vWindowGroup);
+  CALL GetWindow();
+  CALL GetWindowProfile();
+  CALL GetWindowType();
+  CALL GetMoneyOperation();
+  CALL GetWorkmanGroup();
+  CALL GetApartmentWindowMaterial(vPlanning, vWindowGroup);
+  CALL GetApartmentWindowWorkmanSalary(vWorkmanGroup, vPlanning, vWindowGroup);
+  CALL GetWorkman();
+  CALL GetWindowOption();
+  CALL GetReport();
+  CALL GetOffice();
+END$$
+
 -- ---- deletes: the row and everything below it
 
 DROP PROCEDURE IF EXISTS `DelWindowGroup`$$

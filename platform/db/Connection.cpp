@@ -318,6 +318,35 @@ void bindParam(MYSQL_BIND &b, ParamBuffer &p, const QVariant &v)
     }
 }
 
+// The values of a statement's markers, bound by name.
+struct BoundParams
+{
+    std::vector<MYSQL_BIND> binds;
+    std::vector<ParamBuffer> buffers;
+
+    BoundParams(const QStringList &names, const QList<Param> &params)
+        : binds(size_t(names.size()))
+        , buffers(size_t(names.size()))
+    {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            // Parameters given in marker order are found at once; others are searched for.
+            QVariant value;
+            if (i < params.size()
+                && params.at(i).name.compare(names.at(i), Qt::CaseInsensitive) == 0) {
+                value = params.at(i).value;
+            } else {
+                for (const Param &param : params) {
+                    if (param.name.compare(names.at(i), Qt::CaseInsensitive) == 0) {
+                        value = param.value;
+                        break;
+                    }
+                }
+            }
+            bindParam(binds[size_t(i)], buffers[size_t(i)], value);
+        }
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- Connection
@@ -368,31 +397,48 @@ struct Connection::Impl
         throw e;
     }
 
-    Prepared &prepare(const QString &sql);
+    [[noreturn]] void failNew(MYSQL_STMT *stmt)
+    {
+        // The statement is not kept: the handle goes with the unique_ptr that owns it.
+        fail(mysql_stmt_errno(stmt), QByteArray(mysql_stmt_error(stmt)).constData());
+    }
+
+    Prepared &executeNew(const QString &sql, const QList<Param> &params);
     void readResultSet(const QString &sql, MYSQL_STMT *stmt, Result &result);
+    // Reads the results of an executed statement: the first result set into `result`
+    // (when given) and the rest drained, or every result set into `all`.
+    void drain(const QString &sql, MYSQL_STMT *stmt, Result *result,
+               std::vector<Result> *all = nullptr);
+    MYSQL_STMT *run(const QString &sql, const QList<Param> &params);
 };
 
-Prepared &Connection::Impl::prepare(const QString &sql)
+// A statement met for the first time is prepared and executed in one round trip (the
+// client library's direct execution) and kept for the next time, so a statement used once
+// costs one round trip and nothing is prepared before it is needed.
+Prepared &Connection::Impl::executeNew(const QString &sql, const QList<Param> &params)
 {
-    if (auto it = cache.find(sql); it != cache.end())
-        return *it->second;
     auto p = std::make_unique<Prepared>();
     const QByteArray text = toPositional(sql, &p->names).toUtf8();
     p->stmt.reset(mysql_stmt_init(mysql.get()));
     if (!p->stmt)
         fail(mysql_errno(mysql.get()), mysql_error(mysql.get()));
+    MYSQL_STMT *stmt = p->stmt.get();
     my_bool updateMaxLength = 1;
-    mysql_stmt_attr_set(p->stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
-    if (mysql_stmt_prepare(p->stmt.get(), text.constData(), text.size()) != 0) {
-        const unsigned code = mysql_stmt_errno(p->stmt.get());
-        const QByteArray message = mysql_stmt_error(p->stmt.get());
-        p.reset();
-        fail(code, message.constData());
-    }
-    if (mysql_stmt_param_count(p->stmt.get()) != static_cast<unsigned long>(p->names.size()))
+    mysql_stmt_attr_set(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    unsigned int count = static_cast<unsigned int>(p->names.size());
+    mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &count);
+    BoundParams bound(p->names, params);
+    if (count > 0 && mysql_stmt_bind_param(stmt, bound.binds.data()) != 0)
+        failNew(stmt);
+    if (mariadb_stmt_execute_direct(stmt, text.constData(), size_t(text.size())) != 0)
+        failNew(stmt);
+    if (mysql_stmt_param_count(stmt) != static_cast<unsigned long>(p->names.size())) {
+        // Read what came back so the connection stays usable, then refuse the statement.
+        drain(sql, stmt, nullptr);
         throw Error(QStringLiteral("The statement has %1 parameters but %2 named markers")
-                        .arg(mysql_stmt_param_count(p->stmt.get()))
+                        .arg(mysql_stmt_param_count(stmt))
                         .arg(p->names.size()));
+    }
     auto &slot = cache[sql];
     slot = std::move(p);
     return *slot;
@@ -635,59 +681,87 @@ bool Connection::isConnected() const
     return d->mysql != nullptr;
 }
 
+MYSQL_STMT *Connection::Impl::run(const QString &sql, const QList<Param> &params)
+{
+    if (!mysql)
+        throw Error(QStringLiteral("Not connected to the server"), Error::ServerGone);
+    auto it = cache.find(sql);
+    if (it == cache.end())
+        return executeNew(sql, params).stmt.get();
+    Prepared &p = *it->second;
+    MYSQL_STMT *stmt = p.stmt.get();
+    BoundParams bound(p.names, params);
+    if (!p.names.isEmpty() && mysql_stmt_bind_param(stmt, bound.binds.data()) != 0)
+        failStatement(sql, stmt);
+    if (mysql_stmt_execute(stmt) != 0)
+        failStatement(sql, stmt);
+    return stmt;
+}
+
 Result Connection::execute(const QString &sql, const QList<Param> &params)
 {
-    if (!d->mysql)
-        throw Error(QStringLiteral("Not connected to the server"), Error::ServerGone);
-    Prepared &p = d->prepare(sql);
-    MYSQL_STMT *stmt = p.stmt.get();
-
-    const qsizetype count = p.names.size();
-    std::vector<MYSQL_BIND> binds(static_cast<size_t>(count));
-    std::vector<ParamBuffer> buffers(static_cast<size_t>(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        QVariant value;
-        for (const Param &param : params) {
-            if (param.name.compare(p.names.at(i), Qt::CaseInsensitive) == 0) {
-                value = param.value;
-                break;
-            }
-        }
-        bindParam(binds[size_t(i)], buffers[size_t(i)], value);
-    }
-    if (count > 0 && mysql_stmt_bind_param(stmt, binds.data()) != 0)
-        d->failStatement(sql, stmt);
-    if (mysql_stmt_execute(stmt) != 0)
-        d->failStatement(sql, stmt);
-
+    MYSQL_STMT *stmt = d->run(sql, params);
     Result result;
+    d->drain(sql, stmt, &result);
+    return result;
+}
+
+std::vector<Result> Connection::executeAll(const QString &sql, const QList<Param> &params)
+{
+    MYSQL_STMT *stmt = d->run(sql, params);
+    std::vector<Result> results;
+    d->drain(sql, stmt, nullptr, &results);
+    return results;
+}
+
+void Connection::Impl::drain(const QString &sql, MYSQL_STMT *stmt, Result *result,
+                             std::vector<Result> *all)
+{
+    Result ignored;
+    Result &r = result ? *result : ignored;
+    if (all) {
+        // Every result set in order; the status at the end says nothing a reader needs.
+        do {
+            if (mysql_stmt_field_count(stmt) > 0) {
+                all->emplace_back();
+                readResultSet(sql, stmt, all->back());
+            }
+            if (!mysql_stmt_more_results(stmt))
+                break;
+            const int rc = mysql_stmt_next_result(stmt);
+            if (rc > 0)
+                failStatement(sql, stmt);
+            if (rc < 0)
+                break;
+        } while (true);
+        return;
+    }
     if (mysql_stmt_field_count(stmt) > 0) {
-        d->readResultSet(sql, stmt, result);
+        readResultSet(sql, stmt, r);
     } else {
-        result.affectedRows = mysql_stmt_affected_rows(stmt);
-        result.insertId = mysql_stmt_insert_id(stmt);
+        r.affectedRows = mysql_stmt_affected_rows(stmt);
+        r.insertId = mysql_stmt_insert_id(stmt);
     }
     // A CALL ends with a status packet and may carry further results: read them all so
     // that the connection is ready for the next statement.
     while (mysql_stmt_more_results(stmt)) {
         const int rc = mysql_stmt_next_result(stmt);
         if (rc > 0)
-            d->failStatement(sql, stmt);
+            failStatement(sql, stmt);
         if (rc < 0)
             break;
         if (mysql_stmt_field_count(stmt) > 0) {
             if (mysql_stmt_store_result(stmt) != 0)
-                d->failStatement(sql, stmt);
+                failStatement(sql, stmt);
             mysql_stmt_free_result(stmt);
         } else {
             const my_ulonglong affected = mysql_stmt_affected_rows(stmt);
             if (affected != static_cast<my_ulonglong>(-1))
-                result.affectedRows = affected;
+                r.affectedRows = affected;
             if (const my_ulonglong id = mysql_stmt_insert_id(stmt))
-                result.insertId = id;
+                r.insertId = id;
         }
     }
-    return result;
 }
 
 QStringList Connection::parameterNames(const QString &sql)

@@ -61,8 +61,9 @@ struct Param
 // The one connection of a client. Every statement is a server-side prepared statement:
 // ":Name" markers become "?" and are bound by name from `params` (names compare
 // case-insensitively; a marker without a value binds NULL). Prepared statements are kept
-// per statement text and reused. A CALL is read completely (first result set stored,
-// further results and the final status drained).
+// per statement text and reused; the first run of a statement prepares and executes it in
+// one round trip. A CALL is read completely (first result set stored, further results and
+// the final status drained).
 class Connection
 {
 public:
@@ -89,6 +90,9 @@ public:
 
     // Runs one statement and returns its first result set, if any.
     Result execute(const QString &sql, const QList<Param> &params = {});
+    // Runs one statement (a CALL that returns several result sets) and returns every
+    // result set, in order.
+    std::vector<Result> executeAll(const QString &sql, const QList<Param> &params = {});
 
     // The names of the ":Name" markers of a statement, in order (a name may repeat).
     static QStringList parameterNames(const QString &sql);

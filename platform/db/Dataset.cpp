@@ -133,6 +133,15 @@ QString textOf(const QVariant &v, FieldType type)
 
 using Row = std::vector<QVariant>;
 
+// Parameter values compare by value: a key read as a 64-bit number equals the same key
+// held as an int.
+bool sameParamValue(const QVariant &a, const QVariant &b)
+{
+    if (isNullValue(a) || isNullValue(b))
+        return isNullValue(a) && isNullValue(b);
+    return a == b; // numbers compare by value whatever their width
+}
+
 } // namespace
 
 struct Dataset::Impl
@@ -180,6 +189,34 @@ struct Dataset::Impl
     std::vector<char> changed; // per column, while editing
     bool modified = false;
     QVariant lastInsertId;
+    struct Supplied
+    {
+        QList<Param> params;
+        Result result;
+        const void *owner;
+    };
+    std::vector<Supplied> supplied;
+
+    // The supplied result read for the parameters the dataset has now, if any.
+    std::optional<Result> takeSupplied()
+    {
+        for (auto it = supplied.begin(); it != supplied.end(); ++it) {
+            const QList<Param> &readFor = it->params;
+            const bool same = std::all_of(readFor.begin(), readFor.end(), [&](const Param &p) {
+                return sameParamValue(q->param(p.name), p.value);
+            }) && std::all_of(params.begin(), params.end(), [&](const Param &p) {
+                return std::any_of(readFor.begin(), readFor.end(), [&](const Param &s) {
+                    return s.name.compare(p.name, Qt::CaseInsensitive) == 0;
+                }) || isNullValue(p.value);
+            });
+            if (same) {
+                Result r = std::move(it->result);
+                supplied.erase(it);
+                return r;
+            }
+        }
+        return std::nullopt;
+    }
 
     // The last post, as it can be taken back after a rolled-back transaction.
     struct PostRecord
@@ -641,6 +678,23 @@ QVariant Dataset::param(const QString &name) const
     return QVariant();
 }
 
+// ---------------------------------------------------------------- results read ahead
+
+void Dataset::supply(Result result, const QList<Param> &params, const void *owner)
+{
+    d->supplied.push_back(Impl::Supplied {params, std::move(result), owner});
+}
+
+void Dataset::dropSupplied(const void *owner)
+{
+    std::erase_if(d->supplied, [owner](const Impl::Supplied &s) { return s.owner == owner; });
+}
+
+bool Dataset::hasSupplied() const
+{
+    return !d->supplied.empty();
+}
+
 // ---------------------------------------------------------------- life cycle
 
 void Dataset::open()
@@ -653,7 +707,8 @@ void Dataset::open()
     if (d->filtered)
         filter = d->filterFor(d->filterText);
 
-    Result r = d->connection->execute(d->readSql, d->params);
+    std::optional<Result> supplied = d->takeSupplied();
+    Result r = supplied ? std::move(*supplied) : d->connection->execute(d->readSql, d->params);
 
     std::vector<int> columnOf(d->fields.size(), -1);
     for (size_t f = 0; f < d->fields.size(); ++f) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/Types.h"
 
@@ -65,6 +66,17 @@ public:
     // ---- parameters of the read statement, by name (case-insensitive); never set: NULL.
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
+
+    // ---- results read ahead
+    // A result of this dataset's read statement for `params`, fetched by one call that read
+    // several datasets at once: the next open() whose parameters equal those takes it
+    // instead of asking the server (several can wait, taken in order). Whoever supplied it
+    // drops what no open took (dropSupplied) when its operation ends, so a supplied result
+    // is never stale.
+    // `owner` tells the suppliers apart.
+    void supply(Result result, const QList<Param> &params, const void *owner);
+    void dropSupplied(const void *owner);
+    bool hasSupplied() const;
 
     // ---- life cycle
     // Runs the read statement. Fails (db::Error, dataset left closed) when a data field has

@@ -16,6 +16,7 @@ class tst_DBDataReference : public QObject
 private slots:
     void init() { KORVANA_REQUIRE_SERVER(); }
     void opensCatalogsInOrder();
+    void readsEverythingInOneCall();
     void emptyCatalogLeavesNormsWithNullKeys_data();
     void emptyCatalogLeavesNormsWithNullKeys();
     void withoutConnectionOpensNothing();
@@ -67,6 +68,41 @@ void tst_DBDataReference::opensCatalogsInOrder()
     for (db::Dataset *ds : {d.qAgreement, d.qAgreementWindow, d.qWorkmanSalary,
                             d.qWorkmanConsuption, d.qAdvertismentMoney})
         QVERIFY2(!ds->isActive(), qPrintable(ds->name()));
+}
+
+void tst_DBDataReference::readsEverythingInOneCall()
+{
+    Modules m(dbdatatest::standardSeed());
+    TfDBData &d = *m.data;
+    db::Connection &c = *d.connection();
+    const auto executed = [&c] {
+        return c.execute(u"SHOW SESSION STATUS LIKE 'Com_stmt_execute'"_s).rows[0][1].toInt();
+    };
+    const int before = executed();
+    QVERIFY(d.OpenReferenceData());
+    QCOMPARE(executed() - before, 1 + 1); // the one call, and the status query
+
+    // Every open dataset holds what its own read gives, row for row.
+    int open = 0;
+    for (const TfDBData::DatasetEntry &e : d.Datasets()) {
+        db::Dataset &ds = *e.dataset;
+        if (!ds.isActive())
+            continue;
+        ++open;
+        QList<db::Param> params;
+        for (const QString &name : db::Connection::parameterNames(ds.readSql()))
+            params.append({name, ds.param(name)});
+        const db::Result own = c.execute(ds.readSql(), params);
+        QCOMPARE(ds.rawRowCount(), int(own.rows.size()));
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            const int col = own.columnIndex(ds.field(f).name());
+            if (ds.field(f).isLookup() || col < 0)
+                continue;
+            for (int r = 0; r < ds.rawRowCount(); ++r)
+                QCOMPARE(ds.rowValue(r, f), own.rows[size_t(r)][size_t(col)]);
+        }
+    }
+    QCOMPARE(open, 21);
 }
 
 void tst_DBDataReference::emptyCatalogLeavesNormsWithNullKeys_data()

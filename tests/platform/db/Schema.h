@@ -60,6 +60,12 @@ BEGIN
   SELECT 1 AS a;
   SELECT 2 AS b, 3 AS c;
 END$$
+CREATE PROCEDURE GetOfficesAndItems(IN IDOffice INT)
+BEGIN
+  SELECT IDOffice AS ItemsOf;
+  CALL GetOffice();
+  CALL GetItemByOffice(IDOffice);
+END$$
 DELIMITER ;
 )sql");
 }

@@ -141,16 +141,23 @@ void tst_DbConnection::serverErrorLeavesConnectionUsable()
     const QList<QString> failing {QStringLiteral("call NoSuchProcedure()"),
                                   QStringLiteral("INSERT INTO item (Qty) VALUES (-5)"),
                                   QStringLiteral("SELECT * FROM no_such_table")};
+    m_conn->execute(QStringLiteral("call GetOffice()"));
+    const int kept = m_conn->preparedStatementCount();
     for (const QString &sql : failing) {
-        try {
-            m_conn->execute(sql);
-            QFAIL(qPrintable("no error for " + sql));
-        } catch (const db::Error &e) {
-            QVERIFY(e.code() != 0);
-            QVERIFY(!e.message().isEmpty());
+        // Prepared and run in one go the first time, as it stands the second time: a
+        // statement that failed is never kept half-read.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                m_conn->execute(sql);
+                QFAIL(qPrintable("no error for " + sql));
+            } catch (const db::Error &e) {
+                QVERIFY(e.code() != 0);
+                QVERIFY(!e.message().isEmpty());
+            }
+            QVERIFY(m_conn->isConnected());
+            QCOMPARE(m_conn->preparedStatementCount(), kept);
+            QCOMPARE(m_conn->execute(QStringLiteral("call GetOffice()")).rows.size(), size_t(3));
         }
-        QVERIFY(m_conn->isConnected());
-        QCOMPARE(m_conn->execute(QStringLiteral("call GetOffice()")).rows.size(), size_t(3));
     }
 }
 

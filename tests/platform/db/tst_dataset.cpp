@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "platform/db/BatchRead.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using db::Dataset;
 using db::FieldDef;
@@ -145,6 +147,7 @@ private slots:
     void textAndBytesSurvivePosting();
     void rolledBackTransactionLeavesRowsPending();
     void rowTestFiltersBesideTheText();
+    void oneCallFillsSeveralDatasets();
 
 private:
     QVariant server(const QString &sql)
@@ -1000,6 +1003,73 @@ void tst_DbDataset::rowTestFiltersBesideTheText()
     QCOMPARE(titles(ds), dear);
     ds.setFiltered(false);
     QCOMPARE(titles(ds), all);
+}
+
+void tst_DbDataset::oneCallFillsSeveralDatasets()
+{
+    KORVANA_REQUIRE_SERVER();
+    const auto executed = [this] {
+        return m_conn->execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_execute'"))
+            .rows[0][1]
+            .toInt();
+    };
+    Dataset offices(m_conn.get(), QStringLiteral("qOffice2"));
+    defineOffice(offices);
+    Dataset items(m_conn.get(), QStringLiteral("qItemOfOffice"));
+    defineItem(items, &offices, QStringLiteral("call GetItemByOffice(:IDOffice);"));
+    const auto own = [&](int office) {
+        items.close();
+        items.setParam(QStringLiteral("IDOffice"), office);
+        items.open();
+        return titles(items);
+    };
+    const QStringList ofOffice1 = own(1), ofOffice2 = own(2);
+    items.close();
+    QVERIFY(ofOffice1 != ofOffice2);
+
+    {
+        const db::BatchRead read(
+            *m_conn, QStringLiteral("call GetOfficesAndItems(:IDOffice);"),
+            {{QStringLiteral("IDOffice"), 1}},
+            {{nullptr, {}},
+             {&offices, {}},
+             {&items, {{QStringLiteral("IDOffice"), 0, QStringLiteral("ItemsOf")}}}});
+        QCOMPARE(read.supplied(), 2);
+        // The opens take what the call read: no word to the server.
+        const int before = executed();
+        offices.open();
+        QCOMPARE(own(1), ofOffice1);
+        QCOMPARE(executed(), before + 1); // the status query itself
+        QCOMPARE(offices.recordCount(), 3);
+        // Taken once: the next open asks the server, and other keys always do.
+        QCOMPARE(own(1), ofOffice1);
+        QCOMPARE(own(2), ofOffice2);
+        QCOMPARE(executed(), before + 1 + 1 + 2);
+    }
+    {
+        // An open with other keys reads for itself; what no open took goes with the read.
+        std::optional<db::BatchRead> read;
+        read.emplace(*m_conn, QStringLiteral("call GetOfficesAndItems(:IDOffice);"),
+                     QList<db::Param> {{QStringLiteral("IDOffice"), 1}},
+                     std::vector<db::BatchRead::Target> {
+                         {nullptr, {}},
+                         {&offices, {}},
+                         {&items, {{QStringLiteral("IDOffice"), 0, QStringLiteral("ItemsOf")}}}});
+        QCOMPARE(own(2), ofOffice2);
+        QVERIFY(items.hasSupplied());
+        read.reset();
+        QVERIFY(!items.hasSupplied());
+        server(QStringLiteral("UPDATE item SET Title = 'новое' WHERE OfficeId = 1"));
+        QVERIFY(own(1).contains(QStringLiteral("новое")));
+    }
+    // Result sets that do not line up with the targets fill nothing.
+    {
+        const db::BatchRead read(*m_conn, QStringLiteral("call GetTwoResults()"), {},
+                                 {{&offices, {}}});
+        QCOMPARE(read.supplied(), 0);
+        QVERIFY(!offices.hasSupplied());
+    }
+    QCOMPARE(m_conn->executeAll(QStringLiteral("call GetTwoResults()")).size(), size_t(2));
 }
 
 QTEST_GUILESS_MAIN(tst_DbDataset)
