@@ -242,10 +242,12 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
     const int maxSteps = slow ? 150 : contracts;
 
     // Start-up as the user meets it: from "Соединить" to the main window.
-    TKorvana program({[&settings](TfDBCustom &custom) {
+    TKorvana::Options options;
+    options.beforeConnect = [&settings](TfDBCustom &custom) {
         custom.LoginPrompt = false;
         custom.MyConnect.settings() = settings;
-    }});
+    };
+    TKorvana program(options);
     QElapsedTimer timer;
     timer.start();
     if (!program.Initialize())
