@@ -1,6 +1,8 @@
 #include "app/WindowRegistry.h"
 
 #include "agreements/uAddAgreement.h"
+#include "agreements/uAddAgreementWindow.h"
+#include "agreements/uAddAgreementWindowOtliv.h"
 #include "agreements/uAddClient.h"
 #include "agreements/uAgreement.h"
 #include "agreements/uFilterCondition.h"
@@ -55,8 +57,8 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fAddClient", createWindow<TfAddClient>, Dialog},
         {"fAddWindow", createWindow<TfAddWindow>, Dialog},
         {"fAddAgreement", createWindow<TfAddAgreement>, Dialog},
-        {"fAddAgreementWindow", notBuilt, Dialog},
-        {"fAddAgreementWindowOtliv", notBuilt, Dialog},
+        {"fAddAgreementWindow", createWindow<TfAddAgreementWindow>, Dialog},
+        {"fAddAgreementWindowOtliv", createWindow<TfAddAgreementWindowOtliv>, Dialog},
         {"fAddOtliv", createWindow<TfAddOtliv>, Dialog},
         {"fAddWindowOption", createWindow<TfAddWindowOption>, Dialog},
         {"fBasicChild", createWindow<TfBasicChild>, Child},

@@ -1,0 +1,249 @@
+#include "agreements/uAddAgreementWindow.h"
+
+#include "agreements/CatalogPictures.h"
+#include "agreements/EditorSteps.h"
+#include "agreements/PanelHooks.h"
+#include "agreements/ucAgreementWindowMaterial.h"
+#include "agreements/ucAgreementWindowOtliv.h"
+#include "agreements/ucAgreementWindowSizePosition.h"
+#include "data/uDBCommand.h"
+#include "data/uDBData.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Values.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+TfAddAgreementWindow *fAddAgreementWindow = nullptr;
+
+TfAddAgreementWindow::TfAddAgreementWindow(TfDBData &data, TfDBCommand &command, QWidget *parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_command(command)
+{
+    setObjectName(u"fAddAgreementWindow"_s);
+    setWindowTitle(u"fAddAgreementWindow"_s);
+    setupEditorFrame(*this, QSize(521, 449));
+
+    Pictures = new TCatalogPictures(*data.dWindow, u"WindowId"_s, u"WindowGroupId"_s,
+                                    u"WindowImage"_s, this);
+
+    // ---- left: kind, picture, type, profile, "Активировать"
+    auto *left = new QVBoxLayout;
+    Label1 = new QLabel(u"Вид окна:"_s, this);
+    Label1->setObjectName(u"Label1"_s);
+    DBLookupComboboxEh1
+        = kindBox(this, "DBLookupComboboxEh1", data.dWindowGroup, u"WindowGroupId"_s);
+    left->addWidget(Label1);
+    left->addWidget(DBLookupComboboxEh1);
+
+    GroupBox1 = pictureGroup(this, *Pictures, &Image1, &DBNavigator1);
+    left->addWidget(GroupBox1);
+
+    Label2 = new QLabel(u"Тип окна:"_s, this);
+    Label2->setObjectName(u"Label2"_s);
+    DBLookupComboboxEh2 = fieldLookup(this, "DBLookupComboboxEh2", data.dAgreementWindow,
+                                      u"WindowTypeId"_s, data.dWindowType);
+    Label3 = new QLabel(u"Профиль"_s, this);
+    Label3->setObjectName(u"Label3"_s);
+    DBLookupComboboxEh3 = fieldLookup(this, "DBLookupComboboxEh3", data.dAgreementWindow,
+                                      u"WindowProfileId"_s, data.dWindowProfile);
+    for (QWidget *w : std::initializer_list<QWidget *> {Label2, DBLookupComboboxEh2, Label3,
+                                                        DBLookupComboboxEh3})
+        left->addWidget(w);
+    left->addStretch(1);
+    Button1 = editorButton(this, "Button1", u"Активировать"_s, 145);
+    left->addWidget(Button1);
+
+    // ---- right: the three panels, "Далее" and "Отмена"
+    auto *right = new QVBoxLayout;
+    fcAgreementWindowSizePosition1 = new TfcAgreementWindowSizePosition(data, this);
+    fcAgreementWindowSizePosition1->setObjectName(u"fcAgreementWindowSizePosition1"_s);
+    fcAgreementWindowSizePosition1->ButtonsActive = false; // rows come from the kind only
+    fcAgreementWindowSizePosition1->setFixedHeight(105);
+    fcAgreementWindowMaterial1 = new TfcAgreementWindowMaterial(data, this);
+    fcAgreementWindowMaterial1->setObjectName(u"fcAgreementWindowMaterial1"_s);
+    fcAgreementWindowMaterial1->setFixedHeight(129);
+    fcAgreementWindowOtliv1 = new TfcAgreementWindowOtliv(data, this);
+    fcAgreementWindowOtliv1->setObjectName(u"fcAgreementWindowOtliv1"_s);
+    fcAgreementWindowOtliv1->setMinimumHeight(137);
+    right->addWidget(fcAgreementWindowSizePosition1);
+    right->addWidget(fcAgreementWindowMaterial1);
+    right->addWidget(fcAgreementWindowOtliv1, 1);
+    Button2 = editorButton(this, "Button2", u"Далее"_s, 89);
+    Button3 = editorButton(this, "Button3", u"Отмена"_s, 89);
+    right->addLayout(buttonRow(Button2, Button3));
+
+    auto *columns = new QHBoxLayout(this);
+    columns->setContentsMargins(8, 8, 8, 8);
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
+
+    chainTabOrder({DBLookupComboboxEh1, DBNavigator1, Image1, Button1, Button2, Button3,
+                   DBLookupComboboxEh2, fcAgreementWindowSizePosition1, fcAgreementWindowMaterial1,
+                   fcAgreementWindowOtliv1, DBLookupComboboxEh3});
+
+    connect(DBLookupComboboxEh1, &ui::DBLookupCombo::changed, this,
+            [this] { ui::guarded([this] { DBLookupComboboxEh1Change(); }, this); });
+    connect(DBNavigator1, &TCatalogPicturesNavigator::clicked, this,
+            [this] { ui::guarded([this] { DBNavigator1Click(); }, this); });
+    connect(Pictures, &TCatalogPictures::changed, this,
+            [this] { ui::guarded([this] { showPicture(); }, this); });
+    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    ui::connectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+
+    setWritten(false);
+    PanelHooks.ShowAddAgreementWindow = [this] { ui::execDialog(*this); };
+    if (!fAddAgreementWindow)
+        fAddAgreementWindow = this;
+}
+
+TfAddAgreementWindow::~TfAddAgreementWindow()
+{
+    PanelHooks.ShowAddAgreementWindow = {};
+    if (fAddAgreementWindow == this)
+        fAddAgreementWindow = nullptr;
+}
+
+void TfAddAgreementWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::guarded([this] { FormShow(); }, this);
+}
+
+void TfAddAgreementWindow::FormShow()
+{
+    setWritten(false);
+    m_windowKey = QVariant();
+    // The kind box shows the current kind; the pictures follow it, the last one chosen
+    // staying chosen while the kind is the same.
+    Pictures->setKind(currentKey(*m_data.qWindowGroup, u"WindowGroupId"_s));
+    DBLookupComboboxEh1->setFocus();
+}
+
+void TfAddAgreementWindow::DBLookupComboboxEh1Change()
+{
+    Pictures->setKind(currentKey(*m_data.qWindowGroup, u"WindowGroupId"_s));
+}
+
+void TfAddAgreementWindow::DBNavigator1Click()
+{
+    showPicture();
+}
+
+void TfAddAgreementWindow::showPicture()
+{
+    Image1->setPixmap(QPixmap::fromImage(Pictures->picture().image()));
+}
+
+void TfAddAgreementWindow::setWritten(bool written)
+{
+    Written = written;
+    Button1->setEnabled(!written);
+    Button2->setEnabled(written);
+    // Drip edges belong to a written window.
+    fcAgreementWindowOtliv1->tbAddAgreementWindowOtliv->setEnabled(written);
+}
+
+void TfAddAgreementWindow::Button1Click()
+{
+    db::Dataset &windows = *m_data.qAgreementWindow;
+    if (Written || windows.state() != db::Dataset::State::Insert)
+        return; // no new window row to write
+
+    // 1-2: the kind's positions and the norms of the contract's planning for the kind.
+    const QVariant kind = currentKey(*m_data.qWindowGroup, u"WindowGroupId"_s);
+    const std::vector<QVariant> positions
+        = layoutOf(*m_data.qWindowGroupSizePosition, u"IDWindowGroup"_s, kind);
+    db::Dataset &norms = *m_data.qApartmentWindowMaterial;
+    norms.close();
+    norms.setParam(u"IDApartmentPlanning"_s,
+                   currentKey(*m_data.qAgreement, u"ApartmentPlanningId"_s));
+    norms.setParam(u"IDWindowGroup"_s, kind);
+    norms.open();
+    std::vector<std::pair<QVariant, QString>> materials;
+    for (int r = 0; r < norms.recordCount(); ++r)
+        materials.emplace_back(
+            norms.valueAt(r, norms.fieldIndex(u"MaterialId"_s)),
+            ui::displayText(norms.valueAt(r, norms.fieldIndex(u"value"_s)), db::FieldType::Float));
+    // The norm window goes back to the planning it shows.
+    m_data.ReopenNorms();
+
+    // 3
+    if (positions.empty() || materials.empty()) {
+        ui::showError(u"Данному окну неназначены параметры: Размеры/Расходные материалы!"_s, this);
+        return;
+    }
+    const QVariant picture = Pictures->key();
+    if (picture.isNull()) {
+        ui::showError(u"У этого вида окна нет изображений: добавьте их в каталог окон."_s, this);
+        return;
+    }
+
+    // 4-6: the window with all its rows, or nothing of it (the row pending again).
+    {
+        db::Transaction group(*m_data.connection(), {&windows});
+        windows.fieldByName(u"AgreementId"_s)
+            .setValue(currentKey(*m_data.qAgreement, u"AgreementId"_s));
+        windows.fieldByName(u"WindowId"_s).setValue(picture);
+        windows.post();
+        const QVariant key = windows.lastInsertId();
+        db::Command &size = m_command.qAddAgreementWindowSizePosition;
+        for (const QVariant &position : positions) {
+            size.setParam(u"IDAgreementWindow"_s, key);
+            size.setParam(u"IDSizePosition"_s, position);
+            size.setParam(u"Value"_s, u"0"_s);
+            size.execute();
+        }
+        db::Command &material = m_command.qAddAgreementWindowMaterial;
+        for (const auto &[materialId, value] : materials) {
+            material.setParam(u"IDAgreementWindow"_s, key);
+            material.setParam(u"IDMaterial"_s, materialId);
+            material.setParam(u"Value"_s, value);
+            material.execute();
+        }
+        group.commit();
+        m_windowKey = key;
+    }
+    setWritten(true);
+
+    // 7: the window's details, as moving onto the written window opens them.
+    m_data.qAgreementWindowAfterScroll(windows);
+}
+
+void TfAddAgreementWindow::Button2Click()
+{
+    postDetails({m_data.qAgreementWindowSizePosition, m_data.qAgreementWindowMaterial});
+    accept();
+}
+
+void TfAddAgreementWindow::Button3Click()
+{
+    takeBack(m_data, m_data.dAgreementWindow, u"AgreementWindowId"_s,
+             Written ? m_windowKey : QVariant());
+    QDialog::reject();
+}
+
+void TfAddAgreementWindow::reject()
+{
+    if (Written)
+        return; // a written window leaves only through "Далее" or "Отмена"
+    ui::guarded([this] { Button3Click(); }, this);
+}

@@ -1,0 +1,293 @@
+#include "agreements/uAddAgreementWindowOtliv.h"
+
+#include "agreements/CatalogPictures.h"
+#include "agreements/EditorSteps.h"
+#include "agreements/PanelHooks.h"
+#include "data/ImageList24x24.h"
+#include "data/uDBCommand.h"
+#include "data/uDBData.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Guard.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+TfAddAgreementWindowOtliv *fAddAgreementWindowOtliv = nullptr;
+
+namespace {
+
+// Enter posts the row being typed; on a row that is not being edited it does nothing.
+class EnterPosts : public QObject
+{
+public:
+    EnterPosts(ui::DBGrid *grid)
+        : QObject(grid)
+        , m_grid(grid)
+    {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const db::Dataset *ds = m_grid->dataset();
+            if (enter && !m_grid->cellEditor() && !(ds && ds->isEditing()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    ui::DBGrid *m_grid;
+};
+
+QToolButton *flatButton(QToolBar *bar, const char *name, int image)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand &command,
+                                                     QWidget *parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_command(command)
+{
+    setObjectName(u"fAddAgreementWindowOtliv"_s);
+    setWindowTitle(u"fAddAgreementWindowOtliv"_s);
+    setupEditorFrame(*this, QSize(473, 313));
+
+    Pictures = new TCatalogPictures(*data.dOtliv, u"OtlivId"_s, u"OtlivGroupId"_s, u"OtlivImage"_s,
+                                    this);
+
+    // ---- left: kind, picture, quantity, "Активировать"
+    auto *left = new QVBoxLayout;
+    Label1 = new QLabel(u"Вид отлива:"_s, this);
+    Label1->setObjectName(u"Label1"_s);
+    DBLookupComboboxEh1 = kindBox(this, "DBLookupComboboxEh1", data.dOtlivGroup, u"OtlivGroupId"_s);
+    left->addWidget(Label1);
+    left->addWidget(DBLookupComboboxEh1);
+    GroupBox1 = pictureGroup(this, *Pictures, &Image1, &DBNavigator1);
+    left->addWidget(GroupBox1);
+    Label2 = new QLabel(u"Кол-во:"_s, this);
+    Label2->setObjectName(u"Label2"_s);
+    DBEditEh1 = new ui::DBEdit(this);
+    DBEditEh1->setObjectName(u"DBEditEh1"_s);
+    DBEditEh1->setDataSource(data.dAgreementWindowOtliv);
+    DBEditEh1->setDataField(u"amount"_s);
+    DBEditEh1->setValidator(new QIntValidator(0, 2147483647, DBEditEh1)); // whole numbers
+    DBEditEh1->setFixedWidth(73);
+    auto *amount = new QHBoxLayout;
+    amount->addWidget(Label2);
+    amount->addWidget(DBEditEh1);
+    amount->addStretch(1);
+    left->addLayout(amount);
+    left->addStretch(1);
+    Button1 = editorButton(this, "Button1", u"Активировать"_s, 145);
+    left->addWidget(Button1);
+
+    // ---- right: the dimension values with their two buttons, "Далее" and "Отмена"
+    GroupBox2 = new QGroupBox(u"Размеры"_s, this);
+    GroupBox2->setObjectName(u"GroupBox2"_s);
+    DBGridEh1 = new ui::DBGrid(GroupBox2);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    DBGridEh1->setDataSource(data.dAgreementWindowOtlivSizePosition);
+    DBGridEh1->setColumns(
+        {ui::GridColumn::of(u"SizePositionName"_s), ui::GridColumn::of(u"value"_s)});
+    DBGridEh1->setFitColumns(true);
+    DBGridEh1->setEditButtonsAlwaysShown(true);
+    DBGridEh1->setDropDownShowTitles(true);
+    new EnterPosts(DBGridEh1);
+    tbWindowSize = new QToolBar(GroupBox2);
+    tbWindowSize->setObjectName(u"tbWindowSize"_s);
+    tbWindowSize->setOrientation(Qt::Vertical);
+    tbWindowSize->setIconSize(TImageList::Size);
+    tbWindowSize->setMovable(false);
+    tbAddWindowSize = flatButton(tbWindowSize, "tbAddWindowSize", 1);
+    tbDelWindowSize = flatButton(tbWindowSize, "tbDelWindowSize", 5);
+    auto *sizes = new QHBoxLayout(GroupBox2);
+    sizes->setContentsMargins(2, 2, 2, 2);
+    sizes->addWidget(DBGridEh1, 1);
+    sizes->addWidget(tbWindowSize);
+    auto *right = new QVBoxLayout;
+    right->addWidget(GroupBox2, 1);
+    Button2 = editorButton(this, "Button2", u"Далее"_s, 89);
+    Button3 = editorButton(this, "Button3", u"Отмена"_s, 89);
+    right->addLayout(buttonRow(Button2, Button3));
+
+    auto *columns = new QHBoxLayout(this);
+    columns->setContentsMargins(8, 8, 8, 8);
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
+
+    chainTabOrder({DBLookupComboboxEh1, Image1, DBNavigator1, Button1, Button2, Button3, DBGridEh1,
+                   DBEditEh1});
+
+    connect(DBLookupComboboxEh1, &ui::DBLookupCombo::changed, this,
+            [this] { ui::guarded([this] { DBLookupComboboxEh1Change(); }, this); });
+    connect(DBNavigator1, &TCatalogPicturesNavigator::clicked, this,
+            [this] { ui::guarded([this] { DBNavigator1Click(); }, this); });
+    connect(Pictures, &TCatalogPictures::changed, this,
+            [this] { ui::guarded([this] { showPicture(); }, this); });
+    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    ui::connectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    ui::connectGuarded(tbAddWindowSize, &QToolButton::clicked, this,
+                       [this] { tbAddWindowSizeClick(); });
+    ui::connectGuarded(tbDelWindowSize, &QToolButton::clicked, this,
+                       [this] { tbDelWindowSizeClick(); });
+
+    setWritten(false);
+    PanelHooks.ShowAddAgreementWindowOtliv = [this] { ui::execDialog(*this); };
+    if (!fAddAgreementWindowOtliv)
+        fAddAgreementWindowOtliv = this;
+}
+
+TfAddAgreementWindowOtliv::~TfAddAgreementWindowOtliv()
+{
+    PanelHooks.ShowAddAgreementWindowOtliv = {};
+    if (fAddAgreementWindowOtliv == this)
+        fAddAgreementWindowOtliv = nullptr;
+}
+
+void TfAddAgreementWindowOtliv::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::guarded([this] { FormShow(); }, this);
+}
+
+void TfAddAgreementWindowOtliv::FormShow()
+{
+    setWritten(false);
+    m_otlivKey = QVariant();
+    // The drip edge goes to the window whose panel asked for it: the current window, which
+    // inside the window editor is the window just written there.
+    WindowKey = currentKey(*m_data.qAgreementWindow, u"AgreementWindowId"_s);
+    Pictures->setKind(currentKey(*m_data.qOtlivGroup, u"OtlivGroupId"_s));
+    DBLookupComboboxEh1->setFocus();
+}
+
+void TfAddAgreementWindowOtliv::DBLookupComboboxEh1Change()
+{
+    Pictures->setKind(currentKey(*m_data.qOtlivGroup, u"OtlivGroupId"_s));
+}
+
+void TfAddAgreementWindowOtliv::DBNavigator1Click()
+{
+    showPicture();
+}
+
+void TfAddAgreementWindowOtliv::showPicture()
+{
+    Image1->setPixmap(QPixmap::fromImage(Pictures->picture().image()));
+}
+
+void TfAddAgreementWindowOtliv::setWritten(bool written)
+{
+    Written = written;
+    Button1->setEnabled(!written);
+    Button2->setEnabled(written);
+}
+
+void TfAddAgreementWindowOtliv::Button1Click()
+{
+    db::Dataset &otlivs = *m_data.qAgreementWindowOtliv;
+    if (Written || otlivs.state() != db::Dataset::State::Insert)
+        return; // no new drip-edge row to write
+
+    // 1: a kind without positions is not entered; nothing is said.
+    const std::vector<QVariant> positions
+        = layoutOf(*m_data.qOtlivGroupSizePosition, u"IDOtlivGroup"_s,
+                   currentKey(*m_data.qOtlivGroup, u"OtlivGroupId"_s));
+    if (positions.empty())
+        return;
+    const QVariant picture = Pictures->key();
+    if (picture.isNull()) {
+        ui::showError(u"У этого вида отлива нет изображений: добавьте их в каталог отливов."_s,
+                      this);
+        return;
+    }
+    if (WindowKey.isNull()) {
+        ui::showError(u"Окно, к которому относится отлив, ещё не записано."_s, this);
+        return;
+    }
+
+    // 2-3: the drip edge with its rows, or nothing of it (the row pending again).
+    {
+        db::Transaction group(*m_data.connection(), {&otlivs});
+        otlivs.fieldByName(u"AgreementWindowId"_s).setValue(WindowKey);
+        otlivs.fieldByName(u"OtlivId"_s).setValue(picture);
+        otlivs.post();
+        const QVariant key = otlivs.lastInsertId();
+        db::Command &size = m_command.qAddAgreementWindowOtlivSizePosition;
+        for (const QVariant &position : positions) {
+            size.setParam(u"IDAgreementWindowOtliv"_s, key);
+            size.setParam(u"IDSizePosition"_s, position);
+            size.execute();
+        }
+        group.commit();
+        m_otlivKey = key;
+    }
+    setWritten(true);
+
+    // 4: its dimension rows, all 0, in the grid.
+    m_data.qAgreementWindowOtlivAfterScroll(otlivs);
+}
+
+void TfAddAgreementWindowOtliv::Button2Click()
+{
+    postDetails({m_data.qAgreementWindowOtlivSizePosition, m_data.qAgreementWindowOtliv});
+    accept();
+}
+
+void TfAddAgreementWindowOtliv::Button3Click()
+{
+    takeBack(m_data, m_data.dAgreementWindowOtliv, u"AgreementWindowOtlivId"_s,
+             Written ? m_otlivKey : QVariant());
+    QDialog::reject();
+}
+
+void TfAddAgreementWindowOtliv::reject()
+{
+    if (Written)
+        return; // a written drip edge leaves only through "Далее" or "Отмена"
+    ui::guarded([this] { Button3Click(); }, this);
+}
+
+void TfAddAgreementWindowOtliv::tbAddWindowSizeClick()
+{
+    m_data.AddRecord(m_data.dAgreementWindowOtlivSizePosition);
+}
+
+void TfAddAgreementWindowOtliv::tbDelWindowSizeClick()
+{
+    m_data.DelRecord(m_data.dAgreementWindowOtlivSizePosition);
+}
