@@ -1,5 +1,6 @@
 #include "staff/uWorkmanConsuption.h"
 
+#include "agreements/uFilterPeriod.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QMenu>
 #include <QToolBar>
@@ -67,9 +69,11 @@ double sumWithin(const db::Dataset &ds, const QString &field, const QString &dat
     return sum;
 }
 
-// The first and last day of the current month.
-std::pair<QDate, QDate> currentMonth()
+// The period the period dialog holds; the current month while there is no dialog.
+std::pair<QDate, QDate> chosenPeriod()
 {
+    if (fFilterPeriod)
+        return {fFilterPeriod->DateTimePicker1->date(), fFilterPeriod->DateTimePicker2->date()};
     const QDate today = QDate::currentDate();
     const QDate first(today.year(), today.month(), 1);
     return {first, first.addMonths(1).addDays(-1)};
@@ -217,7 +221,7 @@ void TfWorkmanConsuption::FormCreate()
 
 void TfWorkmanConsuption::ReopenWorkmanSalary()
 {
-    const auto [begin, end] = currentMonth();
+    const auto [begin, end] = chosenPeriod();
     db::Dataset *summary = m_data.qWorkmanSalary;
     summary->close();
     summary->setParam(QStringLiteral("BeginDate"), begin);
@@ -239,8 +243,11 @@ void TfWorkmanConsuption::rereadPaid()
 
 void TfWorkmanConsuption::ChooseSalaryPeriod()
 {
-    ui::inform(this, QApplication::applicationDisplayName(),
-               QStringLiteral("Выбор периода пока не готов."));
+    if (!fFilterPeriod)
+        return;
+    ui::execDialog(*fFilterPeriod);
+    if (fFilterPeriod->Confirmed)
+        ReopenWorkmanSalary();
 }
 
 QDate TfWorkmanConsuption::periodBegin() const

@@ -1,6 +1,7 @@
 // The material norm, pay norm and expenses windows on a started program over a real
 // server, with sums checked against figures worked out by hand from the seed below.
 
+#include "agreements/uFilterPeriod.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MenuToolBar.h"
 #include "staff/uApartmentWindowMaterial.h"
@@ -11,9 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -383,6 +386,50 @@ private Q_SLOTS:
         QCOMPARE(payments->recordCount(), 0);
         QCOMPARE(w.DBGridEh1->footerText(4, 1), u"577"_s);
         QCOMPARE(w.DBGridEh3->footerText(1, 1), u"7"_s);
+    }
+
+    // "Дата" reloads for the period chosen in the period dialog; cancelled, it changes
+    // nothing. A period without earnings or payments lists nobody and leaves the details
+    // as they were.
+    void choosingThePeriod()
+    {
+        auto &w = open<TfWorkmanConsuption>("N15", "fWorkmanConsuption");
+        db::Dataset *summary = data->qWorkmanSalary;
+        const QDate last = thisMonth().addMonths(-1);
+        const auto choose = [&](const QDate &first, const QDate &lastDay, bool confirm) {
+            testsupport::ScriptedDialogs dialogs;
+            dialogs.window(u"fFilterPeriod"_s, [&](QDialog &d) {
+                auto &period = static_cast<TfFilterPeriod &>(d);
+                period.DateTimePicker1->setDate(first);
+                period.DateTimePicker2->setDate(lastDay);
+                QTest::mouseClick(confirm ? period.Button3 : period.Button4, Qt::LeftButton);
+            });
+            w.N1->trigger();
+            QVERIFY(dialogs.allAnswered());
+        };
+
+        choose(last, last.addMonths(1).addDays(-1), false);
+        QCOMPARE(w.periodBegin(), thisMonth());
+        QCOMPARE(column(summary, "summa"), (QVariantList {1140.0, 7.0, 0.0}));
+
+        choose(last, last.addMonths(1).addDays(-1), true);
+        QCOMPARE(w.periodBegin(), last);
+        QCOMPARE(column(summary, "FirstName"), QVariantList {u"Иванов"_s});
+        QCOMPARE(column(summary, "summa"), QVariantList {100.0});
+        QCOMPARE(w.DBGridEh1->footerText(4, 1), u"-200"_s);
+        QCOMPARE(w.DBGridEh2->footerText(3, 1), u"100"_s);
+        QCOMPARE(w.DBGridEh3->footerText(1, 0), u"300"_s);
+        QCOMPARE(w.DBGridEh3->footerText(1, 1), u"-200"_s);
+
+        const QDate before = last.addMonths(-1);
+        choose(before, before.addMonths(1).addDays(-1), true);
+        QCOMPARE(summary->recordCount(), 0);
+        QCOMPARE(w.DBGridEh1->footerText(4, 0), u"0"_s);
+        QCOMPARE(data->qWorkmanSalaryDetail->recordCount(), 3); // Иванов's, as before
+        QCOMPARE(w.DBGridEh3->footerText(1, 1), QString());
+
+        choose(thisMonth(), thisMonth().addMonths(1).addDays(-1), true);
+        QCOMPARE(summary->recordCount(), 3);
     }
 
     void reportItemSaysReportsAreNotReady()
