@@ -2,6 +2,7 @@
 
 #include "agreements/PanelHooks.h"
 #include "app/MainMenu.h"
+#include "app/Translations.h"
 #include "app/uMainForm.h"
 #include "data/uDBCommand.h"
 #include "data/uDBCustom.h"
@@ -99,6 +100,7 @@ int TKorvana::Run()
 int KorvanaMain(QApplication &app, TKorvana::Options options)
 {
     ui::applyFlatLook(app);
+    loadTranslations(app);
     QApplication::setApplicationName(applicationTitle());
     QApplication::setApplicationDisplayName(applicationTitle());
 

@@ -751,7 +751,7 @@ void DesignerWindow::preview()
         PreviewWindow window(m_engine, this);
         window.setEditEnabled(false);
         window.setFolder(m_doc->settings().saveFolder);
-        (ui::execDialog(window) == QDialog::Accepted);
+        ui::execDialog(window);
     } else if (!m_progress->wasCancelled()) {
         ui::warn(this, tr("Preview"), m_engine.errorString());
     }

@@ -640,7 +640,7 @@ void PreviewWindow::editReport()
 {
     {
         DesignerWindow designer(m_engine, m_designerSettings, this);
-        (ui::execDialog(designer) == QDialog::Accepted);
+        ui::execDialog(designer);
     }
     rebuild();
 }
