@@ -42,8 +42,10 @@ TKorvana::~TKorvana()
 
 bool TKorvana::Initialize()
 {
+    // The title is the application's name, which is also what applicationDisplayName()
+    // returns. A display name set explicitly would be appended by the window system to
+    // every window title ("О программе — Корвана"); each window's title stands alone.
     QApplication::setApplicationName(applicationTitle());
-    QApplication::setApplicationDisplayName(applicationTitle());
 
     DBCustom = std::make_unique<TfDBCustom>();
     if (m_options.beforeConnect)
@@ -102,7 +104,6 @@ int KorvanaMain(QApplication &app, TKorvana::Options options)
     ui::applyFlatLook(app);
     loadTranslations(app);
     QApplication::setApplicationName(applicationTitle());
-    QApplication::setApplicationDisplayName(applicationTitle());
 
     TKorvana program(std::move(options));
     try {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #ifndef KORVANA_VERSION
@@ -133,6 +134,17 @@ void TfAbout::FormCreate()
 {
     lAppName->setText(formatOne(lAppName->text(), QApplication::applicationDisplayName()));
     lAppVersion->setText(formatOne(lAppVersion->text(), QString::fromLatin1(KORVANA_VERSION)));
+}
+
+void TfAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void TfAbout::OKButtonClick()

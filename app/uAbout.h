@@ -27,6 +27,10 @@ public:
 
     void FormCreate();
     void OKButtonClick();
+
+protected:
+    // Centred on the screen each time it opens, wherever it was moved to before.
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TfAbout *fAbout;

@@ -1,6 +1,7 @@
 #include "platform/ui/Look.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
@@ -77,7 +78,8 @@ int FlatStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
     case PM_ToolBarItemSpacing:
         return 0;
     case PM_SmallIconSize:
-        return 16;
+        // Menus draw their pictures at the image list's own size, in the icon column.
+        return qobject_cast<const QMenu *>(widget) ? IconColumn : 16;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -91,7 +93,8 @@ QSize FlatStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
         if (const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
             if (mi->menuItemType == QStyleOptionMenuItem::Separator)
                 return QSize(s.width(), 5);
-            s.setHeight(qMax(s.height(), IconColumn - 2));
+            // An item with a picture is as high as the picture and its frame.
+            s.setHeight(qMax(s.height(), mi->icon.isNull() ? IconColumn - 2 : IconColumn + 2));
         }
     }
     return s;
@@ -180,7 +183,7 @@ void FlatStyle::drawControl(ControlElement element, const QStyleOption *option, 
     }
     if (!mi->icon.isNull()) {
         const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
-        const int size = qMin(16, r.height() - 4);
+        const int size = qMin(int(IconColumn), r.height() - 2);
         mi->icon.paint(
             painter,
             QStyle::alignedRect(mi->direction, Qt::AlignCenter, QSize(size, size), iconRect),

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -119,6 +120,31 @@ void MenuToolBar::setBorderLines(bool top, bool bottom)
     m_lineTop = top;
     m_lineBottom = bottom;
     update();
+}
+
+bool MenuToolBar::event(QEvent *event)
+{
+    // The layout has placed the buttons by the time the bar itself sees these events.
+    const bool done = QToolBar::event(event);
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::StyleChange:
+        pinButtonsToTop();
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+void MenuToolBar::pinButtonsToTop()
+{
+    for (QToolButton *b : std::as_const(m_buttons)) {
+        if (b->y() != 0)
+            b->move(b->x(), 0);
+    }
 }
 
 void MenuToolBar::paintEvent(QPaintEvent *event)

@@ -35,8 +35,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // The bar's layout puts its frame and item margins above the buttons, which would push
+    // buttons as high as the bar down over its bottom line: they sit at its top instead.
+    void pinButtonsToTop();
+
     QMenu *m_menu = nullptr;
     QList<QToolButton *> m_buttons;
     QSize m_buttonSize = QSize(48, 45);

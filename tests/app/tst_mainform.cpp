@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -93,6 +94,12 @@ private Q_SLOTS:
         QCOMPARE(fMainForm->windowTitle(), QStringLiteral("Корвана"));
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Корвана"));
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Корвана"));
+        // The name is no display name of its own, which the window system would append to
+        // every window title ("О программе — Корвана").
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(QStringLiteral("Корвана"));
+        QCOMPARE(display, QStringLiteral("probe"));
         QVERIFY(fMainForm->isMaximized());
         QCOMPARE(fMainForm->normalGeometry().size(), QSize(870, 640));
         QVERIFY(!fMainForm->menuWidget()); // the menu is only reached through the tool bar
@@ -105,6 +112,9 @@ private Q_SLOTS:
         for (QToolButton *b : buttons) {
             captions << b->text();
             QCOMPARE(b->size(), QSize(48, 45));
+            // At the top of the bar, clear of its bottom line (its last two rows).
+            QCOMPARE(b->y(), 0);
+            QVERIFY(b->geometry().bottom() < fMainForm->ToolBar1->height() - 2);
             QVERIFY(!b->icon().isNull());
         }
         QCOMPARE(captions,
@@ -509,9 +519,12 @@ private Q_SLOTS:
 
     void aboutShowsTheTitleAndClosesOnEnter()
     {
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         for (int time = 0; time < 2; ++time) { // the creation handler ran once
             QString name, version, caption;
             bool modal = false;
+            QPoint centre;
+            fAbout->move(3, 3); // where the user left it: it opens centred all the same
             testsupport::ScriptedDialogs dialogs;
             dialogs.window(QStringLiteral("TfAbout"), [&](QDialog &d) {
                 auto *about = qobject_cast<TfAbout *>(&d);
@@ -519,6 +532,7 @@ private Q_SLOTS:
                 version = about->lAppVersion->text();
                 caption = about->windowTitle();
                 modal = about->isModal();
+                centre = about->frameGeometry().center();
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about,
                                 Qt::Key_Return);
             });
@@ -530,6 +544,8 @@ private Q_SLOTS:
             QCOMPARE(name, QStringLiteral("Корвана"));
             QCOMPARE(version, QStringLiteral("Версия: 2.0.0"));
             QCOMPARE(caption, QStringLiteral("О программе"));
+            QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
             QVERIFY(!fAbout->isVisible());
             QCOMPARE(fAbout->result(), int(QDialog::Accepted));
         }

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -289,6 +290,62 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(image.width() - 3, menu.actionGeometry(checked).center().y()),
                  face);
         QCOMPARE(image.pixelColor(image.width() - 3, menu.actionGeometry(checked).top() + 1), face);
+    }
+
+    void flatLookDrawsMenuPicturesAtTheirSize()
+    {
+        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        ui::applyFlatLook(*app);
+        QPixmap red(24, 24);
+        red.fill(Qt::red);
+        QMenu menu;
+        QAction *item = menu.addAction(QIcon(red), QStringLiteral("О программе"));
+        menu.addAction(QStringLiteral("Помощь"));
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        const QRect row = menu.actionGeometry(item);
+        int redPixels = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                redPixels += image.pixelColor(x, y) == QColor(Qt::red);
+        QCOMPARE(redPixels, 24 * 24);
+        QVERIFY(row.height() >= 24);
+    }
+
+    void menuBarButtonsFitTheBar_data()
+    {
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("Qt's own look") << false;
+        QTest::newRow("the program's look") << true;
+    }
+
+    void menuBarButtonsFitTheBar()
+    {
+        QFETCH(bool, flat);
+        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        if (flat)
+            ui::applyFlatLook(*app);
+        QMainWindow window;
+        QMenu menu;
+        menu.addMenu(QStringLiteral("  Файл  "))->addAction(QStringLiteral("Выход"));
+        menu.addAction(QStringLiteral("Помощь"));
+        auto *bar = new ui::MenuToolBar(&window);
+        bar->setButtonSize(QSize(48, 45));
+        bar->setFixedHeight(47);
+        bar->setMenu(&menu);
+        window.addToolBar(Qt::TopToolBarArea, bar);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        for (QToolButton *b : bar->buttons()) {
+            QCOMPARE(b->y(), 0);
+            QVERIFY(b->geometry().bottom() < bar->height() - 2); // the line stays visible
+        }
+        window.resize(600, 300); // laid out again
+        QCoreApplication::processEvents();
+        for (QToolButton *b : bar->buttons())
+            QCOMPARE(b->y(), 0);
     }
 };
 
