@@ -32,29 +32,19 @@ using namespace Qt::Literals::StringLiterals;
 TfAddAgreementWindow *fAddAgreementWindow = nullptr;
 
 TfAddAgreementWindow::TfAddAgreementWindow(TfDBData &data, TfDBCommand &command, QWidget *parent)
-    : QDialog(parent)
-    , m_data(data)
+    : TPictureRowEditor(data,
+                        {u"Вид окна:"_s, data.dWindowGroup, u"WindowGroupId"_s, data.dWindow,
+                         u"WindowId"_s, u"WindowImage"_s, data.dAgreementWindow,
+                         u"AgreementWindowId"_s},
+                        parent)
     , m_command(command)
 {
     setObjectName(u"fAddAgreementWindow"_s);
     setWindowTitle(u"fAddAgreementWindow"_s);
     setupEditorFrame(*this, QSize(521, 449));
 
-    Pictures = new TCatalogPictures(*data.dWindow, u"WindowId"_s, u"WindowGroupId"_s,
-                                    u"WindowImage"_s, this);
-
-    // ---- left: kind, picture, type, profile, "Активировать"
-    auto *left = new QVBoxLayout;
-    Label1 = new QLabel(u"Вид окна:"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    DBLookupComboboxEh1
-        = kindBox(this, "DBLookupComboboxEh1", data.dWindowGroup, u"WindowGroupId"_s);
-    left->addWidget(Label1);
-    left->addWidget(DBLookupComboboxEh1);
-
-    GroupBox1 = pictureGroup(this, *Pictures, &Image1, &DBNavigator1);
-    left->addWidget(GroupBox1);
-
+    // ---- left: kind and picture, type, profile, "Активировать"
+    QVBoxLayout *left = leftColumn();
     Label2 = new QLabel(u"Тип окна:"_s, this);
     Label2->setObjectName(u"Label2"_s);
     DBLookupComboboxEh2 = fieldLookup(this, "DBLookupComboboxEh2", data.dAgreementWindow,
@@ -66,9 +56,7 @@ TfAddAgreementWindow::TfAddAgreementWindow(TfDBData &data, TfDBCommand &command,
     for (QWidget *w : std::initializer_list<QWidget *> {Label2, DBLookupComboboxEh2, Label3,
                                                         DBLookupComboboxEh3})
         left->addWidget(w);
-    left->addStretch(1);
-    Button1 = editorButton(this, "Button1", u"Активировать"_s, 145);
-    left->addWidget(Button1);
+    addActivate();
 
     // ---- right: the three panels, "Далее" and "Отмена"
     auto *right = new QVBoxLayout;
@@ -85,8 +73,6 @@ TfAddAgreementWindow::TfAddAgreementWindow(TfDBData &data, TfDBCommand &command,
     right->addWidget(fcAgreementWindowSizePosition1);
     right->addWidget(fcAgreementWindowMaterial1);
     right->addWidget(fcAgreementWindowOtliv1, 1);
-    Button2 = editorButton(this, "Button2", u"Далее"_s, 89);
-    Button3 = editorButton(this, "Button3", u"Отмена"_s, 89);
     right->addLayout(buttonRow(Button2, Button3));
 
     auto *columns = new QHBoxLayout(this);
@@ -97,16 +83,6 @@ TfAddAgreementWindow::TfAddAgreementWindow(TfDBData &data, TfDBCommand &command,
     chainTabOrder({DBLookupComboboxEh1, DBNavigator1, Image1, Button1, Button2, Button3,
                    DBLookupComboboxEh2, fcAgreementWindowSizePosition1, fcAgreementWindowMaterial1,
                    fcAgreementWindowOtliv1, DBLookupComboboxEh3});
-
-    connect(DBLookupComboboxEh1, &ui::DBLookupCombo::changed, this,
-            [this] { ui::guarded([this] { DBLookupComboboxEh1Change(); }, this); });
-    connect(DBNavigator1, &TCatalogPicturesNavigator::clicked, this,
-            [this] { ui::guarded([this] { DBNavigator1Click(); }, this); });
-    connect(Pictures, &TCatalogPictures::changed, this,
-            [this] { ui::guarded([this] { showPicture(); }, this); });
-    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    ui::connectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 
     setWritten(false);
     PanelHooks.ShowAddAgreementWindow = [this] { ui::execDialog(*this); };
@@ -121,45 +97,10 @@ TfAddAgreementWindow::~TfAddAgreementWindow()
         fAddAgreementWindow = nullptr;
 }
 
-void TfAddAgreementWindow::showEvent(QShowEvent *event)
+void TfAddAgreementWindow::writtenChanged()
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded([this] { FormShow(); }, this);
-}
-
-void TfAddAgreementWindow::FormShow()
-{
-    setWritten(false);
-    m_windowKey = QVariant();
-    // The kind box shows the current kind; the pictures follow it, the last one chosen
-    // staying chosen while the kind is the same.
-    Pictures->setKind(currentKey(*m_data.qWindowGroup, u"WindowGroupId"_s));
-    DBLookupComboboxEh1->setFocus();
-}
-
-void TfAddAgreementWindow::DBLookupComboboxEh1Change()
-{
-    Pictures->setKind(currentKey(*m_data.qWindowGroup, u"WindowGroupId"_s));
-}
-
-void TfAddAgreementWindow::DBNavigator1Click()
-{
-    showPicture();
-}
-
-void TfAddAgreementWindow::showPicture()
-{
-    Image1->setPixmap(QPixmap::fromImage(Pictures->picture().image()));
-}
-
-void TfAddAgreementWindow::setWritten(bool written)
-{
-    Written = written;
-    Button1->setEnabled(!written);
-    Button2->setEnabled(written);
     // Drip edges belong to a written window.
-    fcAgreementWindowOtliv1->tbAddAgreementWindowOtliv->setEnabled(written);
+    fcAgreementWindowOtliv1->tbAddAgreementWindowOtliv->setEnabled(Written);
 }
 
 void TfAddAgreementWindow::Button1Click()
@@ -169,7 +110,7 @@ void TfAddAgreementWindow::Button1Click()
         return; // no new window row to write
 
     // 1-2: the kind's positions and the norms of the contract's planning for the kind.
-    const QVariant kind = currentKey(*m_data.qWindowGroup, u"WindowGroupId"_s);
+    const QVariant kind = currentKind();
     const std::vector<QVariant> positions
         = layoutOf(*m_data.qWindowGroupSizePosition, u"IDWindowGroup"_s, kind);
     db::Dataset &norms = *m_data.qApartmentWindowMaterial;
@@ -220,9 +161,8 @@ void TfAddAgreementWindow::Button1Click()
             material.execute();
         }
         group.commit();
-        m_windowKey = key;
+        setWritten(true, key);
     }
-    setWritten(true);
 
     // 7: the window's details, as moving onto the written window opens them.
     m_data.qAgreementWindowAfterScroll(windows);
@@ -232,18 +172,4 @@ void TfAddAgreementWindow::Button2Click()
 {
     postDetails({m_data.qAgreementWindowSizePosition, m_data.qAgreementWindowMaterial});
     accept();
-}
-
-void TfAddAgreementWindow::Button3Click()
-{
-    takeBack(m_data, m_data.dAgreementWindow, u"AgreementWindowId"_s,
-             Written ? m_windowKey : QVariant());
-    QDialog::reject();
-}
-
-void TfAddAgreementWindow::reject()
-{
-    if (Written)
-        return; // a written window leaves only through "Далее" or "Отмена"
-    ui::guarded([this] { Button3Click(); }, this);
 }

@@ -76,26 +76,19 @@ QToolButton *flatButton(QToolBar *bar, const char *name, int image)
 
 TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand &command,
                                                      QWidget *parent)
-    : QDialog(parent)
-    , m_data(data)
+    : TPictureRowEditor(data,
+                        {u"Вид отлива:"_s, data.dOtlivGroup, u"OtlivGroupId"_s, data.dOtliv,
+                         u"OtlivId"_s, u"OtlivImage"_s, data.dAgreementWindowOtliv,
+                         u"AgreementWindowOtlivId"_s},
+                        parent)
     , m_command(command)
 {
     setObjectName(u"fAddAgreementWindowOtliv"_s);
     setWindowTitle(u"fAddAgreementWindowOtliv"_s);
     setupEditorFrame(*this, QSize(473, 313));
 
-    Pictures = new TCatalogPictures(*data.dOtliv, u"OtlivId"_s, u"OtlivGroupId"_s, u"OtlivImage"_s,
-                                    this);
-
-    // ---- left: kind, picture, quantity, "Активировать"
-    auto *left = new QVBoxLayout;
-    Label1 = new QLabel(u"Вид отлива:"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    DBLookupComboboxEh1 = kindBox(this, "DBLookupComboboxEh1", data.dOtlivGroup, u"OtlivGroupId"_s);
-    left->addWidget(Label1);
-    left->addWidget(DBLookupComboboxEh1);
-    GroupBox1 = pictureGroup(this, *Pictures, &Image1, &DBNavigator1);
-    left->addWidget(GroupBox1);
+    // ---- left: kind and picture, quantity, "Активировать"
+    QVBoxLayout *left = leftColumn();
     Label2 = new QLabel(u"Кол-во:"_s, this);
     Label2->setObjectName(u"Label2"_s);
     DBEditEh1 = new ui::DBEdit(this);
@@ -109,9 +102,7 @@ TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand
     amount->addWidget(DBEditEh1);
     amount->addStretch(1);
     left->addLayout(amount);
-    left->addStretch(1);
-    Button1 = editorButton(this, "Button1", u"Активировать"_s, 145);
-    left->addWidget(Button1);
+    addActivate();
 
     // ---- right: the dimension values with their two buttons, "Далее" and "Отмена"
     GroupBox2 = new QGroupBox(u"Размеры"_s, this);
@@ -138,8 +129,6 @@ TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand
     sizes->addWidget(tbWindowSize);
     auto *right = new QVBoxLayout;
     right->addWidget(GroupBox2, 1);
-    Button2 = editorButton(this, "Button2", u"Далее"_s, 89);
-    Button3 = editorButton(this, "Button3", u"Отмена"_s, 89);
     right->addLayout(buttonRow(Button2, Button3));
 
     auto *columns = new QHBoxLayout(this);
@@ -150,15 +139,6 @@ TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand
     chainTabOrder({DBLookupComboboxEh1, Image1, DBNavigator1, Button1, Button2, Button3, DBGridEh1,
                    DBEditEh1});
 
-    connect(DBLookupComboboxEh1, &ui::DBLookupCombo::changed, this,
-            [this] { ui::guarded([this] { DBLookupComboboxEh1Change(); }, this); });
-    connect(DBNavigator1, &TCatalogPicturesNavigator::clicked, this,
-            [this] { ui::guarded([this] { DBNavigator1Click(); }, this); });
-    connect(Pictures, &TCatalogPictures::changed, this,
-            [this] { ui::guarded([this] { showPicture(); }, this); });
-    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    ui::connectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     ui::connectGuarded(tbAddWindowSize, &QToolButton::clicked, this,
                        [this] { tbAddWindowSizeClick(); });
     ui::connectGuarded(tbDelWindowSize, &QToolButton::clicked, this,
@@ -177,44 +157,12 @@ TfAddAgreementWindowOtliv::~TfAddAgreementWindowOtliv()
         fAddAgreementWindowOtliv = nullptr;
 }
 
-void TfAddAgreementWindowOtliv::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded([this] { FormShow(); }, this);
-}
-
 void TfAddAgreementWindowOtliv::FormShow()
 {
-    setWritten(false);
-    m_otlivKey = QVariant();
     // The drip edge goes to the window whose panel asked for it: the current window, which
     // inside the window editor is the window just written there.
     WindowKey = currentKey(*m_data.qAgreementWindow, u"AgreementWindowId"_s);
-    Pictures->setKind(currentKey(*m_data.qOtlivGroup, u"OtlivGroupId"_s));
-    DBLookupComboboxEh1->setFocus();
-}
-
-void TfAddAgreementWindowOtliv::DBLookupComboboxEh1Change()
-{
-    Pictures->setKind(currentKey(*m_data.qOtlivGroup, u"OtlivGroupId"_s));
-}
-
-void TfAddAgreementWindowOtliv::DBNavigator1Click()
-{
-    showPicture();
-}
-
-void TfAddAgreementWindowOtliv::showPicture()
-{
-    Image1->setPixmap(QPixmap::fromImage(Pictures->picture().image()));
-}
-
-void TfAddAgreementWindowOtliv::setWritten(bool written)
-{
-    Written = written;
-    Button1->setEnabled(!written);
-    Button2->setEnabled(written);
+    TPictureRowEditor::FormShow();
 }
 
 void TfAddAgreementWindowOtliv::Button1Click()
@@ -225,8 +173,7 @@ void TfAddAgreementWindowOtliv::Button1Click()
 
     // 1: a kind without positions is not entered; nothing is said.
     const std::vector<QVariant> positions
-        = layoutOf(*m_data.qOtlivGroupSizePosition, u"IDOtlivGroup"_s,
-                   currentKey(*m_data.qOtlivGroup, u"OtlivGroupId"_s));
+        = layoutOf(*m_data.qOtlivGroupSizePosition, u"IDOtlivGroup"_s, currentKind());
     if (positions.empty())
         return;
     const QVariant picture = Pictures->key();
@@ -254,9 +201,8 @@ void TfAddAgreementWindowOtliv::Button1Click()
             size.execute();
         }
         group.commit();
-        m_otlivKey = key;
+        setWritten(true, key);
     }
-    setWritten(true);
 
     // 4: its dimension rows, all 0, in the grid.
     m_data.qAgreementWindowOtlivAfterScroll(otlivs);
@@ -266,20 +212,6 @@ void TfAddAgreementWindowOtliv::Button2Click()
 {
     postDetails({m_data.qAgreementWindowOtlivSizePosition, m_data.qAgreementWindowOtliv});
     accept();
-}
-
-void TfAddAgreementWindowOtliv::Button3Click()
-{
-    takeBack(m_data, m_data.dAgreementWindowOtliv, u"AgreementWindowOtlivId"_s,
-             Written ? m_otlivKey : QVariant());
-    QDialog::reject();
-}
-
-void TfAddAgreementWindowOtliv::reject()
-{
-    if (Written)
-        return; // a written drip edge leaves only through "Далее" or "Отмена"
-    ui::guarded([this] { Button3Click(); }, this);
 }
 
 void TfAddAgreementWindowOtliv::tbAddWindowSizeClick()

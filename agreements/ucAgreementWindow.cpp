@@ -20,6 +20,9 @@ TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
     DBGridEh2->setRowHeight(86);
     DBGridEh2->setFitColumns(true);
     DBGridEh2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The drawings show the current window's values and options: repainted when they change.
+    connect(&data, &TfDBData::DrawingsChanged, DBGridEh2->viewport(),
+            qOverload<>(&QWidget::update));
 
     // "Редактировать" has no action on windows.
     ToolButton1 = addButton("ToolButton1", QStringLiteral("Редактировать"), 28, {});

@@ -20,6 +20,9 @@ TfcAgreementWindowOtliv::TfcAgreementWindowOtliv(TfDBData &data, QWidget *parent
     DBGridEh6->setRowHeight(86);
     DBGridEh6->setFitColumns(true);
     DBGridEh6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The drawings show the current window's values and options: repainted when they change.
+    connect(&data, &TfDBData::DrawingsChanged, DBGridEh6->viewport(),
+            qOverload<>(&QWidget::update));
 
     // "Редактировать" and "Свойства" have no action on drip edges.
     ToolButton1 = addButton("ToolButton1", QStringLiteral("Редактировать"), 28, {});

@@ -119,6 +119,7 @@ void tst_WindowImage::everyOptionOfTheMaterialIsOfferedOnce()
 {
     KORVANA_REQUIRE_SERVER();
     db::Dataset *options = m->data->qWindowOption;
+    QSignalSpy drawings(m->data.get(), &TfDBData::DrawingsChanged);
     {
         testsupport::ScriptedDialogs dialogs;
         // What a repaint might do during the modal wait changes nothing in the walk.
@@ -141,6 +142,7 @@ void tst_WindowImage::everyOptionOfTheMaterialIsOfferedOnce()
     QCOMPARE(placedRows(u"AgreementWindowId = 1"_s), 2);
     // The placed options are there at once, and the dialog's press is forgotten.
     QCOMPARE(m->data->qAgreementWindowOption->recordCount(), 2);
+    QVERIFY(!drawings.isEmpty()); // the grids painting drawings repaint
     QCOMPARE(dialog->ClickX, 0);
     QCOMPARE(dialog->ClickY, 0);
     QVERIFY(!dialog->Clicked);
