@@ -52,6 +52,8 @@ struct TfDBData::Links
         std::vector<Master> masters;
         std::vector<db::Dataset *> details;
         QString chooseFirst;
+        QString detailsSql;
+        std::vector<db::BatchRead::Target> together;
     };
     QHash<const db::Dataset *, Declared> of;
     const std::vector<db::Dataset *> none;
@@ -108,6 +110,9 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         for (const dbdata::DatasetMember detail : def.details)
             declared.details.push_back(this->*detail);
         declared.chooseFirst = def.chooseFirst;
+        declared.detailsSql = def.detailsSql;
+        for (const dbdata::ReadTogether &t : def.detailsTogether)
+            declared.together.push_back({t.dataset ? this->*t.dataset : nullptr, t.params});
         bind(def.beforeScroll, &db::Dataset::setBeforeScroll);
         bind(def.afterScroll, &db::Dataset::setAfterScroll);
         bind(def.beforePost, &db::Dataset::setBeforePost);
@@ -364,7 +369,22 @@ void TfDBData::applyPlan(const DetailPlan &plan)
 
 void TfDBData::ReopenDetails(db::Dataset &master)
 {
-    applyPlan(PlanDetails(DetailsOf(master)));
+    const DetailPlan plan = PlanDetails(DetailsOf(master));
+    const Links::Declared *declared = m_links->find(master);
+    if (!declared || declared->detailsSql.isEmpty() || plan.reading.empty()
+        || plan.reading.front().detail->hasSupplied()) {
+        // Read one by one, or from what the move of a master above has read already.
+        applyPlan(plan);
+        return;
+    }
+    // Every detail, and the details of their first rows, in one round trip; the opens in
+    // the rules' order take their rows from it. The details close first, as when each is
+    // read on its own, so a failed read leaves them closed.
+    for (db::Dataset *detail : plan.closing)
+        detail->close();
+    const db::BatchRead together(*m_connection, declared->detailsSql,
+                                 plan.reading.front().params, declared->together);
+    applyPlan(DetailPlan {{}, plan.reading});
 }
 
 void TfDBData::CopyMasterKeys(db::Dataset &row)

@@ -65,6 +65,18 @@ FieldRow flag(const QString &name, const QString &keyField, DatasetMember datase
     return row;
 }
 
+// Where a dataset read together with others takes a parameter: the call's own parameter of
+// that name, or the column of that name in the set of keys the call begins with.
+db::BatchRead::ParamSource ofCall(const QString &name)
+{
+    return {name, -1, name};
+}
+
+db::BatchRead::ParamSource ofKeys(const QString &name)
+{
+    return {name, 0, name};
+}
+
 using T = TfDBData;
 
 // clang-format off
@@ -399,6 +411,20 @@ std::vector<DatasetDefinition> makeDefinitions()
                      &T::qAgreementPayment,
                      &T::qAgreementWorkman,
                      &T::qAgreementOperationParamColor},
+         .detailsSql = "call GetAgreementDetails(:IDAgreement);",
+         .detailsTogether = {
+             {nullptr},
+             {&T::qAgreementWindow, {ofCall("IDAgreement")}},
+             {&T::qAgreementWindowSizePosition, {ofKeys("IDAgreementWindow")}},
+             {&T::qAgreementWindowMaterial, {ofKeys("IDAgreementWindow")}},
+             {&T::qAgreementWindowOtliv, {ofKeys("IDAgreementWindow")}},
+             {&T::qAgreementWindowOtlivSizePosition, {ofKeys("IDAgreementWindowOtliv")}},
+             {&T::qAgreementWindowOption, {ofKeys("IDAgreementWindow")}},
+             {&T::qAgreementWindowOperationParamColor, {ofKeys("IDAgreementWindow")}},
+             {&T::qAgreementPayment, {ofCall("IDAgreement")}},
+             {&T::qAgreementWorkman, {ofCall("IDAgreement")}},
+             {&T::qAgreementOperationParamColor, {ofCall("IDAgreement")}},
+         },
          .chooseFirst = "Сначала выберите договор",
          .afterScroll = &T::qAgreementAfterScroll},
 
@@ -447,6 +473,16 @@ std::vector<DatasetDefinition> makeDefinitions()
                      &T::qAgreementWindowOtliv,
                      &T::qAgreementWindowOption,
                      &T::qAgreementWindowOperationParamColor},
+         .detailsSql = "call GetAgreementWindowDetails(:IDAgreementWindow);",
+         .detailsTogether = {
+             {nullptr},
+             {&T::qAgreementWindowSizePosition, {ofCall("IDAgreementWindow")}},
+             {&T::qAgreementWindowMaterial, {ofCall("IDAgreementWindow")}},
+             {&T::qAgreementWindowOtliv, {ofCall("IDAgreementWindow")}},
+             {&T::qAgreementWindowOtlivSizePosition, {ofKeys("IDAgreementWindowOtliv")}},
+             {&T::qAgreementWindowOption, {ofCall("IDAgreementWindow")}},
+             {&T::qAgreementWindowOperationParamColor, {ofCall("IDAgreementWindow")}},
+         },
          .chooseFirst = "Сначала выберите окно договора",
          .afterScroll = &T::qAgreementWindowAfterScroll},
 
@@ -702,6 +738,11 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("summa",          Float,  0, "Сумма",     Shown),
          },
          .details = {&T::qWorkmanConsuption, &T::qWorkmanSalaryDetail},
+         .detailsSql = "call GetWorkmanDetails(:IDWorkman);",
+         .detailsTogether = {
+             {&T::qWorkmanConsuption, {ofCall("IDWorkman")}},
+             {&T::qWorkmanSalaryDetail, {ofCall("IDWorkman")}},
+         },
          .chooseFirst = "Сначала выберите сотрудника",
          .afterScroll = &T::qWorkmanSalaryAfterScroll},
 

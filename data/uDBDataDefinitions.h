@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/uDBData.h"
+#include "platform/db/BatchRead.h"
 #include "platform/db/Field.h"
 
 #include <QString>
@@ -54,6 +55,15 @@ struct MasterLink
     bool newRowsOnly = false;
 };
 
+// One result set of the call that reads a master's details together: the dataset it
+// fills (nullptr: a set that only names the keys the details below were read for) and
+// where the parameters of that dataset's own read come from.
+struct ReadTogether
+{
+    DatasetMember dataset;
+    std::vector<db::BatchRead::ParamSource> params = {};
+};
+
 struct DatasetDefinition
 {
     QString name;
@@ -67,6 +77,12 @@ struct DatasetDefinition
     std::vector<MasterLink> masters = {}; // in the order a before-post rule copies their keys
     // The datasets a move of this one reopens, in order; each has a link to this one.
     std::vector<DatasetMember> details = {};
+    // One server call that reads, for this dataset's current row, every detail its move
+    // reopens and what their own rules then open for their first rows, each set as that
+    // dataset's own read gives it; it takes the key under its details' parameter name.
+    // Empty: the details are read one by one.
+    QString detailsSql = {};
+    std::vector<ReadTogether> detailsTogether = {};
     // Why a post that needs this dataset's current row is refused, in the staff's words.
     QString chooseFirst = {};
     Rule afterScroll = nullptr;

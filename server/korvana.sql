@@ -1091,6 +1091,65 @@ BEGIN
   CALL GetOffice();
 END$$
 
+DROP PROCEDURE IF EXISTS `GetAgreementDetails`$$
+-- Everything a move to the contract reopens: its windows, the details of its first window
+-- and of that window's first drip edge, its payments, workmen and statuses, each set as its
+-- own read procedure returns it. The first set names the window and drip edge the details
+-- were read for (NULL when there is none; their sets are then empty).
+CREATE PROCEDURE `GetAgreementDetails`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vWindow INT;
+  DECLARE vOtliv INT;
+  SET vWindow = (SELECT t.`AgreementWindowId` FROM `agreement_window` t
+                  WHERE t.`IsDeleted` = 0 AND t.`AgreementId` = pIDAgreement
+                  ORDER BY t.`AgreementWindowId` LIMIT 1);
+  SET vOtliv = (SELECT t.`AgreementWindowOtlivId` FROM `agreement_window_otliv` t
+                 WHERE t.`IsDeleted` = 0 AND t.`AgreementWindowId` = vWindow
+                 ORDER BY t.`AgreementWindowOtlivId` LIMIT 1);
+  SELECT vWindow AS `IDAgreementWindow`, vOtliv AS `IDAgreementWindowOtliv`;
+  CALL GetAgreementWindow(pIDAgreement);
+  CALL GetAgreementWindowSizePosition(vWindow);
+  CALL GetAgreementWindowMaterial(vWindow);
+  CALL GetAgreementWindowOtliv(vWindow);
+  CALL GetAgreementWindowOtlivSizePosition(vOtliv);
+  CALL GetAgreementWindowOption(vWindow);
+  CALL GetAgreementWindowOperationParamColor(vWindow);
+  CALL GetAgreementPayment(pIDAgreement);
+  CALL GetAgreementWorkman(pIDAgreement);
+  CALL GetAgreementOperationParamColor(pIDAgreement);
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementWindowDetails`$$
+-- Everything a move to the contract window reopens: its dimension values, materials, drip
+-- edges, placed options and statuses, and the dimension values of its first drip edge,
+-- each set as its own read procedure returns it. The first set names that drip edge.
+CREATE PROCEDURE `GetAgreementWindowDetails`(IN pIDAgreementWindow INT)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vOtliv INT;
+  SET vOtliv = (SELECT t.`AgreementWindowOtlivId` FROM `agreement_window_otliv` t
+                 WHERE t.`IsDeleted` = 0 AND t.`AgreementWindowId` = pIDAgreementWindow
+                 ORDER BY t.`AgreementWindowOtlivId` LIMIT 1);
+  SELECT vOtliv AS `IDAgreementWindowOtliv`;
+  CALL GetAgreementWindowSizePosition(pIDAgreementWindow);
+  CALL GetAgreementWindowMaterial(pIDAgreementWindow);
+  CALL GetAgreementWindowOtliv(pIDAgreementWindow);
+  CALL GetAgreementWindowOtlivSizePosition(vOtliv);
+  CALL GetAgreementWindowOption(pIDAgreementWindow);
+  CALL GetAgreementWindowOperationParamColor(pIDAgreementWindow);
+END$$
+
+DROP PROCEDURE IF EXISTS `GetWorkmanDetails`$$
+-- What a move to the workman of the salary summary reopens: his expenses and his contracts,
+-- each set as its own read procedure returns it.
+CREATE PROCEDURE `GetWorkmanDetails`(IN pIDWorkman INT)
+SQL SECURITY INVOKER
+BEGIN
+  CALL GetWorkmanConsuption(pIDWorkman);
+  CALL GetWorkmanSalaryDetail(pIDWorkman);
+END$$
+
 -- ---- deletes: the row and everything below it
 
 DROP PROCEDURE IF EXISTS `DelWindowGroup`$$

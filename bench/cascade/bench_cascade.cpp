@@ -2,7 +2,7 @@
 // connection with nothing prepared), then a walk over the contract list, every step
 // reopening the contract's and its first window's details through the data module's rules,
 // and a walk over the windows of contracts; raw Connector/C replays the same read calls
-// in the same run.
+// (the one call of each move, every result set fetched) in the same run.
 //
 // The server comes from KORVANA_TEST_HOST/PORT/USER (and KORVANA_TEST_PASSWORD); the
 // benchmark makes a database of its own, fills it with the demo generator and drops it.
@@ -59,9 +59,8 @@ public:
     RawClient(const RawClient &) = delete;
     RawClient &operator=(const RawClient &) = delete;
 
-    // Runs "call Proc(?)" with one integer; fetches every row of the first result set into
-    // typed buffers and drains the rest. Returns the first column of the first row (the
-    // key the walk needs next), or -1 without rows.
+    // Runs "call Proc(?)" with one integer; fetches every row of every result set into
+    // typed buffers. Returns the first column of the first row, or -1 without rows.
     long long call(const std::string &sql, long long key)
     {
         MYSQL_STMT *stmt = prepared(sql);
@@ -180,24 +179,12 @@ private:
     std::unordered_map<std::string, MYSQL_STMT *> statements;
 };
 
-// The calls the rules make when the current contract changes: the contract's windows and
-// the five details of its first window (and the dimension values of that window's first
-// drip edge), then its payments, workmen and statuses.
+// The call the rules make when the current contract changes: the contract's windows, the
+// five details of its first window and the dimension values of that window's first drip
+// edge, its payments, workmen and statuses, every result set read.
 void rawStep(RawClient &raw, long long agreementId)
 {
-    const long long window = raw.call("call GetAgreementWindow(?)", agreementId);
-    if (window >= 0) {
-        raw.call("call GetAgreementWindowSizePosition(?)", window);
-        raw.call("call GetAgreementWindowMaterial(?)", window);
-        const long long otliv = raw.call("call GetAgreementWindowOtliv(?)", window);
-        if (otliv >= 0)
-            raw.call("call GetAgreementWindowOtlivSizePosition(?)", otliv);
-        raw.call("call GetAgreementWindowOption(?)", window);
-        raw.call("call GetAgreementWindowOperationParamColor(?)", window);
-    }
-    raw.call("call GetAgreementPayment(?)", agreementId);
-    raw.call("call GetAgreementWorkman(?)", agreementId);
-    raw.call("call GetAgreementOperationParamColor(?)", agreementId);
+    raw.call("call GetAgreementDetails(?)", agreementId);
 }
 
 long long sessionStatus(db::Connection &c, const char *name)
@@ -212,16 +199,11 @@ long long statementsExecuted(db::Connection &c)
     return sessionStatus(c, "Com_stmt_execute");
 }
 
-// The window-level calls of a move to another window of the same contract.
+// The call of a move to another window of the same contract: its five details and the
+// dimension values of its first drip edge.
 void rawWindowStep(RawClient &raw, long long windowId)
 {
-    raw.call("call GetAgreementWindowSizePosition(?)", windowId);
-    raw.call("call GetAgreementWindowMaterial(?)", windowId);
-    const long long otliv = raw.call("call GetAgreementWindowOtliv(?)", windowId);
-    if (otliv >= 0)
-        raw.call("call GetAgreementWindowOtlivSizePosition(?)", otliv);
-    raw.call("call GetAgreementWindowOption(?)", windowId);
-    raw.call("call GetAgreementWindowOperationParamColor(?)", windowId);
+    raw.call("call GetAgreementWindowDetails(?)", windowId);
 }
 
 double threadCpuNs()

@@ -75,33 +75,15 @@ void tst_DBDataReference::readsEverythingInOneCall()
     Modules m(dbdatatest::standardSeed());
     TfDBData &d = *m.data;
     db::Connection &c = *d.connection();
-    const auto executed = [&c] {
-        return c.execute(u"SHOW SESSION STATUS LIKE 'Com_stmt_execute'"_s).rows[0][1].toInt();
-    };
-    const int before = executed();
+    const int before = dbdatatest::statementsRun(c);
     QVERIFY(d.OpenReferenceData());
-    QCOMPARE(executed() - before, 1 + 1); // the one call, and the status query
-
+    QCOMPARE(dbdatatest::statementsRun(c) - before, 1 + 1); // the one call, and this query
     // Every open dataset holds what its own read gives, row for row.
+    const QString difference = dbdatatest::differenceFromOwnReads(d);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     int open = 0;
-    for (const TfDBData::DatasetEntry &e : d.Datasets()) {
-        db::Dataset &ds = *e.dataset;
-        if (!ds.isActive())
-            continue;
-        ++open;
-        QList<db::Param> params;
-        for (const QString &name : db::Connection::parameterNames(ds.readSql()))
-            params.append({name, ds.param(name)});
-        const db::Result own = c.execute(ds.readSql(), params);
-        QCOMPARE(ds.rawRowCount(), int(own.rows.size()));
-        for (int f = 0; f < ds.fieldCount(); ++f) {
-            const int col = own.columnIndex(ds.field(f).name());
-            if (ds.field(f).isLookup() || col < 0)
-                continue;
-            for (int r = 0; r < ds.rawRowCount(); ++r)
-                QCOMPARE(ds.rowValue(r, f), own.rows[size_t(r)][size_t(col)]);
-        }
-    }
+    for (const TfDBData::DatasetEntry &e : d.Datasets())
+        open += e.dataset->isActive() ? 1 : 0;
     QCOMPARE(open, 21);
 }
 

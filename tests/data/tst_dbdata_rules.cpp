@@ -6,6 +6,8 @@
 #include "platform/db/Error.h"
 
 #include <QtTest>
+#include <functional>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using dbdatatest::column;
@@ -70,6 +72,7 @@ private slots:
     void contractOpensItsDetailsDepthFirst();
     void movingWindowAndDripEdgeReopensTheirDetails();
     void contractWithoutWindowsKeepsWindowDetails();
+    void everyMoveIsOneRoundTrip();
     void appendedContractClosesItsDetails();
     void windowKindPlanningAndTradeReopenNorms();
     void deletingLastWindowKind();
@@ -149,6 +152,50 @@ void tst_DBDataRules::movingWindowAndDripEdgeReopensTheirDetails()
     // The contract-level details are not touched by a window move.
     QVERIFY(d.qAgreementPayment->isActive());
     QCOMPARE(column(d.qAgreementPayment, "summa"), QVariantList {100.0});
+}
+
+void tst_DBDataRules::everyMoveIsOneRoundTrip()
+{
+    Started m;
+    TfDBData &d = *m.data;
+    db::Connection &c = *d.connection();
+    const auto callsOf = [&c](const std::function<void()> &move) {
+        const int before = dbdatatest::statementsRun(c);
+        move();
+        return dbdatatest::statementsRun(c) - before - 1; // less the count itself
+    };
+    QCOMPARE(callsOf([&] { m.openMarch(); }), 2); // the list, then every detail at once
+    QCOMPARE(column(d.qAgreementWindowOtlivSizePosition, "value"), texts({"100"}));
+    QString difference = dbdatatest::differenceFromOwnReads(d);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    // To a contract without windows, to one with a window, to another window and back.
+    for (auto move : std::vector<std::function<void()>> {
+             [&] { d.qAgreement->next(); }, [&] { d.qAgreement->next(); },
+             [&] { d.qAgreement->first(); }, [&] { d.qAgreementWindow->next(); },
+             [&] { d.qAgreementWindow->first(); }}) {
+        QCOMPARE(callsOf(move), 1);
+        difference = dbdatatest::differenceFromOwnReads(d);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A filter that leaves the first window out: its details are read for the window the
+    // grid shows, one by one, never the server's first window.
+    d.qAgreementWindow->setFilterText(u"AgreementWindowId=2"_s);
+    d.qAgreementWindow->setFiltered(true);
+    d.qAgreement->next();
+    d.qAgreement->first();
+    QCOMPARE(d.qAgreementWindowSizePosition->param(u"IDAgreementWindow"_s).toInt(), 2);
+    QCOMPARE(column(d.qAgreementWindowSizePosition, "value"), texts({"600"}));
+    difference = dbdatatest::differenceFromOwnReads(d);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    // The salary summary's workman: his expenses and contracts in one call.
+    QCOMPARE(callsOf([&] { m.openSalary(QDate(2024, 3, 1), QDate(2024, 3, 31)); }), 2);
+    QVERIFY(d.qWorkmanSalary->recordCount() >= 2);
+    QCOMPARE(callsOf([&] { d.qWorkmanSalary->next(); }), 1);
+    difference = dbdatatest::differenceFromOwnReads(d);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void tst_DBDataRules::contractWithoutWindowsKeepsWindowDetails()

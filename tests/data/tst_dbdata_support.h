@@ -164,4 +164,43 @@ inline QVariantList column(db::Dataset *ds, const char *field)
     return out;
 }
 
+// How many statements the connection has run so far (this query included).
+inline int statementsRun(db::Connection &c)
+{
+    return c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_execute'"))
+        .rows[0][1]
+        .toInt();
+}
+
+// Whether every open dataset of the module holds what its own read gives for its
+// parameters, row for row and field for field; the first difference, or empty.
+inline QString differenceFromOwnReads(TfDBData &module)
+{
+    db::Connection &c = *module.connection();
+    for (const TfDBData::DatasetEntry &e : module.Datasets()) {
+        db::Dataset &ds = *e.dataset;
+        if (!ds.isActive())
+            continue;
+        QList<db::Param> params;
+        for (const QString &name : db::Connection::parameterNames(ds.readSql()))
+            params.append({name, ds.param(name)});
+        const db::Result own = c.execute(ds.readSql(), params);
+        if (ds.rawRowCount() != int(own.rows.size()))
+            return ds.name() + QStringLiteral(": %1 rows, its own read %2")
+                                   .arg(ds.rawRowCount())
+                                   .arg(own.rows.size());
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            const int col = own.columnIndex(ds.field(f).name());
+            if (ds.field(f).isLookup() || col < 0)
+                continue;
+            for (int r = 0; r < ds.rawRowCount(); ++r) {
+                if (ds.rowValue(r, f) != own.rows[size_t(r)][size_t(col)])
+                    return ds.name() + QStringLiteral(".") + ds.field(f).name()
+                        + QStringLiteral(" differs in row %1").arg(r);
+            }
+        }
+    }
+    return QString();
+}
+
 } // namespace dbdatatest
