@@ -4,13 +4,23 @@
 //
 //   korvana-screenshot --host H --port P --user U --database D [--catalog N8]
 //                      [--size 1280x800] --screenshot FILE
+//   korvana-screenshot ... --window-editor --screenshot FILE
+//                      (the window editor on a new window of the register's first
+//                      contract, written and measured; the database is changed)
 //   korvana-screenshot --imagelist FILE   (the image list as one enlarged sheet)
 // The password, if any, comes from KORVANA_PASSWORD.
 
+#include "agreements/CatalogPictures.h"
+#include "agreements/uAddAgreementWindow.h"
+#include "agreements/ucAgreementWindowSizePosition.h"
 #include "app/Korvana.h"
 #include "app/uMainForm.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBCustom.h"
+#include "data/uDBData.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Look.h"
 
 #include <QAction>
@@ -18,10 +28,62 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// Answers every message the program would show while the editor is driven in code.
+class QuietResponder : public ui::DialogResponder
+{
+public:
+    ui::DialogAnswer respond(const ui::DialogRequest &) override
+    {
+        return ui::DialogAnswer::pressed(QMessageBox::Ok);
+    }
+};
+
+// The window editor on a new window of the current contract: the first kind that has a
+// layout and norms, its picture, "Активировать", and a measurement for every position.
+QWidget *windowEditor(TKorvana &program)
+{
+    TfDBData &d = *program.DBData;
+    auto &editor = program.Windows.get<TfAddAgreementWindow>(QStringLiteral("fAddAgreementWindow"));
+    QuietResponder quiet;
+    ui::ScopedDialogResponder install(quiet);
+    if (d.qAgreement->isEmpty()) { // nothing in the register's month: every contract
+        d.qAgreement->close();
+        d.qAgreement->setParam(QStringLiteral("BeginDate"), QDate(2000, 1, 1));
+        d.qAgreement->setParam(QStringLiteral("EndDate"), QDate(2100, 1, 1));
+        d.qAgreement->open();
+    }
+    d.AddRecord(d.dAgreementWindow);
+    editor.show();
+    for (int kind = 0; kind < d.qWindowGroup->recordCount() && !editor.Written; ++kind) {
+        editor.DBLookupComboboxEh1->chooseRow(kind);
+        if (editor.Pictures->count() > 0)
+            editor.Button1->click();
+    }
+    if (!editor.Written)
+        return nullptr;
+    editor.DBLookupComboboxEh2->chooseRow(0);
+    editor.DBLookupComboboxEh3->chooseRow(0);
+    db::Dataset &sizes = *d.qAgreementWindowSizePosition;
+    const int value = sizes.fieldIndex(QStringLiteral("value"));
+    for (int row = 0; row < sizes.recordCount(); ++row) {
+        sizes.moveTo(row);
+        sizes.edit();
+        sizes.field(value).setValue(QString::number(1400 - 300 * (row % 3)));
+        sizes.post();
+    }
+    sizes.first();
+    return &editor;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,7 +104,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(),
                                         QStringLiteral("file"));
     const QCommandLineOption sheet(QStringLiteral("imagelist"), QString(), QStringLiteral("file"));
-    args.addOptions({host, port, user, database, catalog, size, screenshot, sheet});
+    const QCommandLineOption editorShot(QStringLiteral("window-editor"));
+    args.addOptions({host, port, user, database, catalog, size, screenshot, sheet, editorShot});
     args.process(app);
     if (args.isSet(sheet)) {
         // The image list enlarged four times with each picture's index, for a look at them.
@@ -100,7 +163,20 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     QTimer::singleShot(1500, main, [&] {
-        if (!main->grab().save(args.value(screenshot), "PNG")) {
+        QWidget *shot = main;
+        if (args.isSet(editorShot)) {
+            if (QAction *item = main->findChild<QAction *>(QStringLiteral("MenuItem4")))
+                item->trigger(); // the register, on its first contract
+            shot = windowEditor(program);
+            if (!shot) {
+                std::fputs("korvana-screenshot: no window kind could be entered\n", stderr);
+                rc = 1;
+                main->close();
+                return;
+            }
+            QTest::qWait(300);
+        }
+        if (!shot->grab().save(args.value(screenshot), "PNG")) {
             std::fprintf(stderr, "korvana-screenshot: cannot write %s\n",
                          qPrintable(args.value(screenshot)));
             rc = 1;
