@@ -345,6 +345,13 @@ public:
     }
 
 protected:
+    bool numericColumn(int column) const
+    {
+        const db::Dataset *ds = m_grid->dataset();
+        const int field = m_grid->m_model->fieldIndexAt(column);
+        return ds && field >= 0 && field < ds->fieldCount() && isNumeric(ds->field(field).type());
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -373,8 +380,9 @@ protected:
                 if (text.isEmpty())
                     continue;
                 p.setPen(palette().color(QPalette::WindowText));
-                const bool right
-                    = fv.kind == FooterValue::Kind::Sum || fv.kind == FooterValue::Kind::Count;
+                // Sums, counts and any text under a numeric column line up with the values.
+                const bool right = fv.kind == FooterValue::Kind::Sum
+                    || fv.kind == FooterValue::Kind::Count || numericColumn(c);
                 p.drawText(cell.adjusted(2, 0, -3, 0),
                            int(right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                            p.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 5));
