@@ -110,6 +110,9 @@ TfWorkmanConsuption::TfWorkmanConsuption(TfDBData &data, QWidget *parent)
     ToolBar1->setButtonSize(QSize(48, 44));
     ToolBar1->setFixedHeight(48);
     ToolBar1->setBorderLines(true, true);
+    // The captions are given with their blanks; in the wide face that stands in for
+    // MS Sans Serif "  Отчет  " would not fit its 48 pixels.
+    ToolBar1->setFont(ui::uiFont(QStringLiteral("Arial"), 8));
     ToolBar1->setMenu(MainMenu1);
 
     GroupBox1 = staffwidgets::groupBox(this, "GroupBox1", QStringLiteral("Сотрудники - зарплата"));
