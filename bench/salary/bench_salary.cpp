@@ -1,0 +1,120 @@
+// Reopens the salary summary of the last twelve months in the expenses window (summary,
+// the first workman's contracts and payments, what was paid in the period, the footers)
+// and, in the same run, reads the summary procedure alone over raw Connector/C: the
+// server's own time with nothing of ours around it.
+//
+// The server comes from KORVANA_TEST_HOST/PORT/USER (and KORVANA_TEST_PASSWORD); the
+// benchmark makes a database of its own, fills it with the demo generator and drops it.
+// KORVANA_BENCH_CONTRACTS overrides the 50,000 contracts for a quick look.
+
+#include "agreements/uFilterPeriod.h"
+#include "bench/support/BenchServer.h"
+#include "data/uDBCustom.h"
+#include "data/uDBData.h"
+#include "platform/ui/DBGrid.h"
+#include "staff/uWorkmanConsuption.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <mysql.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 5;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The summary procedure read completely over the text protocol; its rows.
+long rawSummary(MYSQL *m, const QByteArray &call)
+{
+    if (mysql_real_query(m, call.constData(), call.size()))
+        throw std::runtime_error(mysql_error(m));
+    long rows = 0;
+    do {
+        if (MYSQL_RES *r = mysql_store_result(m)) {
+            while (mysql_fetch_row(r))
+                ++rows;
+            mysql_free_result(r);
+        }
+    } while (mysql_next_result(m) == 0);
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_HOST")
+        || qEnvironmentVariableIsEmpty("KORVANA_TEST_PORT")) {
+        std::fprintf(stderr, "bench_salary: set KORVANA_TEST_HOST and KORVANA_TEST_PORT\n");
+        return 2;
+    }
+    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
+        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
+        : 50000;
+    try {
+        bench::BenchDatabase database(QStringLiteral("korvana_bench_salary"));
+        bench::fillDemo(database.settings(), contracts, 0);
+        const db::ConnectionSettings &s = database.settings();
+        const QDate end = QDate::currentDate();
+        const QDate begin = end.addYears(-1).addDays(1);
+
+        MYSQL *m = mysql_init(nullptr);
+        mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                                s.password.toUtf8().constData(), s.database.toUtf8().constData(),
+                                s.port, nullptr, CLIENT_MULTI_RESULTS))
+            throw std::runtime_error(mysql_error(m));
+        const QByteArray call = "CALL GetWorkmanSalary('" + begin.toString(Qt::ISODate).toLatin1()
+            + "', '" + end.toString(Qt::ISODate).toLatin1() + "')";
+
+        TfDBCustom custom;
+        custom.LoginPrompt = false;
+        custom.MyConnect.settings() = s;
+        custom.OpenConnection();
+        TfDBData data(&custom.MyConnect);
+        data.OpenReferenceData();
+        TfFilterPeriod period;
+        TfWorkmanConsuption window(data);
+        period.DateTimePicker1->setDate(begin);
+        period.DateTimePicker2->setDate(end);
+
+        std::vector<double> raw, ours;
+        long rows = 0;
+        for (int i = 0; i < Runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            rows = rawSummary(m, call);
+            raw.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            window.ReopenWorkmanSalary();
+            ours.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        mysql_close(m);
+        if (data.qWorkmanSalary->recordCount() != rows)
+            throw std::runtime_error("the window and the procedure list different workmen");
+        const double server = median(raw), inWindow = median(ours);
+        std::printf("salary summary %s .. %s: %ld workmen, %s earned in the window\n",
+                    qPrintable(begin.toString(Qt::ISODate)), qPrintable(end.toString(Qt::ISODate)),
+                    rows, qPrintable(window.DBGridEh1->footerText(4, 0)));
+        std::printf("RESULT salary ratio=%.3f contracts=%d server_ms=%.1f window_ms=%.1f "
+                    "peak_rss_kb=%ld\n",
+                    inWindow / server, contracts, server, inWindow, bench::peakRssKb());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_salary: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
