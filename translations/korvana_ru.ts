@@ -5,43 +5,43 @@
     <name>report::DataTree</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Данные</translation>
     </message>
     <message>
         <source>Drag a field onto a band to show it in the report</source>
-        <translation type="unfinished"></translation>
+        <translation>Перетащите поле на бэнд, чтобы показать его в отчете</translation>
     </message>
     <message>
         <source>The program has no dataset of this name</source>
-        <translation type="unfinished"></translation>
+        <translation>В программе нет набора данных с таким именем</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>Системные</translation>
     </message>
     <message>
         <source>The page number</source>
-        <translation type="unfinished"></translation>
+        <translation>Номер страницы</translation>
     </message>
     <message>
         <source>The number of pages</source>
-        <translation type="unfinished"></translation>
+        <translation>Число страниц</translation>
     </message>
     <message>
         <source>The row number in the data band</source>
-        <translation type="unfinished"></translation>
+        <translation>Номер строки в бэнде данных</translation>
     </message>
     <message>
         <source>Today&apos;s date</source>
-        <translation type="unfinished"></translation>
+        <translation>Сегодняшняя дата</translation>
     </message>
     <message>
         <source>The time the report is built</source>
-        <translation type="unfinished"></translation>
+        <translation>Время построения отчета</translation>
     </message>
     <message>
         <source>Variables</source>
-        <translation type="unfinished"></translation>
+        <translation>Переменные</translation>
     </message>
 </context>
 <context>
@@ -49,1286 +49,1288 @@
     <message>
         <source>This page has no bands yet.
 Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot; on the tool bar (a report title, master data for the rows, a page footer), then click on it with a tool or drag a field onto it.</source>
-        <translation type="unfinished"></translation>
+        <translation>На этой странице еще нет бэндов.
+Тексты, поля и рисунки размещаются на бэндах: добавьте бэнд кнопкой «Добавить бэнд» на панели инструментов (заголовок отчета, главные данные для строк, подвал страницы), затем щелкните по нему инструментом или перетащите на него поле.</translation>
     </message>
     <message>
         <source>Move</source>
-        <translation type="unfinished"></translation>
+        <translation>Перемещение</translation>
     </message>
     <message>
         <source>Resize</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменение размера</translation>
     </message>
 </context>
 <context>
     <name>report::DesignDocument</name>
     <message>
         <source>Insert %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставка: %1</translation>
     </message>
     <message>
         <source>Insert field %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставка поля %1</translation>
     </message>
     <message>
         <source>Move</source>
-        <translation type="unfinished"></translation>
+        <translation>Перемещение</translation>
     </message>
     <message>
         <source>Resize</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменение размера</translation>
     </message>
     <message>
         <source>Rename %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Переименование %1</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить</translation>
     </message>
     <message>
         <source>Align</source>
-        <translation type="unfinished"></translation>
+        <translation>Выравнивание</translation>
     </message>
     <message>
         <source>Bring to front</source>
-        <translation type="unfinished"></translation>
+        <translation>На передний план</translation>
     </message>
     <message>
         <source>Send to back</source>
-        <translation type="unfinished"></translation>
+        <translation>На задний план</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставка</translation>
     </message>
     <message>
         <source>Report title</source>
-        <translation type="unfinished"></translation>
+        <translation>Заголовок отчета</translation>
     </message>
     <message>
         <source>Report summary</source>
-        <translation type="unfinished"></translation>
+        <translation>Итог отчета</translation>
     </message>
     <message>
         <source>Page header</source>
-        <translation type="unfinished"></translation>
+        <translation>Заголовок страницы</translation>
     </message>
     <message>
         <source>Page footer</source>
-        <translation type="unfinished"></translation>
+        <translation>Подвал страницы</translation>
     </message>
     <message>
         <source>Column header</source>
-        <translation type="unfinished"></translation>
+        <translation>Заголовок колонки</translation>
     </message>
     <message>
         <source>Master data</source>
-        <translation type="unfinished"></translation>
+        <translation>Главные данные</translation>
     </message>
     <message>
         <source>Detail data</source>
-        <translation type="unfinished"></translation>
+        <translation>Подчиненные данные</translation>
     </message>
     <message>
         <source>Subdetail data</source>
-        <translation type="unfinished"></translation>
+        <translation>Данные третьего уровня</translation>
     </message>
     <message>
         <source>Group header</source>
-        <translation type="unfinished"></translation>
+        <translation>Заголовок группы</translation>
     </message>
     <message>
         <source>Group footer</source>
-        <translation type="unfinished"></translation>
+        <translation>Подвал группы</translation>
     </message>
     <message>
         <source>Data header</source>
-        <translation type="unfinished"></translation>
+        <translation>Заголовок данных</translation>
     </message>
     <message>
         <source>Data footer</source>
-        <translation type="unfinished"></translation>
+        <translation>Подвал данных</translation>
     </message>
     <message>
         <source>Add band %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавление бэнда: %1</translation>
     </message>
     <message>
         <source>Delete band %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Удаление бэнда: %1</translation>
     </message>
     <message>
         <source>Move band up</source>
-        <translation type="unfinished"></translation>
+        <translation>Бэнд выше</translation>
     </message>
     <message>
         <source>Move band down</source>
-        <translation type="unfinished"></translation>
+        <translation>Бэнд ниже</translation>
     </message>
     <message>
         <source>Band height</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота бэнда</translation>
     </message>
     <message>
         <source>Add page %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавление страницы %1</translation>
     </message>
     <message>
         <source>Delete page %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Удаление страницы %1</translation>
     </message>
     <message>
         <source>Edit script</source>
-        <translation type="unfinished"></translation>
+        <translation>Правка сценария</translation>
     </message>
     <message>
         <source>Page setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры страницы</translation>
     </message>
     <message>
         <source>Add handler %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавление обработчика %1</translation>
     </message>
 </context>
 <context>
     <name>report::DesignerWindow</name>
     <message>
         <source>&amp;New</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Новый</translation>
     </message>
     <message>
         <source>Start a new empty report</source>
-        <translation type="unfinished"></translation>
+        <translation>Начать новый пустой отчет</translation>
     </message>
     <message>
         <source>New from &amp;template...</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый по &amp;шаблону...</translation>
     </message>
     <message>
         <source>Start a new report from a template of the templates folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Начать новый отчет по шаблону из папки шаблонов</translation>
     </message>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Открыть...</translation>
     </message>
     <message>
         <source>Open a report</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть отчет</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Сохранить</translation>
     </message>
     <message>
         <source>Save the report</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить отчет</translation>
     </message>
     <message>
         <source>Save &amp;as...</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить &amp;как...</translation>
     </message>
     <message>
         <source>Save the report under another name</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить отчет под другим именем</translation>
     </message>
     <message>
         <source>Pre&amp;view</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Просмотр</translation>
     </message>
     <message>
         <source>Prepare the report and show it</source>
-        <translation type="unfinished"></translation>
+        <translation>Построить отчет и показать его</translation>
     </message>
     <message>
         <source>Page set&amp;up...</source>
-        <translation type="unfinished"></translation>
+        <translation>Пара&amp;метры страницы...</translation>
     </message>
     <message>
         <source>Paper, orientation and margins</source>
-        <translation type="unfinished"></translation>
+        <translation>Бумага, ориентация и поля</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>Close the designer</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрыть дизайнер</translation>
     </message>
     <message>
         <source>&amp;Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Отменить</translation>
     </message>
     <message>
         <source>&amp;Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Повторить</translation>
     </message>
     <message>
         <source>Cu&amp;t</source>
-        <translation type="unfinished"></translation>
+        <translation>Вы&amp;резать</translation>
     </message>
     <message>
         <source>Cut the selected objects</source>
-        <translation type="unfinished"></translation>
+        <translation>Вырезать выделенные объекты</translation>
     </message>
     <message>
         <source>&amp;Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Копировать</translation>
     </message>
     <message>
         <source>Copy the selected objects</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать выделенные объекты</translation>
     </message>
     <message>
         <source>&amp;Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Вст&amp;авить</translation>
     </message>
     <message>
         <source>Paste objects onto the selected band</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставить объекты на выделенный бэнд</translation>
     </message>
     <message>
         <source>&amp;Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Удалить</translation>
     </message>
     <message>
         <source>Delete the selected objects or band</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить выделенные объекты или бэнд</translation>
     </message>
     <message>
         <source>Bring to front</source>
-        <translation type="unfinished"></translation>
+        <translation>На передний план</translation>
     </message>
     <message>
         <source>Draw the selected objects over the others</source>
-        <translation type="unfinished"></translation>
+        <translation>Рисовать выделенные объекты поверх остальных</translation>
     </message>
     <message>
         <source>Send to back</source>
-        <translation type="unfinished"></translation>
+        <translation>На задний план</translation>
     </message>
     <message>
         <source>Draw the selected objects under the others</source>
-        <translation type="unfinished"></translation>
+        <translation>Рисовать выделенные объекты под остальными</translation>
     </message>
     <message>
         <source>Select &amp;all</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить &amp;все</translation>
     </message>
     <message>
         <source>Select every object of the band</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить все объекты бэнда</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор</translation>
     </message>
     <message>
         <source>Select, move and resize objects</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделение, перемещение и изменение размера объектов</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished"></translation>
+        <translation>Текст</translation>
     </message>
     <message>
         <source>Insert a text: click or drag on a band</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставить текст: щелкните или протяните по бэнду</translation>
     </message>
     <message>
         <source>Picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Рисунок</translation>
     </message>
     <message>
         <source>Insert a picture: click or drag on a band</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставить рисунок: щелкните или протяните по бэнду</translation>
     </message>
     <message>
         <source>Line</source>
-        <translation type="unfinished"></translation>
+        <translation>Линия</translation>
     </message>
     <message>
         <source>Insert a line: drag on a band</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставить линию: протяните по бэнду</translation>
     </message>
     <message>
         <source>Rectangle</source>
-        <translation type="unfinished"></translation>
+        <translation>Прямоугольник</translation>
     </message>
     <message>
         <source>Insert a rectangle: click or drag on a band</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставить прямоугольник: щелкните или протяните по бэнду</translation>
     </message>
     <message>
         <source>Align left edges</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять по левому краю</translation>
     </message>
     <message>
         <source>Align horizontal centres</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять центры по горизонтали</translation>
     </message>
     <message>
         <source>Align right edges</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять по правому краю</translation>
     </message>
     <message>
         <source>Align top edges</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять по верхнему краю</translation>
     </message>
     <message>
         <source>Align vertical centres</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять центры по вертикали</translation>
     </message>
     <message>
         <source>Align bottom edges</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять по нижнему краю</translation>
     </message>
     <message>
         <source>Same width</source>
-        <translation type="unfinished"></translation>
+        <translation>Одинаковая ширина</translation>
     </message>
     <message>
         <source>Same height</source>
-        <translation type="unfinished"></translation>
+        <translation>Одинаковая высота</translation>
     </message>
     <message>
         <source>Align to grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Выровнять по сетке</translation>
     </message>
     <message>
         <source>Snap to grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Привязка к сетке</translation>
     </message>
     <message>
         <source>Objects land on the grid when moved or resized</source>
-        <translation type="unfinished"></translation>
+        <translation>Объекты при перемещении и изменении размера ложатся на сетку</translation>
     </message>
     <message>
         <source>Show grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать сетку</translation>
     </message>
     <message>
         <source>Show the grid on the bands</source>
-        <translation type="unfinished"></translation>
+        <translation>Показывать сетку на бэндах</translation>
     </message>
     <message>
         <source>Add a band: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить бэнд: %1</translation>
     </message>
     <message>
         <source>Remove band</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить бэнд</translation>
     </message>
     <message>
         <source>Remove the selected band</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить выделенный бэнд</translation>
     </message>
     <message>
         <source>Move band up</source>
-        <translation type="unfinished"></translation>
+        <translation>Бэнд выше</translation>
     </message>
     <message>
         <source>Move the selected band up</source>
-        <translation type="unfinished"></translation>
+        <translation>Переместить выделенный бэнд выше</translation>
     </message>
     <message>
         <source>Move band down</source>
-        <translation type="unfinished"></translation>
+        <translation>Бэнд ниже</translation>
     </message>
     <message>
         <source>Move the selected band down</source>
-        <translation type="unfinished"></translation>
+        <translation>Переместить выделенный бэнд ниже</translation>
     </message>
     <message>
         <source>New page</source>
-        <translation type="unfinished"></translation>
+        <translation>Новая страница</translation>
     </message>
     <message>
         <source>Add a page to the report</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить страницу в отчет</translation>
     </message>
     <message>
         <source>Delete page</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить страницу</translation>
     </message>
     <message>
         <source>Delete the page shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить показанную страницу</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Крупнее</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Мельче</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Файл</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Правка</translation>
     </message>
     <message>
         <source>&amp;Insert</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Вставка</translation>
     </message>
     <message>
         <source>&amp;Band</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Бэнд</translation>
     </message>
     <message>
         <source>&amp;Add band</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Добавить бэнд</translation>
     </message>
     <message>
         <source>&amp;Page</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Страница</translation>
     </message>
     <message>
         <source>&amp;Arrange</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Расположение</translation>
     </message>
     <message>
         <source>Add band</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить бэнд</translation>
     </message>
     <message>
         <source>Add a band to the page</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить бэнд на страницу</translation>
     </message>
     <message>
         <source>The page shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Показанная страница</translation>
     </message>
     <message>
         <source>Zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб</translation>
     </message>
     <message>
         <source>Function</source>
-        <translation type="unfinished"></translation>
+        <translation>Функция</translation>
     </message>
     <message>
         <source>Declaration</source>
-        <translation type="unfinished"></translation>
+        <translation>Объявление</translation>
     </message>
     <message>
         <source>Functions of the program; double-click inserts a call</source>
-        <translation type="unfinished"></translation>
+        <translation>Функции программы; двойной щелчок вставляет вызов</translation>
     </message>
     <message>
         <source>Page</source>
-        <translation type="unfinished"></translation>
+        <translation>Страница</translation>
     </message>
     <message>
         <source>Script</source>
-        <translation type="unfinished"></translation>
+        <translation>Сценарий</translation>
     </message>
     <message>
         <source>%1: %2 x %3 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 x %3 мм</translation>
     </message>
     <message>
         <source>Untitled</source>
-        <translation type="unfinished"></translation>
+        <translation>Без имени</translation>
     </message>
     <message>
         <source>Report designer - %1[*]</source>
-        <translation type="unfinished"></translation>
+        <translation>Дизайнер отчетов - %1[*]</translation>
     </message>
     <message>
         <source>Report templates (*.%1);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Шаблоны отчетов (*.%1);;Все файлы (*)</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить</translation>
     </message>
     <message>
         <source>These names are used more than once: %1. Rename them before saving.</source>
-        <translation type="unfinished"></translation>
+        <translation>Эти имена использованы несколько раз: %1. Переименуйте их перед сохранением.</translation>
     </message>
     <message>
         <source>Cannot write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось записать %1.</translation>
     </message>
     <message>
         <source>Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Отчет</translation>
     </message>
     <message>
         <source>Save report</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранение отчета</translation>
     </message>
     <message>
         <source>Open report</source>
-        <translation type="unfinished"></translation>
+        <translation>Открытие отчета</translation>
     </message>
     <message>
         <source>The file %1 was not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл %1 не найден.</translation>
     </message>
     <message>
         <source>New from template</source>
-        <translation type="unfinished"></translation>
+        <translation>Новый по шаблону</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Предварительный просмотр</translation>
     </message>
     <message>
         <source>Report designer</source>
-        <translation type="unfinished"></translation>
+        <translation>Дизайнер отчетов</translation>
     </message>
     <message>
         <source>The report has been changed. Save the changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Отчет изменен. Сохранить изменения?</translation>
     </message>
 </context>
 <context>
     <name>report::EngineProgress</name>
     <message>
         <source>Preparing the report...</source>
-        <translation type="unfinished"></translation>
+        <translation>Построение отчета...</translation>
     </message>
     <message>
         <source>Printing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Печать...</translation>
     </message>
     <message>
         <source>Exporting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт...</translation>
     </message>
     <message>
         <source>Preparing the report: page %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Построение отчета: страница %1</translation>
     </message>
 </context>
 <context>
     <name>report::PageSetupDialog</name>
     <message>
         <source>Page setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры страницы</translation>
     </message>
     <message>
         <source>Paper</source>
-        <translation type="unfinished"></translation>
+        <translation>Бумага</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Особый</translation>
     </message>
     <message>
         <source>Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер:</translation>
     </message>
     <message>
         <source>Width:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ширина:</translation>
     </message>
     <message>
         <source>Height:</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота:</translation>
     </message>
     <message>
         <source>Orientation</source>
-        <translation type="unfinished"></translation>
+        <translation>Ориентация</translation>
     </message>
     <message>
         <source>Portrait</source>
-        <translation type="unfinished"></translation>
+        <translation>Книжная</translation>
     </message>
     <message>
         <source>Landscape</source>
-        <translation type="unfinished"></translation>
+        <translation>Альбомная</translation>
     </message>
     <message>
         <source>Margins</source>
-        <translation type="unfinished"></translation>
+        <translation>Поля</translation>
     </message>
     <message>
         <source>Left:</source>
-        <translation type="unfinished"></translation>
+        <translation>Слева:</translation>
     </message>
     <message>
         <source>Right:</source>
-        <translation type="unfinished"></translation>
+        <translation>Справа:</translation>
     </message>
     <message>
         <source>Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сверху:</translation>
     </message>
     <message>
         <source>Bottom:</source>
-        <translation type="unfinished"></translation>
+        <translation>Снизу:</translation>
     </message>
 </context>
 <context>
     <name>report::PreviewWindow</name>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Предварительный просмотр</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation>Печать</translation>
     </message>
     <message>
         <source>Print the report</source>
-        <translation type="unfinished"></translation>
+        <translation>Напечатать отчет</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть</translation>
     </message>
     <message>
         <source>Open a saved prepared report</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть сохраненный построенный отчет</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить</translation>
     </message>
     <message>
         <source>Save the prepared report to a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить построенный отчет в файл</translation>
     </message>
     <message>
         <source>PDF file...</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл PDF...</translation>
     </message>
     <message>
         <source>PNG pictures...</source>
-        <translation type="unfinished"></translation>
+        <translation>Рисунки PNG...</translation>
     </message>
     <message>
         <source>HTML page...</source>
-        <translation type="unfinished"></translation>
+        <translation>Страница HTML...</translation>
     </message>
     <message>
         <source>Excel workbook...</source>
-        <translation type="unfinished"></translation>
+        <translation>Книга Excel...</translation>
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт</translation>
     </message>
     <message>
         <source>Export the report to a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспортировать отчет в файл</translation>
     </message>
     <message>
         <source>PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF</translation>
     </message>
     <message>
         <source>Export to PDF in one click, beside the report&apos;s file</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт в PDF одним щелчком, рядом с файлом отчета</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Крупнее</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Мельче</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation type="unfinished"></translation>
+        <translation>Найти</translation>
     </message>
     <message>
         <source>Find text in the report</source>
-        <translation type="unfinished"></translation>
+        <translation>Найти текст в отчете</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>Далее</translation>
     </message>
     <message>
         <source>Next match</source>
-        <translation type="unfinished"></translation>
+        <translation>Следующее совпадение</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished"></translation>
+        <translation>Назад</translation>
     </message>
     <message>
         <source>Previous match</source>
-        <translation type="unfinished"></translation>
+        <translation>Предыдущее совпадение</translation>
     </message>
     <message>
         <source>Outline</source>
-        <translation type="unfinished"></translation>
+        <translation>Эскизы</translation>
     </message>
     <message>
         <source>Show page thumbnails</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать эскизы страниц</translation>
     </message>
     <message>
         <source>Page setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры страницы</translation>
     </message>
     <message>
         <source>Paper, orientation and margins</source>
-        <translation type="unfinished"></translation>
+        <translation>Бумага, ориентация и поля</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Правка</translation>
     </message>
     <message>
         <source>Edit the report in the designer</source>
-        <translation type="unfinished"></translation>
+        <translation>Править отчет в дизайнере</translation>
     </message>
     <message>
         <source>First page</source>
-        <translation type="unfinished"></translation>
+        <translation>Первая страница</translation>
     </message>
     <message>
         <source>Previous page</source>
-        <translation type="unfinished"></translation>
+        <translation>Предыдущая страница</translation>
     </message>
     <message>
         <source>Next page</source>
-        <translation type="unfinished"></translation>
+        <translation>Следующая страница</translation>
     </message>
     <message>
         <source>Last page</source>
-        <translation type="unfinished"></translation>
+        <translation>Последняя страница</translation>
     </message>
     <message>
         <source>Page width</source>
-        <translation type="unfinished"></translation>
+        <translation>По ширине страницы</translation>
     </message>
     <message>
         <source>Whole page</source>
-        <translation type="unfinished"></translation>
+        <translation>Страница целиком</translation>
     </message>
     <message>
         <source>Actual size (100 %)</source>
-        <translation type="unfinished"></translation>
+        <translation>Натуральный размер (100 %)</translation>
     </message>
     <message>
         <source>Copy this page as a picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать эту страницу как рисунок</translation>
     </message>
     <message>
         <source>Prepare the report again</source>
-        <translation type="unfinished"></translation>
+        <translation>Построить отчет заново</translation>
     </message>
     <message>
         <source>Clear search marks</source>
-        <translation type="unfinished"></translation>
+        <translation>Убрать отметки поиска</translation>
     </message>
     <message>
         <source>Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструменты</translation>
     </message>
     <message>
         <source>More actions</source>
-        <translation type="unfinished"></translation>
+        <translation>Другие действия</translation>
     </message>
     <message>
         <source>Zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб</translation>
     </message>
     <message>
         <source>Page number</source>
-        <translation type="unfinished"></translation>
+        <translation>Номер страницы</translation>
     </message>
     <message>
         <source>Find:</source>
-        <translation type="unfinished"></translation>
+        <translation>Найти:</translation>
     </message>
     <message>
         <source>Match case</source>
-        <translation type="unfinished"></translation>
+        <translation>С учетом регистра</translation>
     </message>
     <message>
         <source>Preview - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Предварительный просмотр - %1</translation>
     </message>
     <message>
         <source> of %1 </source>
-        <translation type="unfinished"></translation>
+        <translation> из %1 </translation>
     </message>
     <message>
         <source>report</source>
-        <translation type="unfinished"></translation>
+        <translation>отчет</translation>
     </message>
     <message>
         <source>The export was cancelled; %1 was not written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт отменен; файл %1 не записан.</translation>
     </message>
     <message>
         <source>Export to PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт в PDF</translation>
     </message>
     <message>
         <source>PDF (*.pdf)</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF (*.pdf)</translation>
     </message>
     <message>
         <source>Prepared reports (*.%1);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Построенные отчеты (*.%1);;Все файлы (*)</translation>
     </message>
     <message>
         <source>Open prepared report</source>
-        <translation type="unfinished"></translation>
+        <translation>Открытие построенного отчета</translation>
     </message>
     <message>
         <source>Cannot read %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать %1.</translation>
     </message>
     <message>
         <source>Save prepared report</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранение построенного отчета</translation>
     </message>
     <message>
         <source>Cannot write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось записать %1.</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Не найдено</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 из %2</translation>
     </message>
 </context>
 <context>
     <name>report::PropertyPanel</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет</translation>
     </message>
     <message>
         <source>Object</source>
-        <translation type="unfinished"></translation>
+        <translation>Объект</translation>
     </message>
     <message>
         <source>Visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Видимый</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя:</translation>
     </message>
     <message>
         <source>Left:</source>
-        <translation type="unfinished"></translation>
+        <translation>Слева:</translation>
     </message>
     <message>
         <source>Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>Сверху:</translation>
     </message>
     <message>
         <source>Width:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ширина:</translation>
     </message>
     <message>
         <source>Height:</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота:</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя</translation>
     </message>
     <message>
         <source>The name &quot;%1&quot; is empty or already taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя «%1» пустое или уже занято.</translation>
     </message>
     <message>
         <source>Position and size</source>
-        <translation type="unfinished"></translation>
+        <translation>Положение и размер</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished"></translation>
+        <translation>Текст</translation>
     </message>
     <message>
         <source>The text; [expression] or [dataset.&quot;field&quot;] shows a value. Drop a field here to insert it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Текст; [выражение] или [набор.&quot;поле&quot;] показывает значение. Перетащите сюда поле, чтобы вставить его.</translation>
     </message>
     <message>
         <source>Expressions in brackets</source>
-        <translation type="unfinished"></translation>
+        <translation>Выражения в скобках</translation>
     </message>
     <message>
         <source>Bold</source>
-        <translation type="unfinished"></translation>
+        <translation>Полужирный</translation>
     </message>
     <message>
         <source>Italic</source>
-        <translation type="unfinished"></translation>
+        <translation>Курсив</translation>
     </message>
     <message>
         <source>Underline</source>
-        <translation type="unfinished"></translation>
+        <translation>Подчеркнутый</translation>
     </message>
     <message>
         <source>Choose the font in a dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбрать шрифт в диалоге</translation>
     </message>
     <message>
         <source>Left</source>
-        <translation type="unfinished"></translation>
+        <translation>Слева</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>По центру</translation>
     </message>
     <message>
         <source>Right</source>
-        <translation type="unfinished"></translation>
+        <translation>Справа</translation>
     </message>
     <message>
         <source>Justify</source>
-        <translation type="unfinished"></translation>
+        <translation>По ширине</translation>
     </message>
     <message>
         <source>Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Сверху</translation>
     </message>
     <message>
         <source>Bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>Снизу</translation>
     </message>
     <message>
         <source>Word wrap</source>
-        <translation type="unfinished"></translation>
+        <translation>Перенос слов</translation>
     </message>
     <message>
         <source>Grow to fit the text</source>
-        <translation type="unfinished"></translation>
+        <translation>Растягивать по тексту</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Общий</translation>
     </message>
     <message>
         <source>Number</source>
-        <translation type="unfinished"></translation>
+        <translation>Число</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Дата</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Время</translation>
     </message>
     <message>
         <source>Date and time</source>
-        <translation type="unfinished"></translation>
+        <translation>Дата и время</translation>
     </message>
     <message>
         <source>Font:</source>
-        <translation type="unfinished"></translation>
+        <translation>Шрифт:</translation>
     </message>
     <message>
         <source>Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер:</translation>
     </message>
     <message>
         <source>Colour:</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет:</translation>
     </message>
     <message>
         <source>Horizontal:</source>
-        <translation type="unfinished"></translation>
+        <translation>По горизонтали:</translation>
     </message>
     <message>
         <source>Vertical:</source>
-        <translation type="unfinished"></translation>
+        <translation>По вертикали:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Формат:</translation>
     </message>
     <message>
         <source>Decimals:</source>
-        <translation type="unfinished"></translation>
+        <translation>Знаков после запятой:</translation>
     </message>
     <message>
         <source>Pattern:</source>
-        <translation type="unfinished"></translation>
+        <translation>Шаблон:</translation>
     </message>
     <message>
         <source>Expressions</source>
-        <translation type="unfinished"></translation>
+        <translation>Выражения</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation type="unfinished"></translation>
+        <translation>Шрифт</translation>
     </message>
     <message>
         <source>Font size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер шрифта</translation>
     </message>
     <message>
         <source>Text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет текста</translation>
     </message>
     <message>
         <source>Alignment</source>
-        <translation type="unfinished"></translation>
+        <translation>Выравнивание</translation>
     </message>
     <message>
         <source>Grow to fit</source>
-        <translation type="unfinished"></translation>
+        <translation>Растягивание</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Формат</translation>
     </message>
     <message>
         <source>Decimals</source>
-        <translation type="unfinished"></translation>
+        <translation>Знаки после запятой</translation>
     </message>
     <message>
         <source>Frame and fill</source>
-        <translation type="unfinished"></translation>
+        <translation>Рамка и заливка</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Все</translation>
     </message>
     <message>
         <source>Lines:</source>
-        <translation type="unfinished"></translation>
+        <translation>Линии:</translation>
     </message>
     <message>
         <source>Fill:</source>
-        <translation type="unfinished"></translation>
+        <translation>Заливка:</translation>
     </message>
     <message>
         <source>Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Рамка</translation>
     </message>
     <message>
         <source>Frame width</source>
-        <translation type="unfinished"></translation>
+        <translation>Толщина рамки</translation>
     </message>
     <message>
         <source>Frame colour</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет рамки</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>Заливка</translation>
     </message>
     <message>
         <source>Picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Рисунок</translation>
     </message>
     <message>
         <source>Load from file...</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузить из файла...</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить</translation>
     </message>
     <message>
         <source>Stretch</source>
-        <translation type="unfinished"></translation>
+        <translation>Растянуть</translation>
     </message>
     <message>
         <source>Keep aspect</source>
-        <translation type="unfinished"></translation>
+        <translation>С сохранением пропорций</translation>
     </message>
     <message>
         <source>Centre</source>
-        <translation type="unfinished"></translation>
+        <translation>По центру</translation>
     </message>
     <message>
         <source>Natural size</source>
-        <translation type="unfinished"></translation>
+        <translation>Натуральный размер</translation>
     </message>
     <message>
         <source>Fit:</source>
-        <translation type="unfinished"></translation>
+        <translation>Размещение:</translation>
     </message>
     <message>
         <source>From field:</source>
-        <translation type="unfinished"></translation>
+        <translation>Из поля:</translation>
     </message>
     <message>
         <source>Clear picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистка рисунка</translation>
     </message>
     <message>
         <source>Picture fit</source>
-        <translation type="unfinished"></translation>
+        <translation>Размещение рисунка</translation>
     </message>
     <message>
         <source>Picture field</source>
-        <translation type="unfinished"></translation>
+        <translation>Поле рисунка</translation>
     </message>
     <message>
         <source>Line</source>
-        <translation type="unfinished"></translation>
+        <translation>Линия</translation>
     </message>
     <message>
         <source>Solid</source>
-        <translation type="unfinished"></translation>
+        <translation>Сплошная</translation>
     </message>
     <message>
         <source>Dash</source>
-        <translation type="unfinished"></translation>
+        <translation>Штрих</translation>
     </message>
     <message>
         <source>Dot</source>
-        <translation type="unfinished"></translation>
+        <translation>Точки</translation>
     </message>
     <message>
         <source>Dash dot</source>
-        <translation type="unfinished"></translation>
+        <translation>Штрих-пунктир</translation>
     </message>
     <message>
         <source>Bottom left to top right</source>
-        <translation type="unfinished"></translation>
+        <translation>Снизу слева вверх направо</translation>
     </message>
     <message>
         <source>Style:</source>
-        <translation type="unfinished"></translation>
+        <translation>Стиль:</translation>
     </message>
     <message>
         <source>Line colour</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет линии</translation>
     </message>
     <message>
         <source>Line width</source>
-        <translation type="unfinished"></translation>
+        <translation>Толщина линии</translation>
     </message>
     <message>
         <source>Line style</source>
-        <translation type="unfinished"></translation>
+        <translation>Стиль линии</translation>
     </message>
     <message>
         <source>Line direction</source>
-        <translation type="unfinished"></translation>
+        <translation>Направление линии</translation>
     </message>
     <message>
         <source>Band</source>
-        <translation type="unfinished"></translation>
+        <translation>Бэнд</translation>
     </message>
     <message>
         <source>Grow with its objects</source>
-        <translation type="unfinished"></translation>
+        <translation>Растягивать по объектам</translation>
     </message>
     <message>
         <source>Start a new page</source>
-        <translation type="unfinished"></translation>
+        <translation>Начинать с новой страницы</translation>
     </message>
     <message>
         <source>Keep together on one page</source>
-        <translation type="unfinished"></translation>
+        <translation>Не разрывать между страницами</translation>
     </message>
     <message>
         <source>Print on the first page</source>
-        <translation type="unfinished"></translation>
+        <translation>Печатать на первой странице</translation>
     </message>
     <message>
         <source>Kind:</source>
-        <translation type="unfinished"></translation>
+        <translation>Вид:</translation>
     </message>
     <message>
         <source>Dataset:</source>
-        <translation type="unfinished"></translation>
+        <translation>Набор данных:</translation>
     </message>
     <message>
         <source>Group by:</source>
-        <translation type="unfinished"></translation>
+        <translation>Группировать по:</translation>
     </message>
     <message>
         <source>Band kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Вид бэнда</translation>
     </message>
     <message>
         <source>Band dataset</source>
-        <translation type="unfinished"></translation>
+        <translation>Набор данных бэнда</translation>
     </message>
     <message>
         <source>Group condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Условие группы</translation>
     </message>
     <message>
         <source>Band stretch</source>
-        <translation type="unfinished"></translation>
+        <translation>Растягивание бэнда</translation>
     </message>
     <message>
         <source>Keep together</source>
-        <translation type="unfinished"></translation>
+        <translation>Не разрывать</translation>
     </message>
     <message>
         <source>Events</source>
-        <translation type="unfinished"></translation>
+        <translation>События</translation>
     </message>
     <message>
         <source>Write the handler in the script</source>
-        <translation type="unfinished"></translation>
+        <translation>Написать обработчик в сценарии</translation>
     </message>
     <message>
         <source>Event</source>
-        <translation type="unfinished"></translation>
+        <translation>Событие</translation>
     </message>
     <message>
         <source>Before print:</source>
-        <translation type="unfinished"></translation>
+        <translation>Перед печатью:</translation>
     </message>
     <message>
         <source>After print:</source>
-        <translation type="unfinished"></translation>
+        <translation>После печати:</translation>
     </message>
     <message>
         <source>Page</source>
-        <translation type="unfinished"></translation>
+        <translation>Страница</translation>
     </message>
     <message>
         <source>Page setup...</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры страницы...</translation>
     </message>
     <message>
         <source>No colour</source>
-        <translation type="unfinished"></translation>
+        <translation>Без цвета</translation>
     </message>
     <message>
         <source>Load picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузка рисунка</translation>
     </message>
     <message>
         <source>Pictures (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Рисунки (%1)</translation>
     </message>
     <message>
         <source>Cannot read a picture from %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать рисунок из %1: %2</translation>
     </message>
     <message>
         <source>%1 objects</source>
-        <translation type="unfinished"></translation>
+        <translation>Объектов: %1</translation>
     </message>
     <message>
         <source>Paper %1 x %2 mm, %3
 Margins: left %4, top %5, right %6, bottom %7 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>Бумага %1 x %2 мм, %3
+Поля: слева %4, сверху %5, справа %6, снизу %7 мм</translation>
     </message>
     <message>
         <source>landscape</source>
-        <translation type="unfinished"></translation>
+        <translation>альбомная</translation>
     </message>
     <message>
         <source>portrait</source>
-        <translation type="unfinished"></translation>
+        <translation>книжная</translation>
     </message>
 </context>
 </TS>
