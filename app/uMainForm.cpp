@@ -5,6 +5,7 @@
 #include "app/uBasicChild.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBData.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Look.h"
@@ -137,8 +138,14 @@ void TfMainForm::FormCreate()
 
 void TfMainForm::closeEvent(QCloseEvent *event)
 {
-    // An open cell editor hands its text over when it loses the focus; then every pending
-    // row is posted. A refused post is shown and the program stays open on that row.
+    // An open cell editor hands its text over first (a text that does not fit its column
+    // keeps the program open on that cell), other boxes when they lose the focus; then
+    // every pending row is posted. A refused post is shown and the program stays open on
+    // that row.
+    if (!ui::commitGridEditors(this)) {
+        event->ignore();
+        return;
+    }
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
     if (!ui::guarded([this] { m_data.PostPendingEdits(); }, this)) {

@@ -10,19 +10,6 @@
 
 namespace ui {
 
-namespace {
-
-// Whether `text` already stands for a value of the type (otherwise it is still being typed).
-bool parses(const QString &text, db::FieldType type)
-{
-    if (type == db::FieldType::String || type == db::FieldType::Memo || text.trimmed().isEmpty())
-        return true;
-    const QVariant v = parseInput(text, type);
-    return v.typeId() != QMetaType::QString;
-}
-
-} // namespace
-
 DBEdit::DBEdit(QWidget *parent)
     : QLineEdit(parent)
     , m_link(new FieldLink(this))
@@ -86,7 +73,7 @@ void DBEdit::onTextEdited(const QString &text)
             refresh();
             return;
         }
-        if (!parses(text, f->type())) {
+        if (!fitsType(text, f->type())) {
             m_pending = true;
             return;
         }

@@ -53,6 +53,20 @@ public:
 
     QWidget *currentEditor() const { return m_editor; }
 
+    // Why the text of `editor` cannot go into its cell; empty when it can.
+    QString refusal(QWidget *editor) const
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line || editor != m_editor || !m_editorIndex.isValid())
+            return QString();
+        const int col = m_editorIndex.column();
+        const db::Field *f = m_grid->m_model->fieldAt(col);
+        if (!f || f->isLookup() || fitsType(line->text(), f->type()))
+            return QString();
+        return misfitMessage(m_grid->m_model->headerData(col, Qt::Horizontal).toString(),
+                             line->text(), f->type());
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
@@ -114,6 +128,7 @@ public:
         }
         editor->setFont(m_grid->font());
         m_editor = editor;
+        m_editorIndex = index;
         return editor;
     }
 
@@ -231,9 +246,7 @@ protected:
             case Qt::Key_Enter:
                 if (dropped)
                     break;
-                Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-                if (m_grid->m_postOnEnter)
+                if (m_grid->commitEditor() && m_grid->m_postOnEnter)
                     m_grid->postRow();
                 return true;
             case Qt::Key_Up:
@@ -243,9 +256,8 @@ protected:
                 {
                     DBGrid *grid = m_grid;
                     QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text());
-                    Q_EMIT commitData(editor);
-                    Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-                    grid->keyPressEvent(&copy);
+                    if (grid->commitEditor())
+                        grid->keyPressEvent(&copy);
                 }
                 return true;
             default:
@@ -258,6 +270,7 @@ protected:
 private:
     DBGrid *m_grid;
     mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_editorIndex;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -753,20 +766,67 @@ QWidget *DBGrid::cellEditor() const
     return m_delegate->currentEditor();
 }
 
-void DBGrid::commitEditor()
+bool DBGrid::commitEditor()
 {
     QWidget *editor = cellEditor();
     if (!editor)
-        return;
+        return true;
+    const int refusals = m_refusals;
     commitData(editor);
+    if (m_refusals != refusals) {
+        m_refusedEditor = nullptr;
+        editor->setFocus();
+        return false;
+    }
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+// Every way of leaving a cell editor (Enter, arrows, Tab, a click elsewhere, the focus
+// going away) commits it through here: a text that does not fit its column goes nowhere,
+// so the row is neither changed nor posted without it.
+void DBGrid::commitData(QWidget *editor)
+{
+    const QString refusal = m_delegate->refusal(editor);
+    if (refusal.isEmpty()) {
+        m_shownRefusalEditor = nullptr;
+        QTableView::commitData(editor);
+        return;
+    }
+    ++m_refusals;
+    m_refusedEditor = editor;
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const QString text = line ? line->text() : QString();
+    if (m_shownRefusalEditor == editor && m_shownRefusalText == text)
+        return;
+    m_shownRefusalEditor = editor;
+    m_shownRefusalText = text;
+    // The box takes the focus from the editor, which commits again: that one is quiet.
+    QPointer<QWidget> kept(editor);
+    showError(refusal, this);
+    if (kept)
+        kept->setFocus();
+    // Leaving the cell again later shows the message again.
+    QTimer::singleShot(0, this, [this] { m_shownRefusalEditor = nullptr; });
+}
+
+void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool refused = editor && editor == m_refusedEditor;
+    m_refusedEditor = nullptr;
+    // Escape throws the text away on purpose; any other close of a refused text keeps it.
+    if (refused && hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    QTableView::closeEditor(editor, hint);
 }
 
 void DBGrid::postRow()
 {
-    commitEditor();
+    if (!commitEditor())
+        return;
     db::Dataset *ds = dataset();
-    if (!ds)
+    // Enter on a row that is not being edited has nothing to post.
+    if (!ds || !ds->isEditing())
         return;
     guarded([ds] { ds->post(); }, this);
     syncFromDataset();
@@ -861,7 +921,8 @@ void DBGrid::clickEditButton(int column)
     if (!index.isValid() || column < 0 || column >= m_columns.size())
         return;
     if (index.column() != column) {
-        commitEditor();
+        if (!commitEditor())
+            return;
         selectionModel()->setCurrentIndex(m_model->index(index.row(), column),
                                           QItemSelectionModel::NoUpdate);
         index = currentIndex();
@@ -883,7 +944,8 @@ void DBGrid::clickEditButton(int column)
         Q_EMIT editButtonClicked(column);
         return;
     }
-    commitEditor();
+    if (!commitEditor())
+        return;
     const GridColumn gc = m_columns.at(column);
     if (gc.onEditButton)
         guarded(gc.onEditButton, this);
@@ -893,7 +955,16 @@ void DBGrid::clickEditButton(int column)
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    const int refusals = m_refusals;
     QTableView::currentChanged(current, previous);
+    if (m_refusals != refusals && !m_syncing && previous.isValid()) {
+        // The cell's text was refused: the grid stays on it, the dataset does not move.
+        QScopedValueRollback guard(m_syncing, true);
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+        if (QWidget *editor = cellEditor())
+            editor->setFocus();
+        return;
+    }
     viewport()->update();
     verticalHeader()->viewport()->update();
     if (m_syncing || m_model->isRelaying() || !current.isValid())
@@ -906,9 +977,8 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 void DBGrid::appendRow()
 {
     db::Dataset *ds = dataset();
-    if (!ds || !ds->isActive() || m_readOnly)
+    if (!ds || !ds->isActive() || m_readOnly || !commitEditor())
         return;
-    commitEditor();
     guarded([ds] { ds->append(); }, this);
     syncFromDataset();
 }
@@ -1158,6 +1228,17 @@ void DBGrid::paintCell(QPainter *p, const QRect &rect, const QModelIndex &index)
         }
         p->restore();
     }
+}
+
+bool commitGridEditors(QWidget *root)
+{
+    if (!root)
+        return true;
+    for (DBGrid *grid : root->findChildren<DBGrid *>()) {
+        if (!grid->commitEditor())
+            return false;
+    }
+    return true;
 }
 
 } // namespace ui

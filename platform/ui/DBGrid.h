@@ -80,11 +80,12 @@ struct CellInfo
 // row are one: moving in the grid moves the dataset (which ends a pending edit: posted when
 // changed, an untouched new row discarded), and moving the dataset from anywhere moves
 // every grid bound to it. Typing into a cell puts the row into editing; Enter commits the
-// open cell editor and posts the dataset; Down on the last row, or Insert, appends a row;
-// Escape cancels the row's changes; Ctrl+Delete deletes the current row. Errors of the
-// data layer are shown in the standard error box and leave the grid on the row with the
-// user's values. Painting reads cells with Dataset::valueAt and never moves, filters or
-// reopens a dataset.
+// open cell editor and posts the row being edited (on any other row it does nothing); a
+// typed text that does not fit its column is refused and stays in its editor; Down on the
+// last row, or Insert, appends a row; Escape cancels the row's changes; Ctrl+Delete
+// deletes the current row. Errors of the data layer are shown in the standard error box
+// and leave the grid on the row with the user's values. Painting reads cells with
+// Dataset::valueAt and never moves, filters or reopens a dataset.
 class DBGrid : public QTableView
 {
     Q_OBJECT
@@ -161,12 +162,21 @@ public:
     // As a click on the edit button of column `column` in the current row: opens the
     // drop-down of a lookup or date cell, or calls the column's button handler.
     void clickEditButton(int column);
-    // Commits the open cell editor (if any) and posts the dataset; errors in the box.
+    // Commits the open cell editor (if any) and posts the row being edited; errors in the
+    // box. A row that is not being edited is left alone.
     void postRow();
-    void commitEditor();
+    // Hands the open cell editor's text to the row and closes the editor. A text that does
+    // not fit its column (letters in a number column) is refused: the message names the
+    // column, the editor stays open with the text as typed and keeps the focus, and false
+    // is returned.
+    bool commitEditor();
 
 Q_SIGNALS:
     void editButtonClicked(int column);
+
+protected Q_SLOTS:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -196,6 +206,13 @@ private:
     void appendRow();
     void deleteRow();
 
+    // The editor whose text was just refused: the close that follows the commit keeps it.
+    QPointer<QWidget> m_refusedEditor;
+    // The last refusal shown, so that one attempt to leave the cell (focus out, then the
+    // move) shows its message once.
+    QPointer<QWidget> m_shownRefusalEditor;
+    QString m_shownRefusalText;
+    int m_refusals = 0;
     QPointer<db::DataSource> m_source;
     DatasetModel *m_model;
     GridDelegate *m_delegate;
@@ -221,5 +238,9 @@ private:
     CellParamsHandler m_cellParams;
     DrawCellHandler m_drawCell;
 };
+
+// Commits the open cell editor of every grid under `root` (closing the program, say);
+// false when one refused its text: its message is shown and that editor has the focus.
+bool commitGridEditors(QWidget *root);
 
 } // namespace ui

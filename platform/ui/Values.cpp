@@ -1,7 +1,9 @@
 #include "platform/ui/Values.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
+#include <cmath>
 
 namespace ui {
 
@@ -66,15 +68,16 @@ QVariant parseInput(const QString &text, db::FieldType type)
         return ok ? QVariant(v) : QVariant(text);
     }
     case db::FieldType::Float: {
-        double v = QLocale().toDouble(t, &ok);
-        if (!ok)
-            v = QLocale::c().toDouble(t, &ok);
-        if (!ok) {
-            QString swapped = t;
-            swapped.replace(QLatin1Char(','), QLatin1Char('.'));
-            v = QLocale::c().toDouble(swapped, &ok);
-        }
-        return ok ? QVariant(v) : QVariant(text);
+        // Amounts are typed with the decimal comma or the point, whatever the machine's
+        // locale; neither is ever read as a thousands separator ("1,250" is 1.25).
+        if (t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+            return text;
+        QString n = t;
+        n.replace(QLatin1Char(','), QLatin1Char('.'));
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        const double v = c.toDouble(n, &ok);
+        return ok && std::isfinite(v) ? QVariant(v) : QVariant(text);
     }
     case db::FieldType::Date: {
         for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
@@ -97,6 +100,44 @@ QVariant parseInput(const QString &text, db::FieldType type)
         break;
     }
     return text;
+}
+
+bool fitsType(const QString &text, db::FieldType type)
+{
+    if (type == db::FieldType::String || type == db::FieldType::Memo || type == db::FieldType::Blob
+        || text.trimmed().isEmpty())
+        return true;
+    return parseInput(text, type).typeId() != QMetaType::QString;
+}
+
+QString misfitMessage(const QString &column, const QString &text, db::FieldType type)
+{
+    const char *const context = "ui::DBGrid";
+    switch (type) {
+    case db::FieldType::Integer:
+    case db::FieldType::LargeInt:
+        return QCoreApplication::translate(context,
+                                           "The column \"%1\" takes a whole number; \"%2\" "
+                                           "is not one. Correct it or press Esc.")
+            .arg(column, text.trimmed());
+    case db::FieldType::Float:
+        return QCoreApplication::translate(context,
+                                           "The column \"%1\" takes a number such as 12,5; "
+                                           "\"%2\" is not one. Correct it or press Esc.")
+            .arg(column, text.trimmed());
+    case db::FieldType::Date:
+        return QCoreApplication::translate(context,
+                                           "The column \"%1\" takes a date such as 31.12.2024; "
+                                           "\"%2\" is not one. Correct it or press Esc.")
+            .arg(column, text.trimmed());
+    case db::FieldType::Boolean:
+        return QCoreApplication::translate(context,
+                                           "The column \"%1\" takes True or False; \"%2\" is "
+                                           "neither. Correct it or press Esc.")
+            .arg(column, text.trimmed());
+    default:
+        return QString();
+    }
 }
 
 bool sameValue(const QVariant &current, const QVariant &value, db::FieldType type)

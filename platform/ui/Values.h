@@ -12,10 +12,15 @@ namespace ui {
 // booleans True/False, pictures and other bytes as "(BLOB)", null as empty.
 QString displayText(const QVariant &value, db::FieldType type);
 
-// The value a typed text stands for: empty text is null; numbers accept the locale's and
-// the C decimal separator; dates dd.MM.yyyy. A text that does not parse is returned
-// unchanged, so that the data layer refuses it with its own message.
+// The value a typed text stands for: empty text is null; numbers take the decimal comma or
+// the point (never a thousands separator); dates dd.MM.yyyy. A text that does not parse is
+// returned unchanged.
 QVariant parseInput(const QString &text, db::FieldType type);
+
+// Whether a typed text stands for a value of the type (an empty text does: null).
+bool fitsType(const QString &text, db::FieldType type);
+// Why a typed text does not fit a column, naming the column by its title.
+QString misfitMessage(const QString &column, const QString &text, db::FieldType type);
 
 // Whether writing `value` into a field that holds `current` would change nothing.
 bool sameValue(const QVariant &current, const QVariant &value, db::FieldType type);

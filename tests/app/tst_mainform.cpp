@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -314,6 +315,26 @@ private Q_SLOTS:
         QVERIFY(dialogs.allAnswered());
         QCOMPARE(dialogs.count(), 1);
         QVERIFY(fDBData->qOffice->isEditing());
+    }
+
+    // Letters typed into a number column ("Х" of the dimension positions) and the program
+    // closed: it stays open on that cell with the text, and stores nothing.
+    void closingWithARefusedValueKeepsTheProgramOnTheCell()
+    {
+        ui::DBGrid *grid = openCatalog("N23");
+        focusGrid(grid);
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOfField(QStringLiteral("xpos"))));
+        QVERIFY(grid->editCurrentCell());
+        typeText(QStringLiteral("десять"));
+
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.error(QStringLiteral("\"Х\""));
+        QVERIFY(!fMainForm->close());
+        QVERIFY(dialogs.allAnswered());
+        QVERIFY(fMainForm->isVisible());
+        QVERIFY(grid->cellEditor());
+        QCOMPARE(qobject_cast<QLineEdit *>(grid->cellEditor())->text(), QStringLiteral("десять"));
+        QCOMPARE(run->scalar(QStringLiteral("SELECT xpos FROM size_position")).toInt(), 10);
     }
 
     void addOnAClosedCatalogDoesNothing()

@@ -184,20 +184,21 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().row(), 0);
     }
 
-    void enterWithNothingEditedShowsTheLayerError()
+    // Enter twice, or on a row merely looked at, has nothing to post and says nothing.
+    void enterOnARowNotBeingEditedDoesNothing()
     {
         ui::DBGrid *grid = makeGrid();
         showFocused(grid);
-        ScriptedDialogs dialogs;
-        dialogs.error(QStringLiteral("Dataset not in edit or insert mode"));
+        ScriptedDialogs dialogs; // no dialog is expected
         pressKey(grid, Qt::Key_Return);
-        QVERIFY(dialogs.allAnswered());
-        QCOMPARE(dialogs.count(), 1);
-        QCOMPARE(dialogs.seen().at(0).text, QStringLiteral("Dataset not in edit or insert mode"));
-        QCOMPARE(dialogs.seen().at(0).title, QStringLiteral("Корвана"));
+        goTo(grid, 1, QStringLiteral("name"));
+        typeText(grid, QStringLiteral("Z"));
+        pressKey(grid, Qt::Key_Return);
+        pressKey(grid, Qt::Key_Return);
+        QCOMPARE(dialogs.count(), 0);
         QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
-        QCOMPARE(fx.person->recNo(), 0);
-        QCOMPARE(fx.stored(QStringLiteral("name"), 1).toString(), QStringLiteral("Иванов"));
+        QCOMPARE(fx.person->recNo(), 1);
+        QCOMPARE(fx.stored(QStringLiteral("name"), 2).toString(), QStringLiteral("Z"));
     }
 
     void typingAndEnterPostsTheRow_data()
@@ -211,6 +212,9 @@ private Q_SLOTS:
                                        << "1234,5" << QVariant(1234.5);
         QTest::newRow("decimal point") << "salary"
                                        << "77.25" << QVariant(77.25);
+        // Whatever the machine's locale, a comma is never a thousands separator.
+        QTest::newRow("comma before three digits") << "salary"
+                                                   << "1,250" << QVariant(1.25);
     }
 
     void typingAndEnterPostsTheRow()
@@ -303,6 +307,84 @@ private Q_SLOTS:
                      .data()
                      .toString(),
                  QStringLiteral("-5"));
+        QCOMPARE(fx.stored(QStringLiteral("salary"), 2).toDouble(), 2500.5);
+    }
+
+    // Letters in a number column: the message names the column by its title, the editor
+    // stays open with the text as typed, nothing reaches the row or the server, whichever
+    // way the user tries to leave the cell; corrected, the value goes in.
+    void refusedValueKeepsTheCellEditorOpen_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave"); // enter, up, tab, click
+        QTest::newRow("letters, enter") << "12abc"
+                                        << "enter";
+        QTest::newRow("letters, arrow up") << "x"
+                                           << "up";
+        QTest::newRow("letters, tab") << "abc"
+                                      << "tab";
+        QTest::newRow("comma and point, click on another row") << "1,2.5"
+                                                               << "click";
+    }
+
+    void refusedValueKeepsTheCellEditorOpen()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        ui::DBGrid *grid = makeGrid();
+        showFocused(grid);
+        goTo(grid, 1, QStringLiteral("salary"));
+        typeText(grid, typed);
+        QWidget *editor = grid->cellEditor();
+        QVERIFY(editor);
+
+        ScriptedDialogs dialogs;
+        dialogs.error(QStringLiteral("\"Оклад\""));
+        if (leave == QLatin1String("enter"))
+            pressKey(grid, Qt::Key_Return);
+        else if (leave == QLatin1String("up"))
+            pressKey(grid, Qt::Key_Up);
+        else if (leave == QLatin1String("tab"))
+            pressKey(grid, Qt::Key_Tab);
+        else
+            QTest::mouseClick(
+                grid->viewport(), Qt::LeftButton, {},
+                grid->cellRect(0, grid->columnOfField(QStringLiteral("name"))).center());
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.count(), 1);
+        QVERIFY2(dialogs.seen().at(0).text.contains(typed), qPrintable(dialogs.seen().at(0).text));
+
+        QCOMPARE(grid->cellEditor(), editor);
+        QCOMPARE(qobject_cast<QLineEdit *>(editor)->text(), typed);
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), grid->columnOfField(QStringLiteral("salary")));
+        QCOMPARE(fx.person->recNo(), 1);
+        QVERIFY(!fx.person->isModified());
+        QCOMPARE(fx.stored(QStringLiteral("salary"), 2).toDouble(), 2500.5);
+
+        // Corrected, it is taken and posted.
+        qobject_cast<QLineEdit *>(editor)->setText(QStringLiteral("12,5"));
+        pressKey(grid, Qt::Key_Return);
+        QCOMPARE(dialogs.count(), 1);
+        QVERIFY(!grid->cellEditor());
+        QCOMPARE(fx.stored(QStringLiteral("salary"), 2).toDouble(), 12.5);
+    }
+
+    void escapeDropsARefusedValue()
+    {
+        ui::DBGrid *grid = makeGrid();
+        showFocused(grid);
+        goTo(grid, 1, QStringLiteral("salary"));
+        typeText(grid, QStringLiteral("abc"));
+        ScriptedDialogs dialogs;
+        dialogs.error(QStringLiteral("\"Оклад\""));
+        pressKey(grid, Qt::Key_Return);
+        pressKey(grid, Qt::Key_Escape); // the editor goes, its text with it
+        QVERIFY(!grid->cellEditor());
+        pressKey(grid, Qt::Key_Up); // the row is left untouched
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(fx.person->recNo(), 0);
         QCOMPARE(fx.stored(QStringLiteral("salary"), 2).toDouble(), 2500.5);
     }
 

@@ -87,6 +87,13 @@ private Q_SLOTS:
         QTest::keyClicks(salary, QStringLiteral("5"));
         QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), 12.5);
         QCOMPARE(salary->text(), QStringLiteral("12,5"));
+        // A comma is the decimal one, never a thousands separator; the point serves as well.
+        salary->selectAll();
+        QTest::keyClicks(salary, QStringLiteral("1,250"));
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), 1.25);
+        salary->selectAll();
+        QTest::keyClicks(salary, QStringLiteral("3.75"));
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), 3.75);
     }
 
     void dateEditShowsAndWritesDates()
