@@ -2,16 +2,24 @@
 // its positions drawn where the values will be, following what is typed, for window kinds
 // and drip-edge kinds; assigning and removing positions.
 
+#include "app/WindowRegistry.h"
 #include "drawings/LayoutPreview.h"
 #include "drawings/PositionEditor.h"
 #include "drawings/uOtlivGroupSizePosition.h"
+#include "drawings/uOtliv.h"
+#include "drawings/uWindow.h"
 #include "drawings/uWindowGroupSizePosition.h"
+#include "drawings/uWindowOption.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "tests/app/AppFixture.h"
 #include "tests/drawings/DrawingsFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QtTest>
 
@@ -173,6 +181,42 @@ INSERT INTO otliv_group_size_position(OtlivGroupId, SizePositionId) VALUES (1, 3
         QVERIFY(darkArea(preview(windows).copy(50, 50, 11, 30)).isEmpty());
         QCOMPARE(dialogs.count(), 0);
         windows->hide();
+    }
+
+    // The whole program as start-up builds it: each menu item shows its picture window
+    // maximised; the window catalog hides when closed, the others stay minimised.
+    void menuItemsShowThePictureWindows()
+    {
+        apptest::StartedProgram run(QString {});
+        QVERIFY(run.started);
+        fMainForm->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(fMainForm));
+        const TWindowRegistry &registry = run.program->Windows;
+        const struct
+        {
+            const char *item;
+            QWidget *window;
+        } items[] = {
+            {"N10", registry.find<TfWindow>(u"fWindow"_s)},
+            {"N19", registry.find<TfWindowOption>(u"fWindowOption"_s)},
+            {"N18", registry.find<TfOtliv>(u"fOtliv"_s)},
+            {"N30", registry.find<TfWindowGroupSizePosition>(u"fWindowGroupSizePosition"_s)},
+            {"N29", registry.find<TfOtlivGroupSizePosition>(u"fOtlivGroupSizePosition"_s)},
+        };
+        for (const auto &i : items) {
+            QVERIFY2(i.window, i.item);
+            fMainForm->findChild<QAction *>(QLatin1String(i.item))->trigger();
+            QMdiSubWindow *frame = fMainForm->MdiArea->activeSubWindow();
+            QVERIFY2(frame && frame->widget() == i.window, i.item);
+            QVERIFY(frame->isMaximized());
+            frame->close();
+            QCoreApplication::processEvents();
+            if (i.window->objectName() == u"fWindow"_s)
+                QVERIFY(!i.window->isVisible());
+            else
+                QVERIFY(frame->isMinimized());
+        }
+        fMainForm->close();
     }
 
     void dripEdgesShowTheirFirstPositionAtTheCorner()
