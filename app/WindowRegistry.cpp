@@ -66,7 +66,9 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fAbout", createWindow<TfAbout>, Dialog},
         {"fAgreement", createWindow<TfAgreement>, HidingChild},
         {"fWindow",
-         [](const TWindowContext &c) { return createCatalog<TfWindow, TfAddWindow>(c, "fAddWindow"); },
+         [](const TWindowContext &c) {
+             return createCatalog<TfWindow, TfAddWindow>(c, "fAddWindow");
+         },
          HidingChild},
         {"fOtliv",
          [](const TWindowContext &c) { return createCatalog<TfOtliv, TfAddOtliv>(c, "fAddOtliv"); },

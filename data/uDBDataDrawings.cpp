@@ -433,8 +433,8 @@ Bitmap TfDBData::ComposeWindowGroupLayout()
 {
     const QVariant kind = currentKind(*qWindowGroup, u"WindowGroupId"_s);
     WindowValues values;
-    values.sizes = assignedPositions(*qWindowGroupSizePosition, u"IDWindowGroup"_s, kind,
-                                     *qSizePosition);
+    values.sizes
+        = assignedPositions(*qWindowGroupSizePosition, u"IDWindowGroup"_s, kind, *qSizePosition);
     return composeWindow(*this, firstPictureOf(*qWindow, u"WindowId"_s, u"WindowGroupId"_s, kind),
                          values);
 }
@@ -442,8 +442,8 @@ Bitmap TfDBData::ComposeWindowGroupLayout()
 Bitmap TfDBData::ComposeOtlivGroupLayout()
 {
     const QVariant kind = currentKind(*qOtlivGroup, u"OtlivGroupId"_s);
-    const std::vector<SizeValue> sizes = assignedPositions(
-        *qOtlivGroupSizePosition, u"IDOtlivGroup"_s, kind, *qSizePosition);
+    const std::vector<SizeValue> sizes
+        = assignedPositions(*qOtlivGroupSizePosition, u"IDOtlivGroup"_s, kind, *qSizePosition);
     std::optional<QString> value;
     if (!sizes.empty())
         value = sizes.front().value;

@@ -53,7 +53,8 @@ void LayoutPreview::refresh()
         m_label->setPixmap(QPixmap::fromImage(m_image));
     } catch (const std::exception &e) {
         m_image = QImage();
-        m_label->setText(QStringLiteral("Изображение не читается: %1").arg(QString::fromUtf8(e.what())));
+        m_label->setText(
+            QStringLiteral("Изображение не читается: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

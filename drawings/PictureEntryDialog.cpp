@@ -125,8 +125,8 @@ QVariant PictureEntryDialog::owner() const
 {
     const db::Dataset *list = m_setup.list ? m_setup.list->dataset() : nullptr;
     const QVariant key = list && list->isActive() && !list->isEmpty()
-                             ? list->fieldByName(m_setup.keyField).value()
-                             : QVariant();
+        ? list->fieldByName(m_setup.keyField).value()
+        : QVariant();
     // A picture of nothing could never be chosen anywhere.
     if (key.isNull())
         throw std::runtime_error(m_setup.missingOwner.toStdString());

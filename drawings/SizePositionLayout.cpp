@@ -114,7 +114,8 @@ SizePositionLayout::SizePositionLayout(TfDBData &data, Setup setup, QWidget *par
                     db::Dataset *a = m_setup.assignments->dataset();
                     const bool has = a->isActive() && !a->isEmpty();
                     Position->showPosition(
-                        has ? a->fieldByName(QStringLiteral("SizePositionId")).value() : QVariant());
+                        has ? a->fieldByName(QStringLiteral("SizePositionId")).value()
+                            : QVariant());
                 },
                 this);
         };
@@ -133,9 +134,10 @@ void SizePositionLayout::showEvent(QShowEvent *event)
         db::Dataset *a = m_setup.assignments->dataset();
         ui::guarded(
             [&] {
-                Position->showPosition(a->isActive() && !a->isEmpty()
-                                           ? a->fieldByName(QStringLiteral("SizePositionId")).value()
-                                           : QVariant());
+                Position->showPosition(
+                    a->isActive() && !a->isEmpty()
+                        ? a->fieldByName(QStringLiteral("SizePositionId")).value()
+                        : QVariant());
             },
             this);
     }

@@ -6,22 +6,21 @@
 TfAddWindow *fAddWindow = nullptr;
 
 TfAddWindow::TfAddWindow(TfDBData &data, TfDBCommand &commands, QWidget *parent)
-    : PictureEntryDialog(
-          {.objectName = QStringLiteral("fAddWindow"),
-           .listLabel = QStringLiteral("Вид окна:"),
-           .missingOwner = QStringLiteral("Сначала выберите вид окна."),
-           .list = data.dWindowGroup,
-           .keyField = QStringLiteral("WindowGroupId"),
-           .listField = QStringLiteral("name"),
-           .catalog = data.qWindow,
-           .command = &commands.qAddWindow,
-           .ownerParam = QStringLiteral("IDWindowGroup"),
-           .pictureParam = QStringLiteral("WindowImage"),
-           .addText = QStringLiteral("Добавить"),
-           .cancelText = QStringLiteral("Отмена"),
-           .clientHeight = 225,
-           .multipleFiles = true},
-          parent)
+    : PictureEntryDialog({.objectName = QStringLiteral("fAddWindow"),
+                          .listLabel = QStringLiteral("Вид окна:"),
+                          .missingOwner = QStringLiteral("Сначала выберите вид окна."),
+                          .list = data.dWindowGroup,
+                          .keyField = QStringLiteral("WindowGroupId"),
+                          .listField = QStringLiteral("name"),
+                          .catalog = data.qWindow,
+                          .command = &commands.qAddWindow,
+                          .ownerParam = QStringLiteral("IDWindowGroup"),
+                          .pictureParam = QStringLiteral("WindowImage"),
+                          .addText = QStringLiteral("Добавить"),
+                          .cancelText = QStringLiteral("Отмена"),
+                          .clientHeight = 225,
+                          .multipleFiles = true},
+                         parent)
 {
     if (!fAddWindow)
         fAddWindow = this;

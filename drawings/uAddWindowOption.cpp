@@ -7,23 +7,23 @@ TfAddWindowOption *fAddWindowOption = nullptr;
 
 TfAddWindowOption::TfAddWindowOption(TfDBData &data, TfDBCommand &commands, QWidget *parent)
     : PictureEntryDialog(
-          {.objectName = QStringLiteral("fAddWindowOption"),
-           .listLabel = QStringLiteral("Материал:"),
-           .missingOwner = QStringLiteral("Сначала выберите материал."),
-           .list = data.dMaterial,
-           .keyField = QStringLiteral("MaterialId"),
-           .listField = QStringLiteral("name"),
-           .catalog = data.qWindowOption,
-           .command = &commands.qAddWindowOption,
-           .ownerParam = QStringLiteral("IDMaterial"),
-           .pictureParam = QStringLiteral("OptionImage"),
-           .addText = QStringLiteral("добавить"),
-           .cancelText = QStringLiteral("отмена"),
-           .clientHeight = 226,
-           .chooseOnDoubleClick = true,
-           // Option pictures are drawn over windows: what a PNG leaves clear stays clear.
-           .transparent = TransparentPixels::Key},
-          parent)
+        {.objectName = QStringLiteral("fAddWindowOption"),
+         .listLabel = QStringLiteral("Материал:"),
+         .missingOwner = QStringLiteral("Сначала выберите материал."),
+         .list = data.dMaterial,
+         .keyField = QStringLiteral("MaterialId"),
+         .listField = QStringLiteral("name"),
+         .catalog = data.qWindowOption,
+         .command = &commands.qAddWindowOption,
+         .ownerParam = QStringLiteral("IDMaterial"),
+         .pictureParam = QStringLiteral("OptionImage"),
+         .addText = QStringLiteral("добавить"),
+         .cancelText = QStringLiteral("отмена"),
+         .clientHeight = 226,
+         .chooseOnDoubleClick = true,
+         // Option pictures are drawn over windows: what a PNG leaves clear stays clear.
+         .transparent = TransparentPixels::Key},
+        parent)
 {
     if (!fAddWindowOption)
         fAddWindowOption = this;

@@ -5,7 +5,8 @@
 class TfDBCommand;
 class TfDBData;
 
-// Adds an option picture for a material to the option catalog; the picture's fuchsia parts let the window show through.
+// Adds an option picture for a material to the option catalog; the picture's fuchsia parts let the
+// window show through.
 class TfAddWindowOption : public PictureEntryDialog
 {
     Q_OBJECT

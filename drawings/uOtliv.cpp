@@ -26,9 +26,11 @@ TfOtliv::TfOtliv(TfDBData &data, TfAddOtliv &addOtliv, QWidget *parent)
     setObjectName(QStringLiteral("fOtliv"));
     setWindowTitle(QStringLiteral("fOtliv"));
     resize(600, 450);
-    const PictureCatalogFrame f = buildPictureCatalog(
-        this, {.title = QStringLiteral("Отливы"), .bar = QStringLiteral("tbOtliv"),
-               .add = QStringLiteral("tbAddOtliv"), .del = QStringLiteral("tbDelOtliv")});
+    const PictureCatalogFrame f = buildPictureCatalog(this,
+                                                      {.title = QStringLiteral("Отливы"),
+                                                       .bar = QStringLiteral("tbOtliv"),
+                                                       .add = QStringLiteral("tbAddOtliv"),
+                                                       .del = QStringLiteral("tbDelOtliv")});
     GroupBox1 = f.group;
     DBGridEh1 = f.grid;
     tbOtliv = f.bar;
@@ -45,8 +47,9 @@ TfOtliv::TfOtliv(TfDBData &data, TfAddOtliv &addOtliv, QWidget *parent)
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("OtlivGroupName")), picture});
     DBGridEh1->setRowHeight(60);
-    DBGridEh1->setDrawCellHandler(
-        [this](QPainter &p, const QRect &r, const ui::CellInfo &c) { DBGridEh1DrawColumnCell(p, r, c); });
+    DBGridEh1->setDrawCellHandler([this](QPainter &p, const QRect &r, const ui::CellInfo &c) {
+        DBGridEh1DrawColumnCell(p, r, c);
+    });
 
     ui::connectGuarded(tbAddOtliv, &QToolButton::clicked, this, [this] { tbAddOtlivClick(); });
     ui::connectGuarded(tbDelOtliv, &QToolButton::clicked, this, [this] { tbDelOtlivClick(); });
@@ -72,7 +75,7 @@ void TfOtliv::tbDelOtlivClick()
 }
 
 void TfOtliv::DBGridEh1DrawColumnCell(QPainter &painter, const QRect &rect,
-                                       const ui::CellInfo &cell)
+                                      const ui::CellInfo &cell)
 {
     if (cell.column != 1)
         return;

@@ -21,9 +21,11 @@ TfWindow::TfWindow(TfDBData &data, TfAddWindow &addWindow, QWidget *parent)
     setObjectName(QStringLiteral("fWindow"));
     setWindowTitle(QStringLiteral("fWindow"));
     resize(600, 450);
-    const PictureCatalogFrame f = buildPictureCatalog(
-        this, {.title = QStringLiteral("Окна"), .bar = QStringLiteral("ToolBar1"),
-               .add = QStringLiteral("ToolButton1"), .del = QStringLiteral("ToolButton2")});
+    const PictureCatalogFrame f = buildPictureCatalog(this,
+                                                      {.title = QStringLiteral("Окна"),
+                                                       .bar = QStringLiteral("ToolBar1"),
+                                                       .add = QStringLiteral("ToolButton1"),
+                                                       .del = QStringLiteral("ToolButton2")});
     GroupBox1 = f.group;
     DBGridEh1 = f.grid;
     ToolBar1 = f.bar;
@@ -37,8 +39,9 @@ TfWindow::TfWindow(TfDBData &data, TfAddWindow &addWindow, QWidget *parent)
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("WindowGroupName")), picture});
     DBGridEh1->setRowHeight(100);
-    DBGridEh1->setDrawCellHandler(
-        [this](QPainter &p, const QRect &r, const ui::CellInfo &c) { DBGridEh1DrawColumnCell(p, r, c); });
+    DBGridEh1->setDrawCellHandler([this](QPainter &p, const QRect &r, const ui::CellInfo &c) {
+        DBGridEh1DrawColumnCell(p, r, c);
+    });
 
     ui::connectGuarded(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
     ui::connectGuarded(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
@@ -64,7 +67,7 @@ void TfWindow::ToolButton2Click()
 }
 
 void TfWindow::DBGridEh1DrawColumnCell(QPainter &painter, const QRect &rect,
-                                        const ui::CellInfo &cell)
+                                       const ui::CellInfo &cell)
 {
     if (cell.column != 1)
         return;

@@ -19,8 +19,7 @@ constexpr int PictureCell = 60;
 
 } // namespace
 
-TfWindowOption::TfWindowOption(TfDBData &data, TfAddWindowOption &addWindowOption,
-                               QWidget *parent)
+TfWindowOption::TfWindowOption(TfDBData &data, TfAddWindowOption &addWindowOption, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_data(data)
     , m_addWindowOption(addWindowOption)
@@ -28,11 +27,11 @@ TfWindowOption::TfWindowOption(TfDBData &data, TfAddWindowOption &addWindowOptio
     setObjectName(QStringLiteral("fWindowOption"));
     setWindowTitle(QStringLiteral("fWindowOption"));
     resize(600, 450);
-    const PictureCatalogFrame f
-        = buildPictureCatalog(this, {.title = QStringLiteral("Опции окна"),
-                                     .bar = QStringLiteral("tbWindowOption"),
-                                     .add = QStringLiteral("tbAddWindowOption"),
-                                     .del = QStringLiteral("tbDelWindowOption")});
+    const PictureCatalogFrame f = buildPictureCatalog(this,
+                                                      {.title = QStringLiteral("Опции окна"),
+                                                       .bar = QStringLiteral("tbWindowOption"),
+                                                       .add = QStringLiteral("tbAddWindowOption"),
+                                                       .del = QStringLiteral("tbDelWindowOption")});
     GroupBox1 = f.group;
     DBGridEh1 = f.grid;
     tbWindowOption = f.bar;
@@ -49,8 +48,9 @@ TfWindowOption::TfWindowOption(TfDBData &data, TfAddWindowOption &addWindowOptio
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("MaterialName")), picture});
     DBGridEh1->setRowHeight(PictureCell);
-    DBGridEh1->setDrawCellHandler(
-        [this](QPainter &p, const QRect &r, const ui::CellInfo &c) { DBGridEh1DrawColumnCell(p, r, c); });
+    DBGridEh1->setDrawCellHandler([this](QPainter &p, const QRect &r, const ui::CellInfo &c) {
+        DBGridEh1DrawColumnCell(p, r, c);
+    });
 
     ui::connectGuarded(tbAddWindowOption, &QToolButton::clicked, this,
                        [this] { tbAddWindowOptionClick(); });
@@ -78,7 +78,7 @@ void TfWindowOption::tbDelWindowOptionClick()
 }
 
 void TfWindowOption::DBGridEh1DrawColumnCell(QPainter &painter, const QRect &rect,
-                                              const ui::CellInfo &cell)
+                                             const ui::CellInfo &cell)
 {
     if (cell.column != 1)
         return;

@@ -74,13 +74,13 @@ Bitmap convert(const QString &path, const QByteArray &bytes, const QByteArray &f
 
 PictureTooLargeError::PictureTooLargeError(const QString &path, int width, int height)
     : std::runtime_error(
-          QStringLiteral("Изображение «%1» слишком велико: %2 × %3 точек. Можно добавить "
-                         "изображение не больше %4 × %4 точек.")
-              .arg(fileName(path))
-              .arg(width)
-              .arg(height)
-              .arg(MaxPictureSide)
-              .toStdString())
+        QStringLiteral("Изображение «%1» слишком велико: %2 × %3 точек. Можно добавить "
+                       "изображение не больше %4 × %4 точек.")
+            .arg(fileName(path))
+            .arg(width)
+            .arg(height)
+            .arg(MaxPictureSide)
+            .toStdString())
 {
 }
 

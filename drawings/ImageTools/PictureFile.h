@@ -25,7 +25,8 @@ public:
 // Reads a BMP, PNG or JPEG file (told apart by their contents, not their names). Throws
 // BitmapError "Bitmap image is not valid" for anything else or a damaged file,
 // PictureTooLargeError, and std::runtime_error for a file that cannot be read.
-Bitmap LoadPictureFile(const QString &path, TransparentPixels transparent = TransparentPixels::White);
+Bitmap LoadPictureFile(const QString &path,
+                       TransparentPixels transparent = TransparentPixels::White);
 
 // The file-chooser filter of the picture dialogs.
 QString PictureFileFilter();

@@ -37,9 +37,9 @@ struct Firm
     {
         for (const auto &e : data->Datasets())
             e.dataset->close();
-        for (const char *table : {"window_group_size_position", "otliv_group_size_position",
-                                  "size_position", "window", "window_group", "window_option",
-                                  "material", "otliv", "otliv_group"})
+        for (const char *table :
+             {"window_group_size_position", "otliv_group_size_position", "size_position", "window",
+              "window_group", "window_option", "material", "otliv", "otliv_group"})
             execute(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(table)));
         if (!seed.isEmpty())
             database.runSql(seed);

@@ -48,10 +48,7 @@ class TestPictureCatalogs : public QObject
     TfOtliv *otlivs = nullptr;
     QTemporaryDir dir;
 
-    QString bmp(const QString &name, const Bitmap &b)
-    {
-        return write(name, WriteBitmapFile(b));
-    }
+    QString bmp(const QString &name, const Bitmap &b) { return write(name, WriteBitmapFile(b)); }
     QString image(const QString &name, const QImage &image, const char *format)
     {
         const QString file = dir.filePath(name);
@@ -100,9 +97,11 @@ private slots:
 
     void init()
     {
-        firm->reset(u"INSERT INTO window_group(WindowGroupId, name) VALUES (1, 'Одностворчатое'), (2, 'Балконное');"
-                    "INSERT INTO otliv_group(OtlivGroupId, name) VALUES (1, 'Отлив 200');"
-                    "INSERT INTO material(MaterialId, name, IsMaterial, IsPodokonnik, IsOtliv) VALUES (1, 'Ручка', 1, 0, 0), (2, 'Замок', 1, 0, 0);"_s);
+        firm->reset(
+            u"INSERT INTO window_group(WindowGroupId, name) VALUES (1, 'Одностворчатое'), (2, "
+            u"'Балконное');"
+            "INSERT INTO otliv_group(OtlivGroupId, name) VALUES (1, 'Отлив 200');"
+            "INSERT INTO material(MaterialId, name, IsMaterial, IsPodokonnik, IsOtliv) VALUES (1, 'Ручка', 1, 0, 0), (2, 'Замок', 1, 0, 0);"_s);
     }
 
     void cleanupTestCase()
@@ -137,7 +136,8 @@ private slots:
         QCOMPARE(result, int(QDialog::Accepted));
 
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM `window` WHERE WindowGroupId = 2"_s).toInt(), 3);
-        const QList<Bitmap> pictures = stored(u"SELECT WindowImage FROM `window` ORDER BY WindowId"_s);
+        const QList<Bitmap> pictures
+            = stored(u"SELECT WindowImage FROM `window` ORDER BY WindowId"_s);
         QCOMPARE(pictures.size(), 3);
         QCOMPARE(pictures[0], solid(30, 20, Red));
         QCOMPARE(pictures[1].size(), QSize(300, 200));
@@ -184,15 +184,16 @@ private slots:
 
         // The one-file dialogs keep their file through a cancelled chooser.
         const QString o = bmp(u"o.bmp"_s, solid(8, 8, Blue));
-        runAdd(dialogs, options->tbAddWindowOption, u"fAddWindowOption"_s, [&](PictureEntryDialog &d) {
-            dialogs.openFile(o);
-            QTest::mouseDClick(d.Image1, Qt::LeftButton);
-            dialogs.openFile(QString());
-            QTest::mouseDClick(d.Image1, Qt::LeftButton);
-            QVERIFY(d.Button1->isEnabled());
-            QCOMPARE(d.chosenFiles(), QStringList {o});
-            d.Button2->click();
-        });
+        runAdd(dialogs, options->tbAddWindowOption, u"fAddWindowOption"_s,
+               [&](PictureEntryDialog &d) {
+                   dialogs.openFile(o);
+                   QTest::mouseDClick(d.Image1, Qt::LeftButton);
+                   dialogs.openFile(QString());
+                   QTest::mouseDClick(d.Image1, Qt::LeftButton);
+                   QVERIFY(d.Button1->isEnabled());
+                   QCOMPARE(d.chosenFiles(), QStringList {o});
+                   d.Button2->click();
+               });
         QVERIFY(dialogs.allAnswered());
     }
 
@@ -232,8 +233,8 @@ private slots:
         QFETCH(QString, said);
         const QString first = bmp(u"first.bmp"_s, solid(10, 10, Red));
         const QString bad = second == u"huge.png"_s
-                                ? image(second, QImage(MaxPictureSide + 1, 1, QImage::Format_RGB32), "PNG")
-                                : write(second, "\x89PNG\r\n\x1a\n broken");
+            ? image(second, QImage(MaxPictureSide + 1, 1, QImage::Format_RGB32), "PNG")
+            : write(second, "\x89PNG\r\n\x1a\n broken");
         const QString third = bmp(u"third.bmp"_s, solid(10, 10, Blue));
 
         ScriptedDialogs dialogs;
@@ -282,12 +283,13 @@ private slots:
         png.setPixel(4, 4, qRgba(255, 255, 255, 0));
         const QString file = image(u"handle.png"_s, png, "PNG");
         ScriptedDialogs dialogs;
-        runAdd(dialogs, options->tbAddWindowOption, u"fAddWindowOption"_s, [&](PictureEntryDialog &d) {
-            d.DBLookupComboboxEh1->chooseRow(1); // "Замок"
-            dialogs.openFile(file);
-            QTest::mouseDClick(d.Image1, Qt::LeftButton);
-            d.Button1->click();
-        });
+        runAdd(dialogs, options->tbAddWindowOption, u"fAddWindowOption"_s,
+               [&](PictureEntryDialog &d) {
+                   d.DBLookupComboboxEh1->chooseRow(1); // "Замок"
+                   dialogs.openFile(file);
+                   QTest::mouseDClick(d.Image1, Qt::LeftButton);
+                   d.Button1->click();
+               });
         QVERIFY(dialogs.allAnswered());
         QCOMPARE(scalar(u"SELECT MaterialId FROM window_option"_s).toInt(), 2);
         const QList<Bitmap> pictures = stored(u"SELECT OptionImage FROM window_option"_s);
@@ -314,9 +316,10 @@ private slots:
     void everyRowDrawsItsOwnPictureInsideItsCell()
     {
         // The large picture in the last row, with nothing below it to paint over a spill.
-        insert(u"INSERT INTO `window`(WindowGroupId, WindowImage) VALUES (2, :b), (2, NULL), (1, :a)"_s,
-               {{u"a"_s, WriteBitmapFile(solid(300, 200, Red))},
-                {u"b"_s, WriteBitmapFile(solid(20, 20, Blue))}});
+        insert(
+            u"INSERT INTO `window`(WindowGroupId, WindowImage) VALUES (2, :b), (2, NULL), (1, :a)"_s,
+            {{u"a"_s, WriteBitmapFile(solid(300, 200, Red))},
+             {u"b"_s, WriteBitmapFile(solid(20, 20, Blue))}});
         Bitmap handle = solid(21, 21, Red);
         handle.setPixel(0, 0, Fuchsia);
         insert(u"INSERT INTO window_option(MaterialId, OptionImage) VALUES (1, :p)"_s,
@@ -366,7 +369,8 @@ private slots:
             const QImage shot = grid->viewport()->grab().toImage();
             const QRect cell = grid->cellRect(0, 1);
             QVERIFY(cell.width() <= 215);
-            QCOMPARE(shot.pixel(cell.topLeft() + QPoint(cell.width() - 2, cell.height() - 2)), Blue);
+            QCOMPARE(shot.pixel(cell.topLeft() + QPoint(cell.width() - 2, cell.height() - 2)),
+                     Blue);
             QVERIFY(shot.pixel(cell.left() + 5, cell.bottom() + 3) != Blue);
         }
         for (QWidget *w : std::initializer_list<QWidget *> {window, options, otlivs})

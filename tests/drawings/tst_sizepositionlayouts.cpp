@@ -5,8 +5,8 @@
 #include "app/WindowRegistry.h"
 #include "drawings/LayoutPreview.h"
 #include "drawings/PositionEditor.h"
-#include "drawings/uOtlivGroupSizePosition.h"
 #include "drawings/uOtliv.h"
+#include "drawings/uOtlivGroupSizePosition.h"
 #include "drawings/uWindow.h"
 #include "drawings/uWindowGroupSizePosition.h"
 #include "drawings/uWindowOption.h"
@@ -126,10 +126,12 @@ INSERT INTO otliv_group_size_position(OtlivGroupId, SizePositionId) VALUES (1, 3
         QVERIFY(darkArea(shot.copy(0, 0, 40, 40)).isEmpty());
         const QRect moved = darkArea(shot.copy(40, 13, 6, 11));
         QVERIFY(!moved.isEmpty());
-        QCOMPARE(firm->scalar(u"SELECT xpos FROM size_position WHERE SizePositionId = 1"_s).toInt(), 13);
+        QCOMPARE(firm->scalar(u"SELECT xpos FROM size_position WHERE SizePositionId = 1"_s).toInt(),
+                 13);
         // Enter stores it.
         QTest::keyClick(windows->Position->EditX, Qt::Key_Return);
-        QCOMPARE(firm->scalar(u"SELECT xpos FROM size_position WHERE SizePositionId = 1"_s).toInt(), 40);
+        QCOMPARE(firm->scalar(u"SELECT xpos FROM size_position WHERE SizePositionId = 1"_s).toInt(),
+                 40);
 
         // 90 reads top to bottom in an 11-wide box; 45 paints nothing.
         typeInto(windows->Position->EditAngle, u"90"_s);
@@ -173,11 +175,19 @@ INSERT INTO otliv_group_size_position(OtlivGroupId, SizePositionId) VALUES (1, 3
         QVERIFY(data->qWindowGroupSizePosition->isEditing());
         data->qWindowGroupSizePosition->fieldByName(u"SizePositionId"_s).setValue(3);
         data->qWindowGroupSizePosition->post();
-        QCOMPARE(firm->scalar(u"SELECT COUNT(*) FROM window_group_size_position WHERE WindowGroupId = 1 AND IsDeleted = 0"_s).toInt(), 3);
+        QCOMPARE(
+            firm->scalar(
+                    u"SELECT COUNT(*) FROM window_group_size_position WHERE WindowGroupId = 1 AND IsDeleted = 0"_s)
+                .toInt(),
+            3);
         // The new position's label shows, turned at (50, 50).
         QVERIFY(!darkArea(preview(windows).copy(50, 50, 11, 30)).isEmpty());
         windows->tbDelWindowGroupSizePosition->click();
-        QCOMPARE(firm->scalar(u"SELECT COUNT(*) FROM window_group_size_position WHERE WindowGroupId = 1 AND IsDeleted = 0"_s).toInt(), 2);
+        QCOMPARE(
+            firm->scalar(
+                    u"SELECT COUNT(*) FROM window_group_size_position WHERE WindowGroupId = 1 AND IsDeleted = 0"_s)
+                .toInt(),
+            2);
         QVERIFY(darkArea(preview(windows).copy(50, 50, 11, 30)).isEmpty());
         QCOMPARE(dialogs.count(), 0);
         windows->hide();

@@ -69,7 +69,8 @@ private slots:
         QFETCH(bool, key);
         QFETCH(QRgb, clear);
         const QString file = writePng(u"p.png"_qs, 4, 2);
-        const Bitmap b = LoadPictureFile(file, key ? TransparentPixels::Key : TransparentPixels::White);
+        const Bitmap b
+            = LoadPictureFile(file, key ? TransparentPixels::Key : TransparentPixels::White);
         QCOMPARE(b.size(), QSize(4, 2));
         QCOMPARE(b.pixel(0, 1), clear);
         QCOMPARE(b.pixel(3, 1), Blue);
@@ -134,8 +135,9 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, bitmap);
-        const QString file = bitmap ? writeBytes(u"huge.bmp"_qs, WriteBitmapFile(Bitmap(width, height)))
-                                    : writePng(u"huge.png"_qs, width, height);
+        const QString file = bitmap
+            ? writeBytes(u"huge.bmp"_qs, WriteBitmapFile(Bitmap(width, height)))
+            : writePng(u"huge.png"_qs, width, height);
         try {
             LoadPictureFile(file);
             QFAIL("no error");
