@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(pictures[0].pixel(0, 0), Red);
     }
 
-    void deletingAsksNothing()
+    void deletingAndEnterAskNothing()
     {
         ScriptedDialogs dialogs; // any question would fail the test
         window->ToolButton2->click(); // an empty catalog: nothing happens
@@ -307,6 +307,10 @@ private slots:
                    {{u"p"_s, WriteBitmapFile(solid(4, 4, Red))}});
         firm->reopen({data->qWindow});
         data->qWindow->last();
+        // Enter on a row that is not being edited does nothing.
+        window->DBGridEh1->setFocus();
+        QTest::keyClick(window->DBGridEh1, Qt::Key_Return);
+        QCOMPARE(data->qWindow->state(), db::Dataset::State::Browse);
         window->ToolButton2->click();
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM `window` WHERE IsDeleted = 0"_s).toInt(), 1);
         QCOMPARE(data->qWindow->recordCount(), 1);
