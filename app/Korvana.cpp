@@ -1,7 +1,10 @@
 #include "app/Korvana.h"
 
 #include "agreements/PanelHooks.h"
+#include "agreements/uAgreement.h"
 #include "app/MainMenu.h"
+#include "reports/uChangeReport.h"
+#include "platform/ui/Dialogs.h"
 #include "app/Translations.h"
 #include "app/uMainForm.h"
 #include "data/uDBCommand.h"
@@ -71,6 +74,12 @@ bool TKorvana::Initialize()
 
     // The main window first: it becomes the application's main window and owns the rest.
     QWidget *first = Windows.CreateAll(*DBData, *DBCommand);
+    // The register's report item runs the chooser.
+    if (auto *agreements = Windows.find<TfAgreement>(QStringLiteral("fAgreement")))
+        agreements->ShowReportChooser = [] {
+            if (fChangeReport)
+                ui::execDialog(*fChangeReport);
+        };
     MainForm.reset(qobject_cast<TfMainForm *>(first));
     if (!MainForm) {
         delete first;

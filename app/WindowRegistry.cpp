@@ -25,6 +25,8 @@
 #include "staff/uApartmentWindowMaterial.h"
 #include "staff/uApartmentWindowWorkmanSalary.h"
 #include "staff/uWorkmanConsuption.h"
+#include "reports/uChangeReport.h"
+#include "reports/uReport.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fFilterPeriod", createWindow<TfFilterPeriod>, Dialog},
         {"fOperationParamColor", createWindow<TfOperationParamColor>, Child},
         {"fProperties", createWindow<TfProperties>, Dialog},
-        {"fChangeReport", notBuilt, Dialog},
+        {"fChangeReport", createWindow<TfChangeReport>, Dialog},
         {"fAddClient", createWindow<TfAddClient>, Dialog},
         {"fAddWindow", createWindow<TfAddWindow>, Dialog},
         {"fAddAgreement", createWindow<TfAddAgreement>, Dialog},
@@ -62,7 +64,7 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fAddOtliv", createWindow<TfAddOtliv>, Dialog},
         {"fAddWindowOption", createWindow<TfAddWindowOption>, Dialog},
         {"fBasicChild", createWindow<TfBasicChild>, Child},
-        {"fReport", notBuilt, Child},
+        {"fReport", createWindow<TfReport>, Child},
         {"fAbout", createWindow<TfAbout>, Dialog},
         {"fAgreement", createWindow<TfAgreement>, HidingChild},
         {"fWindow",

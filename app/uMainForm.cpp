@@ -52,8 +52,7 @@ TfMainForm::TfMainForm(const TWindowContext &context)
     addToolBar(Qt::TopToolBarArea, ToolBar1);
     setContextMenuPolicy(Qt::NoContextMenu); // the tool bar cannot be switched off
 
-    ReportEngine = new report::Engine(this);
-    ReportEngine->setObjectName(QStringLiteral("frxMainReport"));
+    ReportEngine = m_data.frxMainReport;
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -202,7 +201,7 @@ void TfMainForm::N1Click()
 {
     // The designer is modal and made afresh each time; the template it works on stays in
     // the engine between openings.
-    report::DesignerWindow designer(*ReportEngine, {}, this);
+    report::DesignerWindow designer(*ReportEngine, *m_data.frxMainDesigner, this);
     designer.setObjectName(QStringLiteral("frxDesigner"));
     ui::execDialog(designer);
 }

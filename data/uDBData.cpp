@@ -2,6 +2,9 @@
 
 #include "data/uDBCustom.h"
 #include "data/uDBDataDefinitions.h"
+#include "data/ReportDatasets.h"
+#include "platform/report/windows/DesignDocument.h"
+#include "platform/report/Engine.h"
 #include "platform/db/BatchRead.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
@@ -164,11 +167,15 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         connect(ds, &db::Dataset::rowRemoved, this, &TfDBData::DrawingsChanged);
     }
 
+    CreateReportObjects();
     fDBData = this;
 }
 
 TfDBData::~TfDBData()
 {
+    // The engine goes with the QObject children, after the datasets it was handed.
+    if (frxMainReport)
+        frxMainReport->clearDatasets();
     // The datasets outlive this body (they go with the QObject children): no rule may run
     // on a half-destroyed module.
     for (const DatasetEntry &e : m_entries) {

@@ -18,7 +18,12 @@
 namespace db {
 class Connection;
 }
+namespace report {
+class Engine;
+struct DesignerSettings;
+}
 class DrawingValueCache;
+class TReportDatasetAdapter;
 class TfDBCommand;
 
 // What the option placement asks of the dialog that shows a contract window's picture
@@ -267,6 +272,14 @@ public:
 
     db::Connection *connection() const { return m_connection; }
 
+    // ---- reports
+    // The program's one report engine: it holds one template at a time (the empty A4 one
+    // until a report is run) and sees every dataset that has a report name under that
+    // name, walking the dataset itself so the details follow as they do in the windows.
+    report::Engine *frxMainReport = nullptr;
+    // Where the designer opens and saves templates and what a new template starts with.
+    std::unique_ptr<report::DesignerSettings> frxMainDesigner;
+
 Q_SIGNALS:
     // What the window and drip-edge drawings show has changed (dimension values, placed
     // options, drip edges): grids that paint drawings repaint.
@@ -282,6 +295,8 @@ private:
     DrawingValueCache *m_drawingValues = nullptr;
     DrawingValueCache &drawingValues();
     TOptionPlacer *m_optionPlacer = nullptr;
+    std::vector<std::unique_ptr<TReportDatasetAdapter>> m_reportDatasets;
+    void CreateReportObjects();
     TfDBCommand *m_optionCommands = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "agreements/uFilterPeriod.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBData.h"
+#include "reports/uChangeReport.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -275,8 +276,8 @@ void TfWorkmanConsuption::N26Click()
 
 void TfWorkmanConsuption::ShowReportChooser()
 {
-    ui::inform(this, QApplication::applicationDisplayName(),
-               QStringLiteral("Отчеты пока не готовы."));
+    if (fChangeReport)
+        ui::execDialog(*fChangeReport);
 }
 
 void TfWorkmanConsuption::N4Click()

@@ -38,6 +38,12 @@ public:
     {
         return fieldNames().contains(field, Qt::CaseInsensitive);
     }
+    // What the designer titles a field with, in the staff's words; empty: its name.
+    virtual QString fieldLabel(const QString &field) const
+    {
+        Q_UNUSED(field);
+        return {};
+    }
 };
 
 } // namespace report

@@ -462,7 +462,8 @@ private Q_SLOTS:
                      windowNotReadyText(QString::fromUtf8(item.caption)));
             QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
         }
-        QVERIFY(notBuilt > 0);
+        // Every window the menu names is built now; the text stays for one that is not.
+        QCOMPARE(notBuilt, 0);
         QCOMPARE(windowNotReadyText(QStringLiteral("Договора")),
                  QStringLiteral("Окно «Договора» ещё не готово"));
 

@@ -432,11 +432,11 @@ private Q_SLOTS:
         QCOMPARE(summary->recordCount(), 3);
     }
 
-    void reportItemSaysReportsAreNotReady()
+    void reportItemOpensTheReportChooser()
     {
         auto &w = open<TfWorkmanConsuption>("N15", "fWorkmanConsuption");
         testsupport::ScriptedDialogs dialogs;
-        dialogs.message(u"Отчеты"_s);
+        dialogs.window(u"fChangeReport"_s, [](QDialog &d) { d.reject(); });
         w.N26->trigger();
         QVERIFY(dialogs.allAnswered());
     }

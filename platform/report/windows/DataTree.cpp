@@ -40,7 +40,10 @@ void DataTree::populate(const Engine &engine, const Template &templ)
             continue;
         }
         for (const QString &field : ds->fieldNames()) {
-            auto *item = new QTreeWidgetItem(top, {field});
+            // The label reads better; the field's own name is what a template writes.
+            const QString label = ds->fieldLabel(field);
+            auto *item = new QTreeWidgetItem(
+                top, {label.isEmpty() || label == field ? field : label + QStringLiteral(" (") + field + QLatin1Char(')')});
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
             item->setData(0, DatasetRole, name);
             item->setData(0, FieldRole, field);

@@ -1,0 +1,34 @@
+// The dataset module's report objects: the engine, the designer's settings and the report
+// datasets the templates see.
+#include "data/ProgramFolders.h"
+#include "data/ReportDatasets.h"
+#include "data/uDBData.h"
+#include "platform/report/Engine.h"
+#include "platform/report/windows/DesignDocument.h"
+
+#include <QFont>
+
+void TfDBData::CreateReportObjects()
+{
+    frxMainReport = new report::Engine(this);
+    frxMainReport->setObjectName(QStringLiteral("frxMainReport"));
+    for (const DatasetEntry &e : m_entries) {
+        if (e.reportName.isEmpty())
+            continue;
+        m_reportDatasets.push_back(std::make_unique<TReportDatasetAdapter>(*e.dataset));
+        frxMainReport->setDataset(e.reportName, m_reportDatasets.back().get());
+    }
+
+    // One reports folder for opening, saving and new templates: the program's own, never
+    // the working folder the program happened to be started from.
+    frxMainDesigner = std::make_unique<report::DesignerSettings>();
+    report::DesignerSettings &d = *frxMainDesigner;
+    d.openFolder = d.saveFolder = d.templateFolder = programReportsFolder();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    d.defaultFont = font;
+    d.marginsMm = {10, 10, 10, 10};
+    d.paperMm = {210, 297};
+    d.landscape = false;
+    d.showRecentFiles = false;
+}

@@ -1,0 +1,131 @@
+#include "reports/uReport.h"
+
+#include "data/ImageList24x24.h"
+#include "data/ProgramFolders.h"
+#include "data/uDBData.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Look.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfReport *fReport = nullptr;
+
+namespace {
+
+QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, int image)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setIcon(ImageList24x24.icon(image));
+    b->setIconSize(TImageList::Size);
+    b->setAutoRaise(true);
+    b->setFixedSize(31, 30);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TfReport::TfReport(TfDBData &data, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_data(data)
+{
+    setObjectName(QStringLiteral("fReport"));
+    setWindowTitle(QStringLiteral("fReport"));
+    setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    resize(412, 376);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Отчеты"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    DBGridEh5 = new ui::DBGrid(GroupBox1);
+    DBGridEh5->setObjectName(QStringLiteral("DBGridEh5"));
+    DBGridEh5->setFitColumns(true);
+    DBGridEh5->setEditButtonsAlwaysShown(true);
+    DBGridEh5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    tbOperationParamColor = new QToolBar(GroupBox1);
+    tbOperationParamColor->setObjectName(QStringLiteral("tbOperationParamColor"));
+    tbOperationParamColor->setOrientation(Qt::Vertical);
+    tbOperationParamColor->setIconSize(TImageList::Size);
+    tbOperationParamColor->setMovable(false);
+    tbOperationParamColor->setFloatable(false);
+    tbAddOperationParamColor
+        = toolButton(tbOperationParamColor, "tbAddOperationParamColor", QStringLiteral("Новый"), 1);
+    tbDelOperationParamColor = toolButton(tbOperationParamColor, "tbDelOperationParamColor",
+                                          QStringLiteral("Удалить"), 5);
+
+    auto *inner = new QHBoxLayout(GroupBox1);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    inner->addWidget(DBGridEh5, 1);
+    inner->addWidget(tbOperationParamColor);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(GroupBox1);
+
+    DBGridEh5->setDataSource(m_data.dReport);
+    ui::GridColumn file = ui::GridColumn::of(QStringLiteral("FileName"));
+    file.button = ui::EditButton::Ellipsis;
+    file.onEditButton
+        = [this] { ui::guarded([this] { DBGridEh5Columns1EditButtons0Click(); }, this); };
+    DBGridEh5->setColumns({ui::GridColumn::of(QStringLiteral("Name")), file});
+
+    ui::connectGuarded(tbAddOperationParamColor, &QToolButton::clicked, this,
+                       [this] { tbAddOperationParamColorClick(); });
+    ui::connectGuarded(tbDelOperationParamColor, &QToolButton::clicked, this,
+                       [this] { tbDelOperationParamColorClick(); });
+
+    if (!fReport)
+        fReport = this;
+    FormCreate();
+}
+
+TfReport::~TfReport()
+{
+    if (fReport == this)
+        fReport = nullptr;
+}
+
+void TfReport::FormCreate()
+{
+    m_initialDir = programReportsFolder();
+}
+
+void TfReport::DBGridEh5Columns1EditButtons0Click()
+{
+    db::Dataset *ds = m_data.qReport;
+    if (!ds->isActive())
+        return;
+    DBGridEh5->commitEditor();
+    const QString path = ui::openFileName(
+        this, QString(), m_initialDir,
+        QStringLiteral("Шаблоны отчетов Корваны (*.xml);;Все файлы (*)"));
+    if (path.isEmpty())
+        return;
+    // Only the name is kept: the runner always looks for it in the reports folder. A
+    // stored row takes a value only while it is being edited.
+    if (ds->isEmpty())
+        ds->append();
+    else if (!ds->isEditing())
+        ds->edit();
+    ds->fieldByName(QStringLiteral("FileName")).setValue(QFileInfo(path).fileName());
+}
+
+void TfReport::tbAddOperationParamColorClick()
+{
+    m_data.AddRecord(m_data.dReport);
+    DBGridEh5->setFocus();
+}
+
+void TfReport::tbDelOperationParamColorClick()
+{
+    m_data.DelRecord(m_data.dReport);
+}
