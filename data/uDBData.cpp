@@ -116,6 +116,8 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         declared.detailsSql = def.detailsSql;
         for (const dbdata::ReadTogether &t : def.detailsTogether)
             declared.together.push_back({t.dataset ? this->*t.dataset : nullptr, t.params});
+        if (!def.openSql.isEmpty())
+            readOpenTogether(*ds, def, declared.together);
         bind(def.beforeScroll, &db::Dataset::setBeforeScroll);
         bind(def.afterScroll, &db::Dataset::setAfterScroll);
         bind(def.beforePost, &db::Dataset::setBeforePost);
@@ -372,6 +374,38 @@ void TfDBData::applyPlan(const DetailPlan &plan)
             read.detail->setParam(p.name, p.value);
         read.detail->open();
     }
+}
+
+void TfDBData::readOpenTogether(db::Dataset &ds, const dbdata::DatasetDefinition &def,
+                                const std::vector<db::BatchRead::Target> &details)
+{
+    // The call begins with the first row's key under the details' parameter name and the
+    // dataset's own read; the details' sets follow, their keys two sets further on.
+    const QStringList keyParam = db::Connection::parameterNames(def.detailsSql);
+    if (keyParam.size() != 1)
+        badDeclaration(def.name + QStringLiteral(": its details call takes one key"));
+    std::vector<db::BatchRead::Target> targets {{nullptr, {}}, {&ds, {}}};
+    QStringList params;
+    for (const dbdata::ParamRow &p : def.params) {
+        params << p.name;
+        targets[1].params.push_back({p.name, -1, p.name});
+    }
+    for (db::BatchRead::Target t : details) {
+        for (db::BatchRead::ParamSource &source : t.params) {
+            if (source.fromSet < 0)
+                source = {source.name, 0, keyParam.front()};
+            else
+                source.fromSet += 2;
+        }
+        targets.push_back(std::move(t));
+    }
+    ds.setReadAhead([this, sql = def.openSql, params, targets](db::Dataset &opening) {
+        QList<db::Param> values;
+        for (const QString &name : params)
+            values.append({name, opening.param(name)});
+        return std::static_pointer_cast<void>(
+            std::make_shared<db::BatchRead>(*m_connection, sql, values, targets));
+    });
 }
 
 void TfDBData::ReopenDetails(db::Dataset &master)

@@ -2,6 +2,7 @@
 
 #include "drawings/ImageTools/Bitmap.h"
 #include "platform/db/Connection.h"
+#include "platform/db/BatchRead.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 
@@ -44,6 +45,10 @@ public:
 // The datasets and data sources are children of the module (Qt parent ownership); the
 // members below are non-owning handles to them. Their definitions (statements, parameters,
 // fields, bound rules) are kept as one table in uDBDataDefinitions.cpp.
+namespace dbdata {
+struct DatasetDefinition;
+}
+
 class TfDBData : public QObject
 {
     Q_OBJECT
@@ -291,6 +296,9 @@ private:
     struct Links;
     std::unique_ptr<Links> m_links;
     void applyPlan(const DetailPlan &plan);
+    // Lets an open of `ds` read it with its details in one call (its openSql).
+    void readOpenTogether(db::Dataset &ds, const dbdata::DatasetDefinition &def,
+                          const std::vector<db::BatchRead::Target> &details);
     // Values of windows other than the current one; a child made by the first drawing.
     DrawingValueCache *m_drawingValues = nullptr;
     DrawingValueCache &drawingValues();

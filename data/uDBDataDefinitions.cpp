@@ -425,6 +425,7 @@ std::vector<DatasetDefinition> makeDefinitions()
              {&T::qAgreementWorkman, {ofCall("IDAgreement")}},
              {&T::qAgreementOperationParamColor, {ofCall("IDAgreement")}},
          },
+         .openSql = "call GetAgreementWithDetails(:BeginDate, :EndDate);",
          .chooseFirst = "Сначала выберите договор",
          .afterScroll = &T::qAgreementAfterScroll},
 

@@ -83,6 +83,10 @@ struct DatasetDefinition
     // Empty: the details are read one by one.
     QString detailsSql = {};
     std::vector<ReadTogether> detailsTogether = {};
+    // One server call that opens this dataset with its details read together as above: a
+    // set naming the first row's key (under the details' parameter name), this dataset's
+    // own read, then the sets of detailsSql. Empty: an open reads the dataset alone.
+    QString openSql = {};
     // Why a post that needs this dataset's current row is refused, in the staff's words.
     QString chooseFirst = {};
     Rule afterScroll = nullptr;

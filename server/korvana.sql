@@ -1120,6 +1120,21 @@ BEGIN
   CALL GetAgreementOperationParamColor(pIDAgreement);
 END$$
 
+DROP PROCEDURE IF EXISTS `GetAgreementWithDetails`$$
+-- The contracts of a period as GetAgreement returns them, and what the move to the first of
+-- them reopens, as GetAgreementDetails returns it; the first set names that contract.
+CREATE PROCEDURE `GetAgreementWithDetails`(IN pBeginDate DATE, IN pEndDate DATE)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vAgreement INT;
+  SET vAgreement = (SELECT a.`AgreementId` FROM `agreement` a
+                     WHERE a.`IsDeleted` = 0 AND a.`AData` BETWEEN pBeginDate AND pEndDate
+                     ORDER BY a.`AData`, a.`AgreementId` LIMIT 1);
+  SELECT vAgreement AS `IDAgreement`;
+  CALL GetAgreement(pBeginDate, pEndDate);
+  CALL GetAgreementDetails(vAgreement);
+END$$
+
 DROP PROCEDURE IF EXISTS `GetAgreementWindowDetails`$$
 -- Everything a move to the contract window reopens: its dimension values, materials, drip
 -- edges, placed options and statuses, and the dimension values of its first drip edge,

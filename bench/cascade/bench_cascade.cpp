@@ -235,14 +235,13 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
     if (!program.Initialize())
         throw std::runtime_error("the program did not start");
     const double startupMs = double(timer.nsecsElapsed()) / 1e6;
-    db::Connection &connection = program.DBCustom->MyConnect;
-    const long long startupCalls = statementsExecuted(connection);
-    const long long startupPrepares = sessionStatus(connection, "Com_stmt_prepare");
+    db::Connection &programConnection = program.DBCustom->MyConnect;
+    const long long startupCalls = statementsExecuted(programConnection);
+    const long long startupPrepares = sessionStatus(programConnection, "Com_stmt_prepare");
     std::printf("link %d ms: start-up %.1f ms, %lld calls, %lld prepares\n", link.ms, startupMs,
                 startupCalls, startupPrepares);
 
-    TfDBData &data = *program.DBData;
-    db::Dataset *agreements = data.qAgreement;
+    db::Dataset *agreements = program.DBData->qAgreement;
     // A month of contracts as the register opens it, with the first contract's details.
     std::vector<double> month;
     for (int rep = 0; rep < 5; ++rep) {
@@ -257,6 +256,16 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
     const double monthMs = month[month.size() / 2];
     const int monthRows = agreements->recordCount();
     agreements->close();
+
+    // The walks measure the data layer: a module of their own, no window bound to it.
+    db::Connection walkConnection;
+    walkConnection.settings() = settings;
+    walkConnection.open();
+    TfDBData walkData(&walkConnection);
+    walkData.OpenReferenceData();
+    db::Connection &connection = walkConnection;
+    TfDBData &data = walkData;
+    agreements = data.qAgreement;
     agreements->setParam(QStringLiteral("BeginDate"), QDate::currentDate().addYears(-1));
     agreements->setParam(QStringLiteral("EndDate"), QDate::currentDate().addDays(1));
     agreements->open();

@@ -196,6 +196,7 @@ struct Dataset::Impl
         const void *owner;
     };
     std::vector<Supplied> supplied;
+    ReadAhead readAhead;
 
     // The supplied result read for the parameters the dataset has now, if any.
     std::optional<Result> takeSupplied()
@@ -695,6 +696,11 @@ bool Dataset::hasSupplied() const
     return !d->supplied.empty();
 }
 
+void Dataset::setReadAhead(ReadAhead readAhead)
+{
+    d->readAhead = std::move(readAhead);
+}
+
 // ---------------------------------------------------------------- life cycle
 
 void Dataset::open()
@@ -707,6 +713,9 @@ void Dataset::open()
     if (d->filtered)
         filter = d->filterFor(d->filterText);
 
+    // Kept to the end of the open: what it read ahead serves the rules the open starts.
+    const std::shared_ptr<void> ahead
+        = d->readAhead && !hasSupplied() ? d->readAhead(*this) : nullptr;
     std::optional<Result> supplied = d->takeSupplied();
     Result r = supplied ? std::move(*supplied) : d->connection->execute(d->readSql, d->params);
 

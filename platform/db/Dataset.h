@@ -77,6 +77,11 @@ public:
     void supply(Result result, const QList<Param> &params, const void *owner);
     void dropSupplied(const void *owner);
     bool hasSupplied() const;
+    // Runs when the closed dataset opens, before it reads: it may read ahead what the open
+    // and the rules the open starts will need (supplying it to the datasets); what it
+    // returns is kept until the open, its after-scroll rule included, has ended.
+    using ReadAhead = std::function<std::shared_ptr<void>(Dataset &)>;
+    void setReadAhead(ReadAhead readAhead);
 
     // ---- life cycle
     // Runs the read statement. Fails (db::Error, dataset left closed) when a data field has

@@ -164,7 +164,8 @@ void tst_DBDataRules::everyMoveIsOneRoundTrip()
         move();
         return dbdatatest::statementsRun(c) - before - 1; // less the count itself
     };
-    QCOMPARE(callsOf([&] { m.openMarch(); }), 2); // the list, then every detail at once
+    // The list and everything the move to its first contract reopens, in one call.
+    QCOMPARE(callsOf([&] { m.openMarch(); }), 1);
     QCOMPARE(column(d.qAgreementWindowOtlivSizePosition, "value"), texts({"100"}));
     QString difference = dbdatatest::differenceFromOwnReads(d);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
