@@ -366,6 +366,34 @@ CREATE TABLE IF NOT EXISTS `advertisment_money` (
   PRIMARY KEY (`AdvertismentMoneyId`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- ------------------------------------------------------------------------ indexes added
+-- Indexes that came after the tables: added where missing, so that a re-run (or an upgrade
+-- of an older database) finds them in place. The salary summary walks a period's contracts,
+-- their workmen and their windows through these alone, without reading the rows.
+
+DELIMITER $$
+DROP PROCEDURE IF EXISTS `KorvanaAddIndex`$$
+CREATE PROCEDURE `KorvanaAddIndex`(IN pTable VARCHAR(64), IN pIndex VARCHAR(64),
+                                   IN pColumns VARCHAR(255))
+SQL SECURITY INVOKER
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS s
+                  WHERE s.TABLE_SCHEMA = DATABASE() AND s.TABLE_NAME = pTable
+                    AND s.INDEX_NAME = pIndex) THEN
+    SET @korvana_ddl = CONCAT('ALTER TABLE `', pTable, '` ADD KEY `', pIndex, '` (', pColumns, ')');
+    PREPARE korvana_stmt FROM @korvana_ddl;
+    EXECUTE korvana_stmt;
+    DEALLOCATE PREPARE korvana_stmt;
+    SET @korvana_ddl = NULL;
+  END IF;
+END$$
+DELIMITER ;
+
+CALL KorvanaAddIndex('agreement', 'ix_AData_IsDeleted', '`AData`, `IsDeleted`, `ApartmentPlanningId`');
+CALL KorvanaAddIndex('agreement_workman', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WorkmanId`');
+CALL KorvanaAddIndex('agreement_window', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WindowId`');
+DROP PROCEDURE `KorvanaAddIndex`;
+
 -- ------------------------------------------------------------------------- procedures
 
 DELIMITER $$
