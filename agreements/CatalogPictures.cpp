@@ -111,11 +111,10 @@ TCatalogPicturesNavigator::TCatalogPicturesNavigator(TCatalogPictures &pictures,
     {
         ui::Glyph glyph;
         const char *name;
-        void (TCatalogPictures::*move)();
-    } buttons[] = {{ui::Glyph::First, "First", &TCatalogPictures::first},
-                   {ui::Glyph::Prior, "Prior", &TCatalogPictures::prior},
-                   {ui::Glyph::Next, "Next", &TCatalogPictures::next},
-                   {ui::Glyph::Last, "Last", &TCatalogPictures::last}};
+    } buttons[] = {{ui::Glyph::First, "First"},
+                   {ui::Glyph::Prior, "Prior"},
+                   {ui::Glyph::Next, "Next"},
+                   {ui::Glyph::Last, "Last"}};
     for (int i = 0; i < 4; ++i) {
         auto *button = new QToolButton(this);
         button->setObjectName(QLatin1String(buttons[i].name));
@@ -125,9 +124,22 @@ TCatalogPicturesNavigator::TCatalogPicturesNavigator(TCatalogPictures &pictures,
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         layout->addWidget(button);
         m_buttons[i] = button;
-        const auto move = buttons[i].move;
-        connect(button, &QToolButton::clicked, this, [this, move] {
-            (m_pictures.*move)();
+        const Button which = Button(i);
+        connect(button, &QToolButton::clicked, this, [this, which] {
+            switch (which) {
+            case Button::First:
+                m_pictures.first();
+                break;
+            case Button::Prior:
+                m_pictures.prior();
+                break;
+            case Button::Next:
+                m_pictures.next();
+                break;
+            case Button::Last:
+                m_pictures.last();
+                break;
+            }
             Q_EMIT clicked();
         });
     }
