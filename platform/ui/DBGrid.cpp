@@ -849,8 +849,21 @@ void DBGrid::syncFromDataset()
             selectionModel()->setCurrentIndex(m_model->index(row, col),
                                               QItemSelectionModel::NoUpdate);
     }
-    viewport()->update();
-    verticalHeader()->viewport()->update();
+    // Only the rows whose marking changed are repainted (a reset repaints the whole view
+    // by itself): moving through a long list must not paint every visible cell again.
+    const auto updateRow = [this](int r) {
+        if (r < 0 || r >= m_model->rowCount())
+            return;
+        viewport()->update(
+            QRect(0, rowViewportPosition(r), viewport()->width(), QTableView::rowHeight(r)));
+        QHeaderView *rows = verticalHeader();
+        rows->viewport()->update(
+            QRect(0, rows->sectionViewportPosition(r), rows->width(), rows->sectionSize(r)));
+    };
+    if (m_syncedRow != row)
+        updateRow(m_syncedRow);
+    updateRow(row);
+    m_syncedRow = row;
 }
 
 void DBGrid::moveDatasetTo(int row)

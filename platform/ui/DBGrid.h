@@ -231,6 +231,7 @@ private:
     QFont m_titleFont;
     int m_titleHeight = 0;
     bool m_syncing = false;
+    int m_syncedRow = -1; // the current row the view last marked
     bool m_fitting = false;
     mutable QHash<int, QString> m_footerCache; // column * 2 + footer row -> text
     bool m_deleteByKey = false;
