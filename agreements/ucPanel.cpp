@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,12 +29,14 @@ TfcPanel::TfcPanel(TfDBData &data, const QString &caption, const char *gridName,
     m_grid->setDataSource(source);
     m_grid->installEventFilter(this);
 
-    ToolBar1 = new QToolBar(GroupBox1);
+    // A column of buttons rather than a tool bar: four buttons of 30 fit the 145 pixels of
+    // the window panels with no overflow menu taking the last one.
+    ToolBar1 = new QWidget(GroupBox1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setOrientation(Qt::Vertical);
-    ToolBar1->setIconSize(TImageList::Size);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
+    auto *buttons = new QVBoxLayout(ToolBar1);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->addStretch(1);
 
     auto *inner = new QHBoxLayout(GroupBox1);
     inner->setContentsMargins(2, 2, 2, 2);
@@ -58,7 +59,8 @@ QToolButton *TfcPanel::addButton(const char *name, const QString &hint, int imag
     b->setIconSize(TImageList::Size);
     b->setAutoRaise(true);
     b->setFixedSize(31, 30);
-    ToolBar1->addWidget(b);
+    auto *column = static_cast<QVBoxLayout *>(ToolBar1->layout());
+    column->insertWidget(column->count() - 1, b); // above the stretch
     if (handler)
         ui::connectGuarded(b, &QToolButton::clicked, this, std::move(handler));
     return b;

@@ -4,7 +4,6 @@
 #include <functional>
 
 class QGroupBox;
-class QToolBar;
 class QToolButton;
 class TfDBData;
 
@@ -26,7 +25,7 @@ class TfcPanel : public QWidget
 public:
     TfDBData &DBData;
     QGroupBox *GroupBox1;
-    QToolBar *ToolBar1;
+    QWidget *ToolBar1; // the buttons, one a row, without gaps
 
     // The panel's grid, whatever its given name.
     ui::DBGrid *grid() const { return m_grid; }
