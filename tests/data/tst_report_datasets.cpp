@@ -1,6 +1,7 @@
 // The data module's datasets as the report engine sees them: every report name offered,
 // fields titled by their labels, and a master/detail walk that follows the contract list
 // the way the windows do.
+#include "data/ProgramFolders.h"
 #include "data/ReportDatasets.h"
 #include "platform/report/Engine.h"
 #include "tests/data/tst_dbdata_support.h"
@@ -81,6 +82,31 @@ private slots:
         QVERIFY(text.contains(u"Window 1 of A1"_s));
         QVERIFY(text.contains(u"Window 2 of A1"_s));
         QVERIFY(!text.contains(u"of A2"_s));
+    }
+
+    // The contract sheet the program ships builds over the firm's data.
+    void shippedContractSheetBuilds()
+    {
+        dbdatatest::Modules m(dbdatatest::standardSeed());
+        QVERIFY(m.data->OpenReferenceData());
+        m.data->qAgreement->setParam(u"BeginDate"_s, QDate(2024, 3, 1));
+        m.data->qAgreement->setParam(u"EndDate"_s, QDate(2024, 3, 1));
+        m.data->qAgreement->open();
+        report::Engine &engine = *m.data->frxMainReport;
+        const report::LoadResult loaded
+            = engine.loadFromFile(programReportsFolder() + u"/contract.xml"_s);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+        QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+        QTemporaryDir dir;
+        const QString html = dir.filePath(u"sheet.html"_s);
+        QVERIFY2(engine.exportTo(report::ExportFormat::Html, html), qPrintable(engine.errorString()));
+        QFile out(html);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(out.readAll());
+        QVERIFY2(text.contains(u"Договор № A1"_s), qPrintable(text.left(2000)));
+        QVERIFY(text.contains(u"Иванов"_s));
+        QVERIFY(text.contains(u"WT"_s)); // the window type of each window
+        QVERIFY(text.contains(u"Долг: 900"_s));
     }
 };
 

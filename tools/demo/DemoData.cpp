@@ -193,6 +193,10 @@ private:
             moneyOperations.push_back(postNew(
                 d.qMoneyOperation, {{"name", QString::fromUtf8(name)}, {"IsGeneral", general}}));
 
+        // The reports the program ships, so a first run prints a real contract.
+        postNew(d.qReport, {{"Name", QStringLiteral("Договор")},
+                            {"FileName", QStringLiteral("contract.xml")}});
+
         // The two colour rows of the status dialog, then the tracked operations.
         postNew(d.qOperationParamColor,
                 {{"Name", QStringLiteral("TRUE")},
