@@ -394,6 +394,65 @@ CALL KorvanaAddIndex('agreement_workman', 'ix_AgreementId_IsDeleted', '`Agreemen
 CALL KorvanaAddIndex('agreement_window', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WindowId`');
 DROP PROCEDURE `KorvanaAddIndex`;
 
+-- ------------------------------------------------------------------------------ row tokens
+
+-- Every table the client inserts rows into carries the client's token of each new row
+-- (unique, NULL for rows stored otherwise). After a connection lost while an insert was
+-- under way, the client finds by it whether its row was stored, and never stores it twice.
+-- Added to installed tables on a re-run; the read procedures do not return it.
+DROP PROCEDURE IF EXISTS `korvana_add_row_token`;
+DELIMITER $$
+CREATE PROCEDURE `korvana_add_row_token`(IN pTable VARCHAR(64))
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS
+                  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = pTable
+                    AND COLUMN_NAME = 'RowToken') THEN
+    SET @korvana_ddl = CONCAT('ALTER TABLE `', pTable,
+                              '` ADD COLUMN `RowToken` BINARY(16) NULL,',
+                              ' ADD UNIQUE KEY `ux_RowToken` (`RowToken`)');
+    PREPARE korvana_stmt FROM @korvana_ddl;
+    EXECUTE korvana_stmt;
+    DEALLOCATE PREPARE korvana_stmt;
+    SET @korvana_ddl = NULL;
+  END IF;
+END$$
+DELIMITER ;
+CALL `korvana_add_row_token`('window_group');
+CALL `korvana_add_row_token`('window');
+CALL `korvana_add_row_token`('window_type');
+CALL `korvana_add_row_token`('window_profile');
+CALL `korvana_add_row_token`('size_position');
+CALL `korvana_add_row_token`('window_group_size_position');
+CALL `korvana_add_row_token`('material');
+CALL `korvana_add_row_token`('window_option');
+CALL `korvana_add_row_token`('otliv_group');
+CALL `korvana_add_row_token`('otliv');
+CALL `korvana_add_row_token`('otliv_group_size_position');
+CALL `korvana_add_row_token`('Office');
+CALL `korvana_add_row_token`('apartment_planning');
+CALL `korvana_add_row_token`('client');
+CALL `korvana_add_row_token`('workman_group');
+CALL `korvana_add_row_token`('workman');
+CALL `korvana_add_row_token`('money_operation');
+CALL `korvana_add_row_token`('report');
+CALL `korvana_add_row_token`('operation_param_color');
+CALL `korvana_add_row_token`('agreement');
+CALL `korvana_add_row_token`('agreement_payment');
+CALL `korvana_add_row_token`('agreement_window');
+CALL `korvana_add_row_token`('agreement_window_size_position');
+CALL `korvana_add_row_token`('agreement_window_material');
+CALL `korvana_add_row_token`('agreement_workman');
+CALL `korvana_add_row_token`('agreement_window_option');
+CALL `korvana_add_row_token`('agreement_window_otliv');
+CALL `korvana_add_row_token`('agreement_window_otliv_size_position');
+CALL `korvana_add_row_token`('agreement_operation_param_color');
+CALL `korvana_add_row_token`('agreement_window_operation_param_color');
+CALL `korvana_add_row_token`('apartment_window_material');
+CALL `korvana_add_row_token`('apartment_window_workman_salary');
+CALL `korvana_add_row_token`('workman_consuption');
+CALL `korvana_add_row_token`('advertisment_money');
+DROP PROCEDURE `korvana_add_row_token`;
+
 -- ------------------------------------------------------------------------- procedures
 
 DELIMITER $$

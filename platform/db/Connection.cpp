@@ -1,12 +1,17 @@
 #include "platform/db/Connection.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDateTime>
 #include <QTime>
 #include <mysql.h>
 
 #include <cstring>
+#include <utility>
+#include <optional>
 #include <unordered_map>
+#include <QHash>
 
 namespace db {
 
@@ -18,8 +23,7 @@ constexpr unsigned BinaryCharset = 63;
 
 bool isLostConnection(unsigned code)
 {
-    // 1927: killed by the server; 4031: closed by the server for inactivity.
-    return code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 4031;
+    return Error::isConnectionError(code);
 }
 
 } // namespace
@@ -358,6 +362,33 @@ struct Connection::Impl
     std::unordered_map<QString, std::unique_ptr<Prepared>> cache;
     bool transaction = false;
 
+    // Reconnecting: once a connection stood, its settings (the password with them, in
+    // memory only) serve to make it again without asking anyone.
+    bool stood = false;
+    int hostIndex = -1; // in settings.servers(), of the server in use
+    QString host;
+    int reconnects = 0;
+    QElapsedTimer idle; // since the last exchange with the server
+    std::function<void(bool)> busyHandler;
+    int busyDepth = 0;
+    std::function<void()> reconnectHandler;
+    QHash<QString, bool> columnKnown; // "db.table.column" -> exists
+
+    MysqlPtr connectTo(const ConnectionSettings::Server &server, unsigned *code,
+                       QString *message) const;
+    // Connects along the server list, starting at `first`; throws the telling error.
+    void connectFrom(int first);
+    // After a loss: makes the connection again (failing over to the next server first).
+    // Returns the error that kept it down, or nothing when it stands.
+    std::optional<Error> restore();
+    // Before a statement: a connection found gone is made again; one idle for a while is
+    // checked first.
+    void ensureUsable();
+    // Runs a statement through `once`, with what a lost connection or a lock conflict
+    // calls for (see execute).
+    template<class Run>
+    auto guarded(Access access, Run &&once) -> decltype(once());
+
     // A lost connection leaves no statement behind: the cache goes and the handle is
     // closed, so the next statement reports the lost server instead of hanging on it.
     void dropConnection()
@@ -606,19 +637,51 @@ const ConnectionSettings &Connection::settings() const
     return d->settings;
 }
 
-void Connection::open()
+QList<ConnectionSettings::Server> ConnectionSettings::servers() const
 {
-    if (d->mysql)
-        return;
+    QList<Server> list;
+    for (const QString &part : host.split(QLatin1Char(','))) {
+        const QString h = part.trimmed();
+        if (h.isEmpty())
+            continue;
+        // "name:port"; a bare IPv6 address (more than one colon) names no port.
+        const qsizetype colon = h.lastIndexOf(QLatin1Char(':'));
+        bool numeric = false;
+        const unsigned p = colon > 0 && h.count(QLatin1Char(':')) == 1
+            ? h.mid(colon + 1).toUInt(&numeric)
+            : 0;
+        if (numeric && p > 0 && p <= 65535)
+            list << Server {h.left(colon), p};
+        else
+            list << Server {h, port};
+    }
+    if (list.isEmpty())
+        list << Server {QString(), port};
+    return list;
+}
+
+MysqlPtr Connection::Impl::connectTo(const ConnectionSettings::Server &server, unsigned *code,
+                                     QString *message) const
+{
     MysqlPtr m(mysql_init(nullptr));
-    if (!m)
-        throw Error(QStringLiteral("Out of memory while connecting"));
-    const ConnectionSettings &s = d->settings;
+    if (!m) {
+        *code = 0;
+        *message = QStringLiteral("Out of memory while connecting");
+        return nullptr;
+    }
+    const ConnectionSettings &s = settings;
     unsigned timeout = s.connectTimeoutSeconds;
     mysql_options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    unsigned readTimeout = s.readTimeoutSeconds;
+    unsigned writeTimeout = s.writeTimeoutSeconds;
+    if (readTimeout > 0)
+        mysql_options(m.get(), MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    if (writeTimeout > 0)
+        mysql_options(m.get(), MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (s.compression)
         mysql_options(m.get(), MYSQL_OPT_COMPRESS, nullptr);
+    // Reconnecting is ours: the library's own would silently send a write again.
     my_bool reconnect = 0;
     mysql_options(m.get(), MYSQL_OPT_RECONNECT, &reconnect);
     // The settings name a server and a port: "localhost" must not silently mean the
@@ -626,17 +689,98 @@ void Connection::open()
     unsigned protocol = MYSQL_PROTOCOL_TCP;
     mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
 
-    const QByteArray host = s.host.toUtf8();
+    const QByteArray hostBytes = server.host.toUtf8();
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
     const QByteArray database = s.database.toUtf8();
-    if (!mysql_real_connect(m.get(), host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(), s.port, nullptr,
-                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
-        throw Error(QString::fromUtf8(mysql_error(m.get())), mysql_errno(m.get()));
+    if (!mysql_real_connect(m.get(), hostBytes.constData(), user.constData(),
+                            password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(), server.port,
+                            nullptr, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+        *code = mysql_errno(m.get());
+        *message = QString::fromUtf8(mysql_error(m.get()));
+        return nullptr;
     }
-    d->cache.clear();
-    d->mysql = std::move(m);
+    return m;
+}
+
+void Connection::Impl::connectFrom(int first)
+{
+    const QList<ConnectionSettings::Server> hosts = settings.servers();
+    const int n = int(hosts.size());
+    std::optional<Error> failure;
+    for (int i = 0; i < n; ++i) {
+        const int at = (first + i) % n;
+        unsigned code = 0;
+        QString message;
+        MysqlPtr m = connectTo(hosts.at(at), &code, &message);
+        if (m) {
+            cache.clear();
+            mysql = std::move(m);
+            hostIndex = at;
+            host = hosts.at(at).host + QLatin1Char(':') + QString::number(hosts.at(at).port);
+            idle.start();
+            return;
+        }
+        // A refused login or an unknown database is the same on every server of the list;
+        // only a server out of reach sends us on to the next.
+        if (!isLostConnection(code) && code != Error::UnknownHost)
+            throw Error(message, code);
+        if (!failure || failure->code() == Error::UnknownHost)
+            failure.emplace(message, code);
+    }
+    throw *failure;
+}
+
+std::optional<Error> Connection::Impl::restore()
+{
+    cache.clear();
+    mysql.reset();
+    try {
+        connectFrom(hostIndex + 1);
+    } catch (const Error &e) {
+        return e;
+    }
+    ++reconnects;
+    if (reconnectHandler)
+        reconnectHandler();
+    return std::nullopt;
+}
+
+void Connection::Impl::ensureUsable()
+{
+    if (!mysql) {
+        if (!stood)
+            throw Error(tr("Not connected to the server"), Error::ServerGone);
+        if (std::optional<Error> e = restore())
+            throw Error(tr("No connection to the server (%1). Nothing was changed; try again "
+                           "when the server can be reached.")
+                            .arg(e->message()),
+                        e->code(), Error::Link::Down);
+        return;
+    }
+    if (idle.isValid() && idle.elapsed() >= qint64(settings.idleCheckSeconds) * 1000) {
+        if (mysql_ping(mysql.get()) != 0) {
+            const unsigned code = mysql_errno(mysql.get());
+            if (!isLostConnection(code))
+                fail(code, mysql_error(mysql.get()));
+            // Nothing has been sent yet: making the connection again loses nothing.
+            if (std::optional<Error> e = restore())
+                throw Error(tr("No connection to the server (%1). Nothing was changed; try "
+                               "again when the server can be reached.")
+                                .arg(e->message()),
+                            e->code(), Error::Link::Down);
+        }
+        idle.start();
+    }
+}
+
+void Connection::open()
+{
+    if (d->mysql)
+        return;
+    d->connectFrom(0);
+    d->stood = true;
 }
 
 void Connection::close()
@@ -644,12 +788,16 @@ void Connection::close()
     d->cache.clear();
     d->mysql.reset();
     d->transaction = false;
+    d->stood = false;
+    d->host.clear();
 }
 
 void Connection::beginTransaction()
 {
     if (d->transaction)
         throw Error(QStringLiteral("A transaction is already open"));
+    // A connection that went while idle is made again before the group starts.
+    d->ensureUsable();
     d->control("START TRANSACTION");
     d->transaction = true;
 }
@@ -698,7 +846,138 @@ MYSQL_STMT *Connection::Impl::run(const QString &sql, const QList<Param> &params
     return stmt;
 }
 
-Result Connection::execute(const QString &sql, const QList<Param> &params)
+QString Connection::currentHost() const
+{
+    return d->mysql ? d->host : QString();
+}
+
+int Connection::reconnectCount() const
+{
+    return d->reconnects;
+}
+
+void Connection::setBusyHandler(std::function<void(bool)> handler)
+{
+    d->busyHandler = std::move(handler);
+}
+
+void Connection::setReconnectHandler(std::function<void()> handler)
+{
+    d->reconnectHandler = std::move(handler);
+}
+
+namespace {
+
+// Tells the busy handler of the outermost server call of a nest.
+class BusyScope
+{
+public:
+    BusyScope(const std::function<void(bool)> &handler, int &depth)
+        : m_handler(handler)
+        , m_depth(depth)
+    {
+        if (m_depth++ == 0 && m_handler)
+            m_handler(true);
+    }
+    ~BusyScope()
+    {
+        if (--m_depth == 0 && m_handler)
+            m_handler(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    const std::function<void(bool)> &m_handler;
+    int &m_depth;
+};
+
+} // namespace
+
+template<class Run>
+auto Connection::Impl::guarded(Access access, Run &&once) -> decltype(once())
+{
+    BusyScope busy(busyHandler, busyDepth);
+    // Inside a transaction nothing is made again or sent again statement by statement: a
+    // lost connection or a deadlock undoes the whole group, which its owner runs anew.
+    const bool grouped = transaction;
+    if (!grouped)
+        ensureUsable();
+    else if (!mysql)
+        throw Error(tr("Not connected to the server"), Error::ServerGone);
+    unsigned lockRetries = grouped ? 0 : settings.lockRetries;
+    bool ranAgain = false;
+    for (;;) {
+        try {
+            auto r = once();
+            idle.start();
+            return r;
+        } catch (const Error &e) {
+            if (Error::isLockConflict(e.code()) && lockRetries > 0) {
+                // The server undid the whole statement: sending it again is safe.
+                --lockRetries;
+                QThread::msleep(50);
+                continue;
+            }
+            if (!isLostConnection(e.code()) || !stood)
+                throw;
+            if (grouped)
+                throw Error(tr("The connection to the server was lost; nothing of this change "
+                               "was saved. Save it again."),
+                            e.code(), Error::Link::Down);
+            std::optional<Error> down = restore();
+            if (!down && access == Access::Read && !ranAgain) {
+                ranAgain = true;
+                continue;
+            }
+            if (down)
+                throw Error(tr("The connection to the server was lost and could not be made "
+                               "again (%1). Nothing is lost: what was not saved is kept; try "
+                               "again when the server can be reached.")
+                                .arg(down->message()),
+                            e.code(), Error::Link::Down);
+            throw Error(access == Access::Read
+                            ? tr("The connection to the server was lost twice in a row while "
+                                 "reading; try again.")
+                            : tr("The connection to the server was lost and has been restored. "
+                                 "What you were saving is kept but may not be saved yet: "
+                                 "save it again."),
+                        e.code(), Error::Link::Restored);
+        }
+    }
+}
+
+Result Connection::execute(const QString &sql, const QList<Param> &params, Access access)
+{
+    return d->guarded(access, [&] { return executeOnce(sql, params); });
+}
+
+std::vector<Result> Connection::executeAll(const QString &sql, const QList<Param> &params,
+                                           Access access)
+{
+    return d->guarded(access, [&] { return executeAllOnce(sql, params); });
+}
+
+bool Connection::tableHasColumn(const QString &database, const QString &table,
+                                const QString &column)
+{
+    const QString key = database + QLatin1Char('.') + table + QLatin1Char('.') + column.toLower();
+    if (auto it = d->columnKnown.constFind(key); it != d->columnKnown.constEnd())
+        return *it;
+    const Result r = execute(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS "
+                                            "WHERE TABLE_SCHEMA = COALESCE(:db, DATABASE()) "
+                                            "AND TABLE_NAME = :t AND COLUMN_NAME = :c"),
+                             {Param {QStringLiteral("db"),
+                                     database.isEmpty() ? QVariant() : QVariant(database)},
+                              Param {QStringLiteral("t"), table},
+                              Param {QStringLiteral("c"), column}},
+                             Access::Read);
+    const bool has = !r.rows.empty() && r.rows[0][0].toLongLong() > 0;
+    d->columnKnown.insert(key, has);
+    return has;
+}
+
+Result Connection::executeOnce(const QString &sql, const QList<Param> &params)
 {
     MYSQL_STMT *stmt = d->run(sql, params);
     Result result;
@@ -706,7 +985,7 @@ Result Connection::execute(const QString &sql, const QList<Param> &params)
     return result;
 }
 
-std::vector<Result> Connection::executeAll(const QString &sql, const QList<Param> &params)
+std::vector<Result> Connection::executeAllOnce(const QString &sql, const QList<Param> &params)
 {
     MYSQL_STMT *stmt = d->run(sql, params);
     std::vector<Result> results;

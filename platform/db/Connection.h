@@ -4,9 +4,11 @@
 #include "platform/db/Types.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,9 @@ namespace db {
 
 struct ConnectionSettings
 {
+    // One server, or several separated by commas: they are tried in order, and a lost
+    // connection fails over to the next one ("db1, db2, db3"). A server may name its own
+    // port ("db1:3307"); the others use `port`.
     QString host = QStringLiteral("127.0.0.1");
     unsigned port = 3306;
     QString database;
@@ -21,6 +26,23 @@ struct ConnectionSettings
     QString password; // kept in memory only, never written anywhere
     bool compression = true;
     unsigned connectTimeoutSeconds = 15;
+    // Longest wait for the server's answer, and for the server to take a request.
+    unsigned readTimeoutSeconds = 30;
+    unsigned writeTimeoutSeconds = 30;
+    // A connection left idle this long is checked (and reopened when it is gone) before
+    // the next statement goes out, so nothing is sent into a connection the server has
+    // already dropped (a restart, its idle timeout overnight).
+    unsigned idleCheckSeconds = 5;
+    // How often a statement refused by a deadlock or a lock wait timeout (which the server
+    // rolled back whole) is sent again before the refusal reaches the caller.
+    unsigned lockRetries = 3;
+
+    struct Server
+    {
+        QString host;
+        unsigned port = 0;
+    };
+    QList<Server> servers() const; // the servers of `host`, in order
 };
 
 // Metadata of one result column, straight from the server.
@@ -66,7 +88,14 @@ struct Param
 // the final status drained).
 class Connection
 {
+    Q_DECLARE_TR_FUNCTIONS(db::Connection)
+
 public:
+    // What a statement does, which decides whether it may run again by itself after the
+    // connection was lost under it: a read runs once more; a write is never sent again
+    // silently (it may have been stored with only the answer lost).
+    enum class Access { Read, Write };
+
     Connection();
     ~Connection();
     Connection(const Connection &) = delete;
@@ -75,9 +104,13 @@ public:
     ConnectionSettings &settings();
     const ConnectionSettings &settings() const;
 
-    void open(); // throws Error (code() is the server's error number)
+    // Connects to the first server of the list that answers. Throws Error (code() is the
+    // server's error number) when none does.
+    void open();
     void close(); // idempotent
     bool isConnected() const;
+    // The server of the list the connection is on, as "host:port" (empty when closed).
+    QString currentHost() const;
 
     // A group of statements that stands or falls together. While one is open a lost
     // connection fails the statement (and the group) instead of being hidden by a
@@ -88,11 +121,31 @@ public:
     void rollback();
     bool inTransaction() const;
 
-    // Runs one statement and returns its first result set, if any.
-    Result execute(const QString &sql, const QList<Param> &params = {});
+    // Once a connection has stood, a statement finding it gone reconnects with the same
+    // settings first (failing over along the server list); close() ends that.
+    // Connections made since the first open (tests and the measurements use it).
+    int reconnectCount() const;
+
+    // Runs one statement and returns its first result set, if any. A connection lost
+    // under the statement is restored at once; a read then runs once more, while a write
+    // throws Error with link() telling whether the connection stands again.
+    Result execute(const QString &sql, const QList<Param> &params = {},
+                   Access access = Access::Write);
     // Runs one statement (a CALL that returns several result sets) and returns every
-    // result set, in order.
-    std::vector<Result> executeAll(const QString &sql, const QList<Param> &params = {});
+    // result set, in order; a lost connection is met as by execute.
+    std::vector<Result> executeAll(const QString &sql, const QList<Param> &params = {},
+                                   Access access = Access::Read);
+
+    // Runs `body` whenever a server call starts (true) and ends (false); nested calls
+    // count once. The program shows a busy cursor with it.
+    void setBusyHandler(std::function<void(bool busy)> handler);
+    // Runs after the connection was made again under a running program, before the
+    // statement that found it lost goes on.
+    void setReconnectHandler(std::function<void()> handler);
+
+    // Whether a table of the current database has a column (asked once per table, kept
+    // for the run).
+    bool tableHasColumn(const QString &database, const QString &table, const QString &column);
 
     // The names of the ":Name" markers of a statement, in order (a name may repeat).
     static QStringList parameterNames(const QString &sql);
@@ -104,6 +157,9 @@ public:
     int preparedStatementCount() const;
 
 private:
+    Result executeOnce(const QString &sql, const QList<Param> &params);
+    std::vector<Result> executeAllOnce(const QString &sql, const QList<Param> &params);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

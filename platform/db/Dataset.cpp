@@ -4,7 +4,9 @@
 #include "platform/db/Error.h"
 #include "platform/db/Filter.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QUuid>
 #include <QPointer>
 #include <algorithm>
 #include <cstring>
@@ -218,6 +220,9 @@ struct Dataset::Impl
         }
         return std::nullopt;
     }
+    // The pending insert's token, and whether an attempt with it may have been stored.
+    QByteArray insertToken;
+    bool insertUnsure = false;
 
     // The last post, as it can be taken back after a rolled-back transaction.
     struct PostRecord
@@ -230,6 +235,7 @@ struct Dataset::Impl
         bool modified = false;
         Row stored; // Edit: the row as stored before the post
         QVariant lastInsertId;
+        QByteArray token; // Insert: the row's token, so a commit whose answer was lost is found
     };
     std::optional<PostRecord> lastPost;
     quint64 posts = 0;
@@ -373,6 +379,8 @@ struct Dataset::Impl
         buffer.clear();
         changed.clear();
         modified = false;
+        insertToken.clear();
+        insertUnsure = false;
         current = count() > 0 ? std::min(vis, count() - 1) : -1;
         Q_EMIT q->rowRemoved(vis);
         setState(State::Browse);
@@ -412,6 +420,86 @@ struct Dataset::Impl
         run(afterScroll);
     }
 
+    // Installs a fresh result: checks every data field against its column and converts
+    // values to the fields' types. Throws (naming the field) and changes nothing on a misfit.
+    void take(Result r, std::optional<Parsed> newFilter)
+    {
+        std::vector<int> columnOf(fields.size(), -1);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const Field &field = fields[f];
+            if (field.isLookup())
+                continue;
+            const int c = r.columnIndex(field.name());
+            if (c < 0)
+                fieldNotFound(field.name());
+            const ColumnInfo &col = r.columns[size_t(c)];
+            if (!columnFits(field.type(), col))
+                throw Error(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                                .arg(field.name(), fieldTypeName(field.type()),
+                                     fieldTypeName(col.naturalType())));
+            columnOf[f] = c;
+        }
+        // Values come typed by their column; a field of another (fitting) type gets them
+        // converted once here.
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int c = columnOf[f];
+            if (c < 0)
+                continue;
+            const FieldType type = fields[f].type();
+            const int wanted = variantTypeOf(type);
+            // A column delivers one value type throughout: its first value tells.
+            const auto typed = std::find_if(r.rows.begin(), r.rows.end(), [c](const Row &row) {
+                return row[size_t(c)].isValid();
+            });
+            if (typed == r.rows.end() || (*typed)[size_t(c)].metaType().id() == wanted)
+                continue;
+            for (Row &row : r.rows) {
+                QVariant &v = row[size_t(c)];
+                if (!v.isValid() || v.metaType().id() == wanted)
+                    continue;
+                QVariant converted;
+                if (!convertValue(v, type, &converted))
+                    throw Error(QStringLiteral("Value %1 out of range for field '%2'")
+                                    .arg(v.toString(), fields[f].name()));
+                v = std::move(converted);
+            }
+        }
+        columns = std::move(r.columns);
+        columnOfField = std::move(columnOf);
+        rows = std::move(r.rows);
+        ++rowsVersion;
+        filter = std::move(newFilter);
+        testing = filtered && rowTest;
+        rebuildVisible();
+    }
+
+    // The current stored row leaves the dataset (deleted here or elsewhere), its pending
+    // edit with it; the next row becomes current and afterScroll runs.
+    void removeCurrentRow()
+    {
+        if (state == State::Edit) {
+            buffer.clear();
+            changed.clear();
+            modified = false;
+            setState(State::Browse);
+        }
+        const int raw = currentRaw();
+        const int vis = current;
+        rows.erase(rows.begin() + raw);
+        if (filterOn()) {
+            visible.erase(visible.begin() + vis);
+            for (size_t i = size_t(vis); i < visible.size(); ++i)
+                --visible[i];
+        }
+        ++rowsVersion;
+        Q_EMIT q->rowRemoved(vis);
+        const int n = count();
+        current = n == 0 ? -1 : std::min(vis, n - 1);
+        bof = eof = n == 0;
+        Q_EMIT q->currentChanged(current);
+        run(afterScroll);
+    }
+
     // ---- writing
     int keyField() const
     {
@@ -436,6 +524,36 @@ struct Dataset::Impl
             + Connection::quoteIdentifier(key.orgTable);
     }
 
+    bool tokenedTable(const ColumnInfo &key) const
+    {
+        return !key.orgTable.isEmpty()
+            && connection->tableHasColumn(key.database, key.orgTable, Dataset::RowTokenColumn);
+    }
+
+    // The key of the row this client stored with the pending insert's token, when one
+    // landed: the insert's answer was lost, the row was not.
+    bool adoptLandedInsert(const ColumnInfo &key, int k, int keyCol)
+    {
+        const Result r = connection->execute(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :t")
+                .arg(Connection::quoteIdentifier(key.orgName), tableName(key),
+                     Connection::quoteIdentifier(Dataset::RowTokenColumn)),
+            {Param {QStringLiteral("t"), insertToken}}, Connection::Access::Read);
+        if (r.rows.empty())
+            return false;
+        setInsertedKey(r.rows[0][0], k, keyCol);
+        return true;
+    }
+
+    void setInsertedKey(const QVariant &raw, int k, int keyCol)
+    {
+        QVariant id;
+        if (!convertValue(raw, fields[size_t(k)].type(), &id))
+            id = raw;
+        buffer[size_t(keyCol)] = id;
+        lastInsertId = id;
+    }
+
     void writeInsert()
     {
         const int k = keyField();
@@ -445,6 +563,17 @@ struct Dataset::Impl
             throw Error(QStringLiteral("Dataset '%1' cannot be posted: its key column '%2' "
                                        "comes from no table")
                             .arg(name, key.name));
+        // A table with a token column gets the client's token with every new row, the same
+        // one on every attempt, so an insert whose answer was lost is found, not doubled.
+        const bool tokened = tokenedTable(key);
+        if (tokened) {
+            if (insertToken.isEmpty())
+                insertToken = QUuid::createUuid().toRfc4122();
+            if (insertUnsure && adoptLandedInsert(key, k, keyCol)) {
+                insertUnsure = false;
+                return;
+            }
+        }
         QStringList names, markers;
         QList<Param> values;
         for (size_t f = 0; f < fields.size(); ++f) {
@@ -459,19 +588,32 @@ struct Dataset::Impl
             markers << QLatin1Char(':') + marker;
             values.append(Param {marker, v});
         }
+        if (tokened) {
+            names << Connection::quoteIdentifier(Dataset::RowTokenColumn);
+            markers << QStringLiteral(":rowToken");
+            values.append(Param {QStringLiteral("rowToken"), insertToken});
+        }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(tableName(key), names.join(QLatin1String(", ")),
                                      markers.join(QLatin1String(", ")));
-        const Result r = connection->execute(sql, values);
-        if (r.insertId != 0) {
-            QVariant id;
-            if (!convertValue(QVariant(qlonglong(r.insertId)), fields[size_t(k)].type(), &id))
-                id = QVariant(qlonglong(r.insertId));
-            buffer[size_t(keyCol)] = id;
-            lastInsertId = id;
-        } else {
-            lastInsertId = buffer[size_t(keyCol)]; // a key the row brought itself
+        Result r;
+        try {
+            r = connection->execute(sql, values);
+        } catch (const Error &e) {
+            if (tokened && e.connectionLost()) {
+                insertUnsure = true;
+                if (e.link() == Error::Link::Restored && adoptLandedInsert(key, k, keyCol)) {
+                    insertUnsure = false;
+                    return;
+                }
+            }
+            throw;
         }
+        insertUnsure = false;
+        if (r.insertId != 0)
+            setInsertedKey(QVariant(qlonglong(r.insertId)), k, keyCol);
+        else
+            lastInsertId = buffer[size_t(keyCol)]; // a key the row brought itself
     }
 
     // The result column of the deleted mark when it belongs to the key's table, else -1.
@@ -488,14 +630,69 @@ struct Dataset::Impl
         return -1;
     }
 
+    // "column equals value" for a WHERE clause, NULL-safe; appends the value to `values`.
+    // Pictures compare by digest, so a check never sends a picture back; a date field read
+    // from a column with a time compares its day.
+    QString equalsValue(int col, const QVariant &v, QList<Param> &values) const
+    {
+        const ColumnInfo &c = columns[size_t(col)];
+        const QString marker = QStringLiteral("w%1").arg(values.size());
+        QString column = Connection::quoteIdentifier(c.orgName);
+        QVariant value = v;
+        const FieldType natural = c.naturalType();
+        if (natural == FieldType::Blob) {
+            column = QStringLiteral("MD5(%1)").arg(column);
+            if (!isNullValue(v))
+                value = QString::fromLatin1(
+                    QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex());
+        } else if (natural == FieldType::Date && c.serverType != 10 /* DATE */
+                   && c.serverType != 14 /* NEWDATE */) {
+            column = QStringLiteral("DATE(%1)").arg(column);
+        }
+        values.append(Param {marker, value});
+        return column + QLatin1String(" <=> :") + marker;
+    }
+
+    QString liveCondition(const ColumnInfo &key) const
+    {
+        const int mark = deletedMarkColumn(key);
+        if (mark < 0)
+            return QString();
+        return QStringLiteral(" AND COALESCE(%1, 0) = 0")
+            .arg(Connection::quoteIdentifier(columns[size_t(mark)].orgName));
+    }
+
+    // Whether the stored row of `keyValue` matches every condition (and is live).
+    bool rowMatches(const ColumnInfo &key, const QVariant &keyValue, const QStringList &conditions,
+                    QList<Param> values) const
+    {
+        values.append(Param {QStringLiteral("k"), keyValue});
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :k")
+                          .arg(tableName(key), Connection::quoteIdentifier(key.orgName));
+        for (const QString &c : conditions)
+            sql += QLatin1String(" AND ") + c;
+        sql += liveCondition(key);
+        const Result r = connection->execute(sql, values, Connection::Access::Read);
+        return !r.rows.empty() && r.rows[0][0].toLongLong() > 0;
+    }
+
+    [[noreturn]] void refuse(const ColumnInfo &key, const QVariant &keyValue) const
+    {
+        if (rowMatches(key, keyValue, {}, {}))
+            throw Error(Dataset::tr("The row has been changed by another user"), 0,
+                        Error::Link::Kept, Error::Refusal::Changed);
+        throw Error(Dataset::tr("The row has been deleted by another user"), 0, Error::Link::Kept,
+                    Error::Refusal::Deleted);
+    }
+
     void writeUpdate()
     {
         const int k = keyField();
         const int keyCol = columnOfField[size_t(k)];
         const ColumnInfo &key = columns[size_t(keyCol)];
         const Row &stored = rows[size_t(currentRaw())];
-        QStringList sets;
-        QList<Param> values;
+        QStringList sets, originals, wanted;
+        QList<Param> values, originalValues, wantedValues;
         for (size_t f = 0; f < fields.size(); ++f) {
             const int col = columnOfField[f];
             if (col < 0 || !changed[size_t(col)] || !sameTable(columns[size_t(col)], key))
@@ -508,23 +705,73 @@ struct Dataset::Impl
             sets << Connection::quoteIdentifier(columns[size_t(col)].orgName)
                     + QLatin1String(" = :") + marker;
             values.append(Param {marker, v});
+            originals << equalsValue(col, old, originalValues);
+            wanted << equalsValue(col, v, wantedValues);
         }
         if (sets.isEmpty())
             return; // nothing of the key's table changed
         if (key.orgTable.isEmpty() || isNullValue(stored[size_t(keyCol)]))
             throw Error(
                 QStringLiteral("Dataset '%1' cannot be posted: the row has no key").arg(name));
-        values.append(Param {QStringLiteral("k"), stored[size_t(keyCol)]});
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+        const QVariant keyValue = stored[size_t(keyCol)];
+        // Optimistic check: the row is written only while the columns being changed still
+        // hold what this client read, so another workstation's change is never overwritten.
+        values.append(Param {QStringLiteral("k"), keyValue});
+        values.append(originalValues);
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k AND %4")
                           .arg(tableName(key), sets.join(QLatin1String(", ")),
-                               Connection::quoteIdentifier(key.orgName));
-        if (const int mark = deletedMarkColumn(key); mark >= 0)
-            sql += QStringLiteral(" AND COALESCE(%1, 0) = 0")
-                       .arg(Connection::quoteIdentifier(columns[size_t(mark)].orgName));
-        const Result r = connection->execute(sql, values);
-        if (r.affectedRows == 0)
-            throw Error(QStringLiteral("The row was not found on the server: it has been "
-                                       "deleted or changed elsewhere"));
+                               Connection::quoteIdentifier(key.orgName),
+                               originals.join(QLatin1String(" AND ")))
+            + liveCondition(key);
+        Result r;
+        try {
+            r = connection->execute(sql, values);
+        } catch (const Error &e) {
+            // The answer was lost: the row holding the new values means it was written.
+            if (e.link() == Error::Link::Restored && rowMatches(key, keyValue, wanted, wantedValues))
+                return;
+            throw;
+        }
+        if (r.affectedRows > 0)
+            return;
+        // An earlier attempt whose answer was lost may have written it already.
+        if (rowMatches(key, keyValue, wanted, wantedValues))
+            return;
+        refuse(key, keyValue);
+    }
+
+    // Before a delete: the row must still be as this client read it (its columns of the
+    // key's table), so a row another workstation just changed is not deleted unseen.
+    void checkUnchanged(int raw) const
+    {
+        const int k = keyField();
+        const int keyCol = columnOfField[size_t(k)];
+        const ColumnInfo &key = columns[size_t(keyCol)];
+        const Row &stored = rows[size_t(raw)];
+        if (key.orgTable.isEmpty() || isNullValue(stored[size_t(keyCol)]))
+            return;
+        const int mark = deletedMarkColumn(key);
+        QStringList conditions;
+        QList<Param> values;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int col = columnOfField[f];
+            if (col < 0 || col == keyCol || col == mark || !sameTable(columns[size_t(col)], key))
+                continue;
+            conditions << equalsValue(col, stored[size_t(col)], values);
+        }
+        if (!rowMatches(key, stored[size_t(keyCol)], conditions, values))
+            refuse(key, stored[size_t(keyCol)]);
+    }
+
+    // After a delete whose answer was lost: whether the row is gone on the server.
+    bool deleteLanded(int raw) const
+    {
+        const int k = keyField();
+        const int keyCol = columnOfField[size_t(k)];
+        const ColumnInfo &key = columns[size_t(keyCol)];
+        if (key.orgTable.isEmpty() || deletedMarkColumn(key) < 0)
+            return false;
+        return !rowMatches(key, rows[size_t(raw)][size_t(keyCol)], {}, {});
     }
 };
 
@@ -717,55 +964,9 @@ void Dataset::open()
     const std::shared_ptr<void> ahead
         = d->readAhead && !hasSupplied() ? d->readAhead(*this) : nullptr;
     std::optional<Result> supplied = d->takeSupplied();
-    Result r = supplied ? std::move(*supplied) : d->connection->execute(d->readSql, d->params);
-
-    std::vector<int> columnOf(d->fields.size(), -1);
-    for (size_t f = 0; f < d->fields.size(); ++f) {
-        const Field &field = d->fields[f];
-        if (field.isLookup())
-            continue;
-        const int c = r.columnIndex(field.name());
-        if (c < 0)
-            fieldNotFound(field.name());
-        const ColumnInfo &col = r.columns[size_t(c)];
-        if (!columnFits(field.type(), col))
-            throw Error(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
-                            .arg(field.name(), fieldTypeName(field.type()),
-                                 fieldTypeName(col.naturalType())));
-        columnOf[f] = c;
-    }
-    // Values come typed by their column; a field of another (fitting) type gets them
-    // converted once here.
-    for (size_t f = 0; f < d->fields.size(); ++f) {
-        const int c = columnOf[f];
-        if (c < 0)
-            continue;
-        const FieldType type = d->fields[f].type();
-        const int wanted = variantTypeOf(type);
-        // A column delivers one value type throughout: its first value tells.
-        const auto typed = std::find_if(r.rows.begin(), r.rows.end(),
-                                        [c](const Row &row) { return row[size_t(c)].isValid(); });
-        if (typed == r.rows.end() || (*typed)[size_t(c)].metaType().id() == wanted)
-            continue;
-        for (Row &row : r.rows) {
-            QVariant &v = row[size_t(c)];
-            if (!v.isValid() || v.metaType().id() == wanted)
-                continue;
-            QVariant converted;
-            if (!convertValue(v, type, &converted))
-                throw Error(QStringLiteral("Value %1 out of range for field '%2'")
-                                .arg(v.toString(), d->fields[f].name()));
-            v = std::move(converted);
-        }
-    }
-
-    d->columns = std::move(r.columns);
-    d->columnOfField = std::move(columnOf);
-    d->rows = std::move(r.rows);
-    ++d->rowsVersion;
-    d->filter = std::move(filter);
-    d->testing = d->filtered && d->rowTest;
-    d->rebuildVisible();
+    Result r = supplied ? std::move(*supplied)
+                        : d->connection->execute(d->readSql, d->params, Connection::Access::Read);
+    d->take(std::move(r), std::move(filter));
     d->state = State::Browse;
     d->current = d->count() > 0 ? 0 : -1;
     d->bof = true;
@@ -775,6 +976,85 @@ void Dataset::open()
     Q_EMIT currentChanged(d->current);
     if (d->current >= 0)
         d->run(d->afterScroll);
+}
+
+bool Dataset::refresh()
+{
+    if (d->state != State::Browse)
+        return false;
+    std::optional<Impl::Parsed> filter;
+    if (d->filtered)
+        filter = d->filterFor(d->filterText);
+    QVariant key;
+    const int k = fieldIndex(keyFieldName());
+    if (d->current >= 0 && k >= 0)
+        key = d->valueIn(d->rows[size_t(d->currentRaw())], k);
+    Result r = d->connection->execute(d->readSql, d->params, Connection::Access::Read);
+    d->take(std::move(r), std::move(filter));
+    int target = d->count() > 0 ? 0 : -1;
+    if (!isNullValue(key)) {
+        const int raw = findRow(keyFieldName(), key);
+        if (raw >= 0 && d->visOf(raw) >= 0)
+            target = d->visOf(raw);
+    }
+    d->current = target;
+    d->bof = target <= 0;
+    d->eof = target < 0;
+    Q_EMIT reset();
+    Q_EMIT currentChanged(d->current);
+    if (d->current >= 0)
+        d->run(d->afterScroll);
+    return true;
+}
+
+bool Dataset::reloadRow()
+{
+    d->requireActive();
+    if (d->current < 0 || d->state == State::Insert)
+        return true;
+    const int k = d->keyField();
+    const int keyCol = d->columnOfField[size_t(k)];
+    const ColumnInfo &key = d->columns[size_t(keyCol)];
+    const int raw = d->currentRaw();
+    Row &stored = d->rows[size_t(raw)];
+    QStringList names;
+    std::vector<int> cols;
+    for (size_t f = 0; f < d->fields.size(); ++f) {
+        const int col = d->columnOfField[f];
+        if (col < 0 || !d->sameTable(d->columns[size_t(col)], key))
+            continue;
+        names << Connection::quoteIdentifier(d->columns[size_t(col)].orgName);
+        cols.push_back(col);
+    }
+    const Result r = d->connection->execute(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k%4")
+            .arg(names.join(QLatin1String(", ")), d->tableName(key),
+                 Connection::quoteIdentifier(key.orgName), d->liveCondition(key)),
+        {Param {QStringLiteral("k"), stored[size_t(keyCol)]}}, Connection::Access::Read);
+    if (r.rows.empty()) {
+        // Gone on the server: it leaves here too, as after a delete.
+        d->removeCurrentRow();
+        return false;
+    }
+    for (size_t i = 0; i < cols.size(); ++i) {
+        QVariant v = r.rows[0][i];
+        const int f = [&] {
+            for (size_t j = 0; j < d->fields.size(); ++j)
+                if (d->columnOfField[j] == cols[i])
+                    return int(j);
+            return -1;
+        }();
+        QVariant converted;
+        if (f >= 0 && !isNullValue(v) && convertValue(v, d->fields[size_t(f)].type(), &converted))
+            v = converted;
+        stored[size_t(cols[i])] = v;
+        // The user's own changes stay; everything else shows what the server has now.
+        if (d->state == State::Edit && !d->changed[size_t(cols[i])])
+            d->buffer[size_t(cols[i])] = v;
+    }
+    ++d->rowsVersion;
+    Q_EMIT rowChanged(d->current);
+    return true;
 }
 
 void Dataset::close()
@@ -928,6 +1208,8 @@ void Dataset::append()
     d->buffer = d->rows.back();
     d->changed.assign(d->columns.size(), 0);
     d->modified = false;
+    d->insertToken.clear();
+    d->insertUnsure = false;
     d->bof = d->eof = false;
     Q_EMIT rowInserted(d->current);
     d->setState(State::Insert);
@@ -967,10 +1249,13 @@ void Dataset::post()
     if (d->state == State::Edit)
         record.stored = d->rows[size_t(record.raw)];
     record.lastInsertId = d->lastInsertId;
-    if (d->state == State::Insert)
+    if (d->state == State::Insert) {
         d->writeInsert();
-    else
+        record.token = d->insertToken;
+        d->insertToken.clear();
+    } else {
         d->writeUpdate();
+    }
     d->rows[size_t(d->currentRaw())] = std::move(d->buffer);
     d->buffer.clear();
     d->changed.clear();
@@ -1013,6 +1298,7 @@ void Dataset::remove()
         throw Error(QStringLiteral("Dataset '%1' has no delete statement").arg(d->name));
     d->run(d->beforeScroll);
     const int raw = d->currentRaw();
+    d->checkUnchanged(raw);
     const Row &stored = d->rows[size_t(raw)];
     QList<Param> params;
     for (size_t f = 0; f < d->fields.size(); ++f) {
@@ -1020,28 +1306,15 @@ void Dataset::remove()
         if (col >= 0)
             params.append(Param {d->fields[f].name(), stored[size_t(col)]});
     }
-    d->connection->execute(d->deleteSql, params);
+    try {
+        d->connection->execute(d->deleteSql, params);
+    } catch (const Error &e) {
+        // The answer was lost: a row the server no longer returns was deleted.
+        if (e.link() != Error::Link::Restored || !d->deleteLanded(raw))
+            throw;
+    }
 
-    if (d->state == State::Edit) {
-        d->buffer.clear();
-        d->changed.clear();
-        d->modified = false;
-        d->setState(State::Browse);
-    }
-    const int vis = d->current;
-    d->rows.erase(d->rows.begin() + raw);
-    if (d->filterOn()) {
-        d->visible.erase(d->visible.begin() + vis);
-        for (size_t i = size_t(vis); i < d->visible.size(); ++i)
-            --d->visible[i];
-    }
-    ++d->rowsVersion;
-    Q_EMIT rowRemoved(vis);
-    const int n = d->count();
-    d->current = n == 0 ? -1 : std::min(vis, n - 1);
-    d->bof = d->eof = n == 0;
-    Q_EMIT currentChanged(d->current);
-    d->run(d->afterScroll);
+    d->removeCurrentRow();
 }
 
 QVariant Dataset::lastInsertId() const
@@ -1071,6 +1344,10 @@ void Dataset::undoLastPost()
     d->buffer = std::move(record.pending);
     d->changed = std::move(record.changed);
     d->modified = record.modified;
+    // The group may have been stored with only the commit's answer lost: the next post
+    // looks for the row by its token first.
+    d->insertToken = record.token;
+    d->insertUnsure = !record.token.isEmpty();
     ++d->rowsVersion;
     d->setState(record.was);
     Q_EMIT rowChanged(d->current);

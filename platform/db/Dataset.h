@@ -52,6 +52,10 @@ public:
     // row that another workstation deleted fails instead of vanishing unseen.
     void setDeletedMarkFieldName(const QString &name);
     QString deletedMarkFieldName() const;
+    // A column of the key's table, where the table has it, that every new row is stored
+    // with a token of this client in (unique). An insert whose answer was lost is found by
+    // it after reconnecting, so posting the row again never stores it twice.
+    static inline const QString RowTokenColumn = QStringLiteral("RowToken");
 
     Field &addField(const FieldDef &def);
     int fieldCount() const;
@@ -90,6 +94,10 @@ public:
     // runs. Opening an open dataset does nothing.
     void open();
     void close(); // discards pending changes; no events
+    // Reads the rows again with the same parameters and keeps the current row by its key
+    // (the first row when it is gone); afterScroll runs once. A dataset with a pending
+    // edit is left as it is (false), so nothing typed is lost.
+    bool refresh();
     bool isActive() const;
     State state() const;
     bool isEditing() const; // Edit or Insert
@@ -126,6 +134,11 @@ public:
     // key empty), an updated row is back in editing with its changes over the stored values.
     // Nothing happens when another post, a move or a change of the rows came in between.
     void undoLastPost();
+    // After a post refused because another workstation changed the row: reads the row's
+    // columns of the key's table from the server again and applies the user's changes on
+    // top, so the next post writes them over what is there now. A row deleted elsewhere
+    // leaves the dataset instead (false). Outside an edit it only re-reads the row.
+    bool reloadRow();
 
     // ---- filter (field = literal), with the switching rules of the data model:
     // changing the switch, or the text while the switch is on, first ends a pending edit,

@@ -10,21 +10,40 @@ namespace db {
 class Error : public std::exception
 {
 public:
-    explicit Error(QString message, unsigned code = 0);
+    // How the connection stands after a failure: untouched, lost and made again, or lost
+    // and not made again.
+    enum class Link { Kept, Restored, Down };
+
+    // A write the server refused because another workstation changed or deleted the row.
+    enum class Refusal { None, Changed, Deleted };
+
+    explicit Error(QString message, unsigned code = 0, Link link = Link::Kept,
+                   Refusal refusal = Refusal::None);
     const char *what() const noexcept override { return m_utf8.constData(); }
     const QString &message() const { return m_message; }
     unsigned code() const { return m_code; }
+    Link link() const { return m_link; }
+    Refusal refusal() const { return m_refusal; }
+    bool connectionLost() const { return m_link != Link::Kept; }
+    // Whether code() tells of a connection lost or refused (server gone, killed, idle).
+    static bool isConnectionError(unsigned code);
+    // Whether code() is a deadlock or a lock wait timeout: the server undid the statement.
+    static bool isLockConflict(unsigned code);
 
     // Server error numbers the callers react to.
     static constexpr unsigned AccessDenied = 1045; // wrong user name or password
     static constexpr unsigned UnknownHost = 2005; // host name does not resolve
     static constexpr unsigned ServerGone = 2006;
     static constexpr unsigned ServerLost = 2013;
+    static constexpr unsigned LockWaitTimeout = 1205;
+    static constexpr unsigned Deadlock = 1213;
 
 private:
     QString m_message;
     QByteArray m_utf8;
     unsigned m_code;
+    Link m_link;
+    Refusal m_refusal;
 };
 
 } // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 
 #include <QString>
 
@@ -83,3 +84,52 @@ inline void seedTestData(db::Connection &c)
         "(NULL, 'It''s', 2, NULL, NULL, 1, NULL, 'x'),"
         "(3, 'рама', 0, 1, '2024-03-04', 0, NULL, 'y')"));
 }
+
+namespace testschema {
+
+using db::Dataset;
+using db::FieldDef;
+using db::FieldType;
+
+inline FieldDef def(const char *name, FieldType type, int size = 0)
+{
+    FieldDef d;
+    d.name = QString::fromLatin1(name);
+    d.type = type;
+    d.size = size;
+    return d;
+}
+
+// The item list as a data module would declare it, with the office name by lookup.
+inline void defineItem(Dataset &ds, Dataset *offices, const QString &read = "call GetItem();")
+{
+    ds.setReadSql(read);
+    ds.setDeleteSql(QStringLiteral("call DelItem(:ItemId);"));
+    ds.addField(def("ItemId", FieldType::Integer));
+    ds.addField(def("OfficeId", FieldType::Integer));
+    ds.addField(def("Title", FieldType::String, 50));
+    ds.addField(def("Qty", FieldType::Integer));
+    ds.addField(def("Price", FieldType::Float));
+    ds.addField(def("Made", FieldType::Date));
+    ds.addField(def("Flag", FieldType::Boolean));
+    ds.addField(def("Note", FieldType::Memo));
+    ds.addField(def("Pic", FieldType::Blob));
+    ds.addField(def("ItemCode", FieldType::String, 10));
+    ds.addField(def("JoinedName", FieldType::String, 50));
+    FieldDef lookup = def("OfficeName", FieldType::String, 50);
+    lookup.lookup = true;
+    lookup.keyField = QStringLiteral("OfficeId");
+    lookup.lookupDataset = offices;
+    lookup.lookupKeyField = QStringLiteral("OfficeId");
+    lookup.lookupResultField = QStringLiteral("Name");
+    ds.addField(lookup);
+}
+
+inline void defineOffice(Dataset &ds)
+{
+    ds.setReadSql(QStringLiteral("call GetOffice();"));
+    ds.addField(def("OfficeId", FieldType::Integer));
+    ds.addField(def("Name", FieldType::String, 50));
+}
+
+} // namespace testschema

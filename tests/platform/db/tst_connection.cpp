@@ -245,17 +245,28 @@ void tst_DbConnection::lostConnection()
     const int id = m_conn->execute(QStringLiteral("SELECT CONNECTION_ID()")).rows[0][0].toInt();
     m_db->runSql(QStringLiteral("KILL %1").arg(id));
 
-    bool failed = false;
+    // A read finding its connection killed reconnects and runs once more; the statements
+    // are prepared afresh on the new connection.
+    const int before = m_conn->reconnectCount();
+    QCOMPARE(m_conn->execute(QStringLiteral("call GetOffice()"), {}, Connection::Access::Read)
+                 .rows.size(),
+             size_t(3));
+    QCOMPARE(m_conn->reconnectCount(), before + 1);
+    QCOMPARE(m_conn->preparedStatementCount(), 1);
+    QVERIFY(m_conn->execute(QStringLiteral("SELECT CONNECTION_ID()")).rows[0][0].toInt() != id);
+
+    // A write is never sent again by itself: it fails, telling that the link stands again.
+    const int id2 = m_conn->execute(QStringLiteral("SELECT CONNECTION_ID()")).rows[0][0].toInt();
+    m_db->runSql(QStringLiteral("KILL %1").arg(id2));
     try {
-        m_conn->execute(QStringLiteral("call GetOffice()"));
+        m_conn->execute(QStringLiteral("UPDATE office SET Name = 'x' WHERE OfficeId = 0"));
+        QFAIL("the write went through a killed connection");
     } catch (const db::Error &e) {
-        failed = true;
-        QVERIFY(!e.message().isEmpty());
+        QCOMPARE(e.link(), db::Error::Link::Restored);
     }
-    QVERIFY(failed);
-    QCOMPARE(m_conn->preparedStatementCount(), 0);
-    QVERIFY(!m_conn->isConnected());
-    // Later statements keep failing cleanly until the connection is opened again.
+    QVERIFY(m_conn->isConnected());
+    // Closed by the program, the connection stays closed.
+    m_conn->close();
     QVERIFY_THROWS_EXCEPTION(db::Error, m_conn->execute(QStringLiteral("call GetOffice()")));
     m_conn->open();
     QCOMPARE(m_conn->execute(QStringLiteral("call GetOffice()")).rows.size(), size_t(3));

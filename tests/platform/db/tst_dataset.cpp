@@ -18,49 +18,11 @@ using db::Dataset;
 using db::FieldDef;
 using db::FieldType;
 using State = db::Dataset::State;
+using testschema::def;
+using testschema::defineItem;
+using testschema::defineOffice;
 
 namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    return d;
-}
-
-// The item list as a data module would declare it, with the office name by lookup.
-void defineItem(Dataset &ds, Dataset *offices, const QString &read = "call GetItem();")
-{
-    ds.setReadSql(read);
-    ds.setDeleteSql(QStringLiteral("call DelItem(:ItemId);"));
-    ds.addField(def("ItemId", FieldType::Integer));
-    ds.addField(def("OfficeId", FieldType::Integer));
-    ds.addField(def("Title", FieldType::String, 50));
-    ds.addField(def("Qty", FieldType::Integer));
-    ds.addField(def("Price", FieldType::Float));
-    ds.addField(def("Made", FieldType::Date));
-    ds.addField(def("Flag", FieldType::Boolean));
-    ds.addField(def("Note", FieldType::Memo));
-    ds.addField(def("Pic", FieldType::Blob));
-    ds.addField(def("ItemCode", FieldType::String, 10));
-    ds.addField(def("JoinedName", FieldType::String, 50));
-    FieldDef lookup = def("OfficeName", FieldType::String, 50);
-    lookup.lookup = true;
-    lookup.keyField = QStringLiteral("OfficeId");
-    lookup.lookupDataset = offices;
-    lookup.lookupKeyField = QStringLiteral("OfficeId");
-    lookup.lookupResultField = QStringLiteral("Name");
-    ds.addField(lookup);
-}
-
-void defineOffice(Dataset &ds)
-{
-    ds.setReadSql(QStringLiteral("call GetOffice();"));
-    ds.addField(def("OfficeId", FieldType::Integer));
-    ds.addField(def("Name", FieldType::String, 50));
-}
 
 QStringList titles(Dataset &ds)
 {
@@ -608,7 +570,7 @@ void tst_DbDataset::updateOfVanishedRowFails()
     ds.edit();
     ds.fieldByName("Title").setValue(QStringLiteral("поздно"));
     const QString message = errorOf([&] { ds.post(); });
-    QVERIFY2(message.contains(QLatin1String("deleted or changed elsewhere")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("deleted by another user")), qPrintable(message));
     QCOMPARE(ds.state(), State::Edit);
     QCOMPARE(ds.fieldByName("Title").asString(), QStringLiteral("поздно"));
 
@@ -623,7 +585,7 @@ void tst_DbDataset::updateOfVanishedRowFails()
     m_conn->execute(QStringLiteral("call DelItem(2);"));
     marked.edit();
     marked.fieldByName("Title").setValue(QStringLiteral("тоже поздно"));
-    QVERIFY(errorOf([&] { marked.post(); }).contains(QLatin1String("deleted or changed")));
+    QVERIFY(errorOf([&] { marked.post(); }).contains(QLatin1String("deleted by another user")));
     QCOMPARE(marked.state(), State::Edit);
     QCOMPARE(server("SELECT Title FROM item WHERE ItemId = 2").toString(),
              QStringLiteral("Стекло"));
