@@ -5,6 +5,7 @@
 #include "app/uBasicChild.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBData.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
@@ -147,13 +148,45 @@ void TfMainForm::closeEvent(QCloseEvent *event)
     }
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    if (!ui::guarded([this] { m_data.PostPendingEdits(); }, this)) {
+    if (!postOrDropPendingRows()) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT Closed();
+}
+
+bool TfMainForm::postOrDropPendingRows()
+{
+    try {
+        m_data.PostPendingEdits();
+        return true;
+    } catch (const db::Error &e) {
+        // Refused, or the connection was lost and made again (the row is kept and the
+        // next close saves it): the message, and the program stays open.
+        if (e.link() != db::Error::Link::Down) {
+            ui::showError(e, this);
+            return false;
+        }
+    } catch (const std::exception &e) {
+        ui::showError(e, this);
+        return false;
+    }
+    // Without a server the rows cannot be saved: the user decides, and is never trapped.
+    const QStringList rows = m_data.PendingEdits();
+    if (rows.isEmpty())
+        return true;
+    const QString text = QStringLiteral("Нет связи с сервером, поэтому эти строки не сохранены:\n\n")
+        + rows.join(QLatin1Char('\n'))
+        + QStringLiteral("\n\nЗакрыть программу без них? «Нет» оставляет программу открытой, "
+                         "строки остаются на месте до восстановления связи.");
+    if (ui::ask(this, QApplication::applicationDisplayName(), text,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    m_data.DropPendingEdits();
+    return true;
 }
 
 void TfMainForm::ShowChild(QWidget *window, ui::MdiChildOptions options)

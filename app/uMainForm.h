@@ -106,6 +106,9 @@ protected:
 private:
     void buildMenu();
     void showCatalog(const QString &title, db::DataSource *source);
+    // Posts every pending row before closing; whether the window may close. Without a
+    // server the user is asked whether to drop the rows that cannot be saved.
+    bool postOrDropPendingRows();
 
     TfDBData &m_data;
     TWindowRegistry &m_windows;

@@ -2,6 +2,7 @@
 
 #include "data/MyConnectDialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,7 @@ TfDBCustom::TfDBCustom(QObject *parent)
     s.password.clear();
     s.compression = true;
     s.connectTimeoutSeconds = 15;
+    ui::showBusyCursorDuringServerCalls(MyConnect);
     if (!fDBCustom)
         fDBCustom = this;
 }

@@ -124,6 +124,7 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         bind(def.afterEdit, &db::Dataset::setAfterEdit);
         bind(def.afterPost, &db::Dataset::setAfterPost);
     }
+    m_connection->setReconnectHandler([this] { ConnectionRestored(); });
 
     // The payment choice is a row test of the contract list's filter, beside its text.
     const int debt = qAgreement->fieldIndex(QStringLiteral("Debt"));
@@ -187,6 +188,7 @@ TfDBData::~TfDBData()
         e.dataset->setBeforePost({});
         e.dataset->setAfterPost({});
     }
+    m_connection->setReconnectHandler({});
     if (fDBData == this)
         fDBData = nullptr;
 }
@@ -212,6 +214,16 @@ db::Dataset *TfDBData::DatasetByReportName(const QString &reportName) const
 }
 
 // ---------------------------------------------------------------------------- operations
+
+std::vector<db::Dataset *> TfDBData::ReferenceDatasets() const
+{
+    // The order matters: each open runs the dataset's rule, and the rules of the kinds and
+    // catalogs find the datasets they depend on open or not yet open.
+    return {qClient, qOperationParamColor, qSizePosition, qOtlivGroup, qOtliv, qMaterial,
+            qWindowGroup, qApartmentPlanning, qApartmentWindowMaterial, qWindow, qWindowProfile,
+            qWindowType, qMoneyOperation, qWorkmanGroup, qWorkman, qWindowOption, qReport,
+            qOffice};
+}
 
 bool TfDBData::OpenReferenceData()
 {
@@ -257,11 +269,7 @@ bool TfDBData::OpenReferenceData()
              {qOffice, {}}});
         // The order matters: each open runs the dataset's rule, and the rules of the kinds
         // and catalogs find the datasets they depend on open or not yet open.
-        for (db::Dataset *ds :
-             {qClient, qOperationParamColor, qSizePosition, qOtlivGroup, qOtliv, qMaterial,
-              qWindowGroup, qApartmentPlanning, qApartmentWindowMaterial, qWindow, qWindowProfile,
-              qWindowType, qMoneyOperation, qWorkmanGroup, qWorkman, qWindowOption, qReport,
-              qOffice})
+        for (db::Dataset *ds : ReferenceDatasets())
             ds->open();
     }
     return m_connection->isConnected();

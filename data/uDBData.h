@@ -200,6 +200,18 @@ public:
     // with that master's sentence ("Сначала выберите профессию") before anything is copied.
     void CopyMasterKeys(db::Dataset &row);
 
+    // ---- a connection that comes and goes (uDBDataLink.cpp)
+    // The rows typed and not yet saved, each named in the staff's words.
+    QStringList PendingEdits() const;
+    // Gives up every pending row (the program closes without a server).
+    void DropPendingEdits();
+    // The connection was made anew: once the running action is over, the catalogs and the
+    // contract register are read again, keeping their current rows.
+    void ConnectionRestored();
+    void RereadAfterReconnect();
+    // The catalogs OpenReferenceData opens, in its order.
+    std::vector<db::Dataset *> ReferenceDatasets() const;
+
     // ---- annotated drawings (uDBDataDrawings.cpp); none of them moves or filters a catalog
     // The drawing of the current contract window, and of the current drip edge (215 wide).
     Bitmap ComposeWindowDrawing();
@@ -306,6 +318,7 @@ private:
     std::vector<std::unique_ptr<TReportDatasetAdapter>> m_reportDatasets;
     void CreateReportObjects();
     TfDBCommand *m_optionCommands = nullptr;
+    bool m_rereadPending = false;
 };
 
 extern TfDBData *fDBData;

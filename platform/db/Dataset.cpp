@@ -678,11 +678,22 @@ struct Dataset::Impl
 
     [[noreturn]] void refuse(const ColumnInfo &key, const QVariant &keyValue) const
     {
-        if (rowMatches(key, keyValue, {}, {}))
-            throw Error(Dataset::tr("The row has been changed by another user"), 0,
-                        Error::Link::Kept, Error::Refusal::Changed);
-        throw Error(Dataset::tr("The row has been deleted by another user"), 0, Error::Link::Kept,
-                    Error::Refusal::Deleted);
+        const bool changedElsewhere = rowMatches(key, keyValue, {}, {});
+        Error e(changedElsewhere ? Dataset::tr("The row has been changed by another user")
+                                 : Dataset::tr("The row has been deleted by another user"),
+                0, Error::Link::Kept,
+                changedElsewhere ? Error::Refusal::Changed : Error::Refusal::Deleted);
+        const QPointer<Dataset> ds(q);
+        e.setRemedy(changedElsewhere
+                        ? Dataset::tr("Load the row as it is now and apply your changes to it "
+                                      "again? Your values stay in the row until you save them.")
+                        : Dataset::tr("Take the row off the list? Your changes to it cannot be "
+                                      "saved any more."),
+                    [ds] {
+                        if (ds)
+                            ds->reloadRow();
+                    });
+        throw e;
     }
 
     void writeUpdate()

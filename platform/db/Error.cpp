@@ -11,6 +11,12 @@ Error::Error(QString message, unsigned code, Link link, Refusal refusal)
 {
 }
 
+void Error::setRemedy(QString question, std::function<void()> apply)
+{
+    m_remedyQuestion = std::move(question);
+    m_remedy = std::move(apply);
+}
+
 bool Error::isConnectionError(unsigned code)
 {
     switch (code) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace db {
 
@@ -25,6 +26,17 @@ public:
     Link link() const { return m_link; }
     Refusal refusal() const { return m_refusal; }
     bool connectionLost() const { return m_link != Link::Kept; }
+    // A way out the user can be offered with the message: a question, and what answering
+    // yes does (reading a row changed elsewhere again, for one).
+    void setRemedy(QString question, std::function<void()> apply);
+    bool hasRemedy() const { return static_cast<bool>(m_remedy); }
+    const QString &remedyQuestion() const { return m_remedyQuestion; }
+    void applyRemedy() const
+    {
+        if (m_remedy)
+            m_remedy();
+    }
+
     // Whether code() tells of a connection lost or refused (server gone, killed, idle).
     static bool isConnectionError(unsigned code);
     // Whether code() is a deadlock or a lock wait timeout: the server undid the statement.
@@ -44,6 +56,8 @@ private:
     unsigned m_code;
     Link m_link;
     Refusal m_refusal;
+    QString m_remedyQuestion;
+    std::function<void()> m_remedy;
 };
 
 } // namespace db

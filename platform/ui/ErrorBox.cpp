@@ -1,5 +1,6 @@
 #include "platform/ui/ErrorBox.h"
 
+#include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -13,6 +14,15 @@ void showError(const QString &message, QWidget *parent)
 
 void showError(const std::exception &error, QWidget *parent)
 {
+    // A refusal with a way out (a row changed by another workstation) asks whether to take it.
+    if (const auto *e = dynamic_cast<const db::Error *>(&error); e && e->hasRemedy()) {
+        if (ask(parent, QApplication::applicationDisplayName(),
+                e->message() + QLatin1String("\n\n") + e->remedyQuestion(),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes)
+            guarded([e] { e->applyRemedy(); }, parent);
+        return;
+    }
     showError(QString::fromUtf8(error.what()), parent);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -29,13 +30,18 @@ INSERT INTO size_position(name, xpos, ypos, angle) VALUES ('Ширина', 10, 2
 
 struct StartedProgram
 {
-    explicit StartedProgram(const QString &seed = catalogSeed())
+    // `adjust` changes the login's settings first (a test reaching the server through a
+    // relay, say).
+    explicit StartedProgram(const QString &seed = catalogSeed(),
+                            const std::function<void(db::ConnectionSettings &)> &adjust = {})
         : database()
     {
         if (!seed.isEmpty())
             database.runSql(seed);
         TKorvana::Options options;
-        const db::ConnectionSettings settings = database.settings();
+        db::ConnectionSettings settings = database.settings();
+        if (adjust)
+            adjust(settings);
         options.beforeConnect = [settings](TfDBCustom &custom) {
             custom.LoginPrompt = false;
             custom.MyConnect.settings() = settings;
