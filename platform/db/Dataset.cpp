@@ -223,6 +223,41 @@ struct Dataset::Impl
     // The pending insert's token, and whether an attempt with it may have been stored.
     QByteArray insertToken;
     bool insertUnsure = false;
+    // Rows this client inserted, by key: the columns it left to the server's defaults, whose
+    // stored values it does not know, so the optimistic checks leave them out.
+    QHash<QString, std::vector<char>> unknownColumns;
+
+    const std::vector<char> *unknownOf(const QVariant &keyValue) const
+    {
+        const auto it = unknownColumns.constFind(keyValue.toString());
+        return it == unknownColumns.constEnd() ? nullptr : &*it;
+    }
+
+    // The columns an update wrote hold what this client sent.
+    void knowWritten(const QVariant &keyValue)
+    {
+        const auto it = unknownColumns.find(keyValue.toString());
+        if (it == unknownColumns.end())
+            return;
+        for (size_t c = 0; c < it->size() && c < changed.size(); ++c) {
+            if (changed[c])
+                (*it)[c] = 0;
+        }
+    }
+
+    void noteInserted(const ColumnInfo &key, int keyCol)
+    {
+        std::vector<char> unknown(columns.size(), 0);
+        bool any = false;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (int(c) != keyCol && sameTable(columns[c], key) && isNullValue(buffer[c])) {
+                unknown[c] = 1;
+                any = true;
+            }
+        }
+        if (any)
+            unknownColumns.insert(buffer[size_t(keyCol)].toString(), std::move(unknown));
+    }
 
     // The last post, as it can be taken back after a rolled-back transaction.
     struct PostRecord
@@ -467,6 +502,7 @@ struct Dataset::Impl
         columns = std::move(r.columns);
         columnOfField = std::move(columnOf);
         rows = std::move(r.rows);
+        unknownColumns.clear();
         ++rowsVersion;
         filter = std::move(newFilter);
         testing = filtered && rowTest;
@@ -571,6 +607,7 @@ struct Dataset::Impl
                 insertToken = QUuid::createUuid().toRfc4122();
             if (insertUnsure && adoptLandedInsert(key, k, keyCol)) {
                 insertUnsure = false;
+                noteInserted(key, keyCol);
                 return;
             }
         }
@@ -604,6 +641,7 @@ struct Dataset::Impl
                 insertUnsure = true;
                 if (e.link() == Error::Link::Restored && adoptLandedInsert(key, k, keyCol)) {
                     insertUnsure = false;
+                    noteInserted(key, keyCol);
                     return;
                 }
             }
@@ -614,6 +652,7 @@ struct Dataset::Impl
             setInsertedKey(QVariant(qlonglong(r.insertId)), k, keyCol);
         else
             lastInsertId = buffer[size_t(keyCol)]; // a key the row brought itself
+        noteInserted(key, keyCol);
     }
 
     // The result column of the deleted mark when it belongs to the key's table, else -1.
@@ -702,6 +741,7 @@ struct Dataset::Impl
         const int keyCol = columnOfField[size_t(k)];
         const ColumnInfo &key = columns[size_t(keyCol)];
         const Row &stored = rows[size_t(currentRaw())];
+        const std::vector<char> *unknown = unknownOf(stored[size_t(keyCol)]);
         QStringList sets, originals, wanted;
         QList<Param> values, originalValues, wantedValues;
         for (size_t f = 0; f < fields.size(); ++f) {
@@ -716,7 +756,8 @@ struct Dataset::Impl
             sets << Connection::quoteIdentifier(columns[size_t(col)].orgName)
                     + QLatin1String(" = :") + marker;
             values.append(Param {marker, v});
-            originals << equalsValue(col, old, originalValues);
+            if (!unknown || !(*unknown)[size_t(col)])
+                originals << equalsValue(col, old, originalValues);
             wanted << equalsValue(col, v, wantedValues);
         }
         if (sets.isEmpty())
@@ -729,11 +770,12 @@ struct Dataset::Impl
         // hold what this client read, so another workstation's change is never overwritten.
         values.append(Param {QStringLiteral("k"), keyValue});
         values.append(originalValues);
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k AND %4")
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
                           .arg(tableName(key), sets.join(QLatin1String(", ")),
-                               Connection::quoteIdentifier(key.orgName),
-                               originals.join(QLatin1String(" AND ")))
-            + liveCondition(key);
+                               Connection::quoteIdentifier(key.orgName));
+        for (const QString &c : std::as_const(originals))
+            sql += QLatin1String(" AND ") + c;
+        sql += liveCondition(key);
         Result r;
         try {
             r = connection->execute(sql, values);
@@ -743,8 +785,10 @@ struct Dataset::Impl
                 return;
             throw;
         }
-        if (r.affectedRows > 0)
+        if (r.affectedRows > 0) {
+            knowWritten(keyValue);
             return;
+        }
         // An earlier attempt whose answer was lost may have written it already.
         if (rowMatches(key, keyValue, wanted, wantedValues))
             return;
@@ -762,11 +806,13 @@ struct Dataset::Impl
         if (key.orgTable.isEmpty() || isNullValue(stored[size_t(keyCol)]))
             return;
         const int mark = deletedMarkColumn(key);
+        const std::vector<char> *unknown = unknownOf(stored[size_t(keyCol)]);
         QStringList conditions;
         QList<Param> values;
         for (size_t f = 0; f < fields.size(); ++f) {
             const int col = columnOfField[f];
-            if (col < 0 || col == keyCol || col == mark || !sameTable(columns[size_t(col)], key))
+            if (col < 0 || col == keyCol || col == mark || !sameTable(columns[size_t(col)], key)
+                || (unknown && (*unknown)[size_t(col)]))
                 continue;
             conditions << equalsValue(col, stored[size_t(col)], values);
         }
@@ -1063,6 +1109,7 @@ bool Dataset::reloadRow()
         if (d->state == State::Edit && !d->changed[size_t(cols[i])])
             d->buffer[size_t(cols[i])] = v;
     }
+    d->unknownColumns.remove(stored[size_t(keyCol)].toString()); // all read now
     ++d->rowsVersion;
     Q_EMIT rowChanged(d->current);
     return true;
@@ -1074,6 +1121,7 @@ void Dataset::close()
         return;
     d->rows.clear();
     d->rows.shrink_to_fit();
+    d->unknownColumns.clear();
     d->columns.clear();
     d->visible.clear();
     d->filter.reset();

@@ -31,6 +31,7 @@ private slots:
     void checkIsNullSafeAndCoversEveryKind_data();
     void checkIsNullSafeAndCoversEveryKind();
     void otherColumnsDoNotConflict();
+    void rowsInsertedHereCheckWhatTheyKnow();
     void transactionRefusedByALockRunsAgain();
 
 private:
@@ -213,6 +214,35 @@ void tst_DbConflicts::otherColumnsDoNotConflict()
     first.items.post();
     QCOMPARE(server("SELECT CONCAT(Title, '/', Qty) FROM item WHERE ItemId = 1").toString(),
              QStringLiteral("новое имя/33"));
+}
+
+void tst_DbConflicts::rowsInsertedHereCheckWhatTheyKnow()
+{
+    KORVANA_REQUIRE_SERVER();
+    // A new row leaves Code and Flag to the server's defaults, which this client never saw:
+    // editing or deleting the row must not take them for a change made elsewhere.
+    Station first(*m_db);
+    first.items.append();
+    first.items.fieldByName("Title").setValue(QStringLiteral("свежая"));
+    first.items.post();
+    const int key = first.items.fieldByName("ItemId").asInteger();
+    first.set("ItemCode", QStringLiteral("z"));
+    first.items.post();
+    first.set("Flag", true);
+    first.items.post();
+    QCOMPARE(server(QStringLiteral("SELECT CONCAT(Code, '/', Flag) FROM item WHERE ItemId = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("z/1"));
+    // What it wrote itself is checked as ever.
+    m_admin->execute(QStringLiteral("UPDATE item SET Title = 'чужая' WHERE ItemId = %1").arg(key));
+    first.set("Title", QStringLiteral("моя"));
+    QVERIFY_THROWS_EXCEPTION(Error, first.items.post());
+    first.items.cancel();
+    QVERIFY(first.items.reloadRow());
+    first.items.remove();
+    QCOMPARE(server(QStringLiteral("SELECT IsDeleted FROM item WHERE ItemId = %1").arg(key)).toInt(),
+             1);
 }
 
 void tst_DbConflicts::transactionRefusedByALockRunsAgain()
