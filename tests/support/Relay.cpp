@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -21,6 +22,9 @@ struct Pair
     int client = -1;
     int server = -1;
     bool awaitingDroppedReply = false;
+    // When the answers are thrown away from: the connection is cut a while later, once the
+    // server has surely done everything the client sent with the marked request.
+    std::chrono::steady_clock::time_point cutAt {};
 };
 
 void closeFd(int &fd)
@@ -45,6 +49,7 @@ struct Relay::Impl
     std::atomic<bool> cut {false};
     std::atomic<bool> dropped {false};
     std::atomic<int> accepted {0};
+    std::atomic<quint64> rounds {0}; // loop iterations begun
     std::mutex mutex;
     QByteArray marker; // guarded by mutex
     int requestsToDrop = 0; // guarded by mutex
@@ -100,9 +105,10 @@ struct Relay::Impl
             if (requestsToDrop > 0 && --requestsToDrop == 0)
                 p.awaitingDroppedReply = true;
         } else if (p.awaitingDroppedReply) {
-            // The server has answered, so it did the work: the answer is lost on the way.
-            dropped = true;
-            return false;
+            // The server has answered, so it is doing the work: the answer is lost on the way.
+            if (p.cutAt == std::chrono::steady_clock::time_point {})
+                p.cutAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            return true;
         }
         ssize_t done = 0;
         while (done < n) {
@@ -117,6 +123,7 @@ struct Relay::Impl
     void loop()
     {
         while (!stop) {
+            ++rounds;
             if (cut.exchange(false)) {
                 for (Pair &p : pairs)
                     closePair(p);
@@ -130,8 +137,15 @@ struct Relay::Impl
                 fds.push_back(pollfd {p.client, short(moving ? POLLIN : 0), 0});
                 fds.push_back(pollfd {p.server, short(moving ? POLLIN : 0), 0});
             }
-            if (::poll(fds.data(), nfds_t(fds.size()), 200) < 0)
+            if (::poll(fds.data(), nfds_t(fds.size()), 50) < 0)
                 continue;
+            for (Pair &p : pairs) {
+                if (p.cutAt != std::chrono::steady_clock::time_point {}
+                    && std::chrono::steady_clock::now() >= p.cutAt) {
+                    dropped = true;
+                    closePair(p);
+                }
+            }
             if (fds[0].revents & POLLIN) {
                 char drain[64];
                 [[maybe_unused]] const ssize_t n = ::read(wake[0], drain, sizeof drain);
@@ -200,7 +214,11 @@ quint16 Relay::port() const
 void Relay::setFrozen(bool frozen)
 {
     d->frozen = frozen;
+    // Once a round has begun after the change, no byte moves against it.
+    const quint64 seen = d->rounds;
     d->poke();
+    while (d->rounds < seen + 2)
+        std::this_thread::yield();
 }
 
 void Relay::cutAll()

@@ -220,7 +220,14 @@ void tst_DbReconnect::insertWhoseAnswerWasLostIsNotStoredTwice()
     relay.dropReplyTo(QStringLiteral("платёж-на-обрыве").toUtf8());
     // The server stores the row; its answer is lost; the client reconnects, finds its row
     // by its token and takes the key the server gave it. Nothing to post again.
-    items.post();
+    try {
+        items.post();
+    } catch (const Error &e) {
+        QFAIL(qPrintable(QStringLiteral("%1 (%2, link %3)")
+                             .arg(e.message())
+                             .arg(e.code())
+                             .arg(int(e.link()))));
+    }
     QVERIFY(relay.replyDropped());
     QCOMPARE(items.state(), State::Browse);
     QCOMPARE(count(QStringLiteral("Title = 'платёж-на-обрыве'")), 1);
