@@ -45,6 +45,8 @@ void tst_DbRestart::server(const QString &command)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KORVANA_SERVER_DIR"), m_dir.path());
+    // A small server starts fast, also on a busy machine.
+    env.insert(QStringLiteral("KORVANA_SERVER_BUFFER_POOL"), QStringLiteral("32M"));
     if (m_port != 0)
         env.insert(QStringLiteral("KORVANA_SERVER_PORT"), QString::number(m_port));
     else
@@ -76,6 +78,8 @@ void tst_DbRestart::initTestCase()
     KORVANA_REQUIRE_SERVER();
     QVERIFY(m_dir.isValid());
     server(QStringLiteral("start"));
+    if (QTest::currentTestFailed())
+        return;
     m_settings = testsupport::serverSettings();
     m_settings.port = m_port;
     m_settings.password.clear();
