@@ -2,6 +2,56 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>db::Connection</name>
+    <message>
+        <source>Not connected to the server</source>
+        <translation>Нет соединения с сервером</translation>
+    </message>
+    <message>
+        <source>No connection to the server (%1). Nothing was changed; try again when the server can be reached.</source>
+        <translation>Нет связи с сервером (%1). Ничего не изменено; повторите, когда сервер будет доступен.</translation>
+    </message>
+    <message>
+        <source>The connection to the server was lost; nothing of this change was saved. Save it again.</source>
+        <translation>Связь с сервером прервалась; это изменение не сохранено. Сохраните его ещё раз.</translation>
+    </message>
+    <message>
+        <source>The connection to the server was lost and could not be made again (%1). Nothing is lost: what was not saved is kept; try again when the server can be reached.</source>
+        <translation>Связь с сервером прервалась и не восстановилась (%1). Ничего не потеряно: несохранённое осталось на месте; повторите, когда сервер будет доступен.</translation>
+    </message>
+    <message>
+        <source>The connection to the server was lost twice in a row while reading; try again.</source>
+        <translation>Связь с сервером дважды подряд прервалась при чтении; повторите.</translation>
+    </message>
+    <message>
+        <source>The connection to the server was lost and has been restored. What you were saving is kept but may not be saved yet: save it again.</source>
+        <translation>Связь с сервером прерывалась и восстановлена. То, что вы сохраняли, осталось на месте, но могло не сохраниться: сохраните ещё раз.</translation>
+    </message>
+    <message>
+        <source>Other workstations were changing the same rows at the same time, so this change could not be saved. It is kept; save it again.</source>
+        <translation>Те же строки в это время меняли на других рабочих местах, поэтому изменение не сохранено. Оно осталось на месте; сохраните его ещё раз.</translation>
+    </message>
+</context>
+<context>
+    <name>db::Dataset</name>
+    <message>
+        <source>The row has been changed by another user</source>
+        <translation>Запись изменена другим пользователем</translation>
+    </message>
+    <message>
+        <source>The row has been deleted by another user</source>
+        <translation>Запись удалена другим пользователем</translation>
+    </message>
+    <message>
+        <source>Load the row as it is now and apply your changes to it again? Your values stay in the row until you save them.</source>
+        <translation>Загрузить запись такой, какая она сейчас, и применить к ней ваши изменения? Ваши значения останутся в строке, пока вы их не сохраните.</translation>
+    </message>
+    <message>
+        <source>Take the row off the list? Your changes to it cannot be saved any more.</source>
+        <translation>Убрать запись из списка? Сохранить изменения в ней уже нельзя.</translation>
+    </message>
+</context>
+<context>
     <name>report::DataTree</name>
     <message>
         <source>Data</source>
