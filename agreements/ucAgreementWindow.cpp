@@ -9,9 +9,8 @@ TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
     , DBGridEh2(grid())
 {
     setObjectName(QStringLiteral("fcAgreementWindow"));
-    ui::GridColumn drawing;
-    drawing.title = QString();
-    drawing.width = 86;
+    // A column without a field and without a title.
+    ui::GridColumn drawing = ui::GridColumn::of(QString(), QString(), 86);
     drawing.fixedWidth = true;
     drawing.readOnly = true;
     drawing.picture = [this](int row) { return DBGridEh2DrawColumnCell(row); };

@@ -10,9 +10,8 @@ TfcAgreementWindowOtliv::TfcAgreementWindowOtliv(TfDBData &data, QWidget *parent
     , DBGridEh6(grid())
 {
     setObjectName(QStringLiteral("fcAgreementWindowOtliv"));
-    ui::GridColumn drawing;
-    drawing.title = QString();
-    drawing.width = 215;
+    // A column without a field and without a title.
+    ui::GridColumn drawing = ui::GridColumn::of(QString(), QString(), 215);
     drawing.fixedWidth = true;
     drawing.readOnly = true;
     drawing.picture = [this](int row) { return DBGridEh6DrawColumnCell(row); };
