@@ -100,7 +100,8 @@ struct RawClient
             fail("store", mysql_stmt_error(stmt));
         MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
         const unsigned n = mysql_num_fields(meta);
-        if (n != 21)
+        // The contract's 21 columns, then what the list computes (the amount owed).
+        if (n < 21 || n > 24)
             fail("columns", "unexpected column count");
         MYSQL_FIELD *fields = mysql_fetch_fields(meta);
 
@@ -108,13 +109,18 @@ struct RawClient
         double summa;
         MYSQL_TIME times[2];
         std::vector<std::vector<char>> text(11);
-        MYSQL_BIND b[21] {};
-        unsigned long length[21];
-        my_bool null[21];
+        MYSQL_BIND b[24] {};
+        unsigned long length[24];
+        my_bool null[24];
+        double computed[3];
         const int textColumns[11] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18};
         for (unsigned i = 0; i < n; ++i) {
             b[i].length = &length[i];
             b[i].is_null = &null[i];
+        }
+        for (unsigned i = 21; i < n; ++i) {
+            b[i].buffer_type = MYSQL_TYPE_DOUBLE;
+            b[i].buffer = &computed[i - 21];
         }
         for (int i = 0; i < 7; ++i) {
             b[i].buffer_type = MYSQL_TYPE_LONGLONG;
