@@ -87,6 +87,7 @@ TfAdvertismentMoney::TfAdvertismentMoney(TfDBData &data, QWidget *parent)
     DateTimePicker1 = new QDateEdit(ToolBar1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy")); // as the staff write dates
     DateTimePicker1->setFixedWidth(81);
     ToolBar1->addWidget(DateTimePicker1);
     ToolBar1->addSeparator();

@@ -104,6 +104,7 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("fAdvertismentMoney"));
         QCOMPARE(window->GroupBox1->title(), QStringLiteral("Рекламные деньги"));
         QCOMPARE(window->DateTimePicker1->date(), QDate::currentDate());
+        QCOMPARE(window->DateTimePicker1->text(), QDate::currentDate().toString(u"dd.MM.yyyy"));
         QVERIFY(window->miAll->isChecked());
         QVERIFY(!fDBData->qAdvertismentMoney->isActive()); // not read at start-up
         QCOMPARE(window->DBGridEh1->dataSource(), fDBData->dAdvertismentMoney);
