@@ -1383,4 +1383,23 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
         <translation>книжная</translation>
     </message>
 </context>
+<context>
+    <name>ui::DBGrid</name>
+    <message>
+        <source>The column &quot;%1&quot; takes a whole number; &quot;%2&quot; is not one. Correct it or press Esc.</source>
+        <translation>В колонке «%1» должно быть целое число; «%2» им не является. Исправьте значение или нажмите Esc.</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; takes a number such as 12,5; &quot;%2&quot; is not one. Correct it or press Esc.</source>
+        <translation>В колонке «%1» должно быть число, например 12,5; «%2» им не является. Исправьте значение или нажмите Esc.</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; takes a date such as 31.12.2024; &quot;%2&quot; is not one. Correct it or press Esc.</source>
+        <translation>В колонке «%1» должна быть дата, например 31.12.2024; «%2» ею не является. Исправьте значение или нажмите Esc.</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; takes True or False; &quot;%2&quot; is neither. Correct it or press Esc.</source>
+        <translation>В колонке «%1» должно быть True или False; «%2» не подходит. Исправьте значение или нажмите Esc.</translation>
+    </message>
+</context>
 </TS>

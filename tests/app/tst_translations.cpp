@@ -3,6 +3,7 @@
 #include "app/Translations.h"
 #include "platform/report/Engine.h"
 #include "platform/report/windows/DesignerWindow.h"
+#include "platform/ui/Values.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,17 @@ private slots:
         QCOMPARE(menus.value(0), QStringLiteral("&Файл"));
         QVERIFY2(menus.contains(QStringLiteral("&Правка")), qPrintable(menus.join(',')));
         QVERIFY(designer.windowTitle().startsWith(QStringLiteral("Дизайнер отчетов")));
+    }
+
+    // What the staff meet in a grid and from the data layer reads Russian too.
+    void gridAndDataLayerMessagesReadRussian()
+    {
+        QVERIFY(ui::misfitMessage(QStringLiteral("Сумма"), QStringLiteral("abc"),
+                                  db::FieldType::Float)
+                    .startsWith(QStringLiteral("В колонке «Сумма» должно быть число")));
+        QCOMPARE(QCoreApplication::translate("db::Dataset",
+                                             "The row has been changed by another user"),
+                 QStringLiteral("Запись изменена другим пользователем"));
     }
 
     void questionBoxButtonsReadRussian()
