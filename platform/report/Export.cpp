@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -45,6 +46,23 @@ QPageLayout layoutFor(const PreparedPage &page)
     // The prepared size is already the size as laid out, so portrait with that size.
     return QPageLayout(QPageSize(page.size, QPageSize::Millimeter), QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// A text as the body of a quoted CSS string inside an HTML attribute: everything but
+// letters, digits, blanks, '-' and '_' becomes a CSS hex escape, so no quote, backslash,
+// markup character or line break can end the string, the declaration or the attribute.
+QString cssStringBody(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if ((c < 0x80 && (std::isalnum(int(c)) || c == ' ' || c == '-' || c == '_'))
+            || (c >= 0x80 && QChar::isLetterOrNumber(c)))
+            out += QString::fromUcs4(&c, 1);
+        else
+            out += QStringLiteral("\\%1 ").arg(uint(c), 0, 16);
+    }
+    return out;
 }
 
 QString cssColor(const QColor &c)
@@ -262,7 +280,7 @@ bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOp
             case PreparedItem::Kind::Text: {
                 QString style = box;
                 style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
-                             .arg(item.font.family().toHtmlEscaped())
+                             .arg(cssStringBody(item.font.family()))
                              .arg(item.font.pointSizeF(), 0, 'f', 2)
                              .arg(cssColor(item.fontColor));
                 if (item.font.bold())

@@ -3,6 +3,8 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <climits>
+#include <cmath>
 
 namespace report {
 
@@ -19,12 +21,172 @@ void writeFrame(QDataStream &s, const Frame &f)
     s << f.left << f.top << f.right << f.bottom << f.width << f.color << qint32(f.style);
 }
 
-void readFrame(QDataStream &s, Frame &f)
+// Reads the values of a prepared document and checks each one as it comes, so that a
+// damaged or hostile file fails with a message saying what was wrong instead of handing
+// Qt a value it does not define (an unknown colour spec, a NaN size) or allocating what
+// a claimed count asks before the stream notices it ran dry.
+class Reader
 {
-    qint32 style = 0;
-    s >> f.left >> f.top >> f.right >> f.bottom >> f.width >> f.color >> style;
-    f.style = Qt::PenStyle(qBound(0, int(style), int(Qt::DashDotDotLine)));
-}
+public:
+    explicit Reader(QDataStream &s)
+        : m_s(s)
+    {
+    }
+
+    // The first fault found, empty while everything read is sound.
+    const QString &fault() const { return m_fault; }
+    bool ok() const { return m_fault.isEmpty() && m_s.status() == QDataStream::Ok; }
+    void fail(const QString &why)
+    {
+        if (m_fault.isEmpty())
+            m_fault = why;
+    }
+
+    template<typename T> T raw()
+    {
+        T v {};
+        m_s >> v;
+        return v;
+    }
+
+    // A length or position in millimetres: finite and within a sheet no printer has.
+    double length(const char *what, bool allowNegative = false)
+    {
+        const double v = raw<double>();
+        if (!std::isfinite(v) || std::abs(v) > MaxLength || (!allowNegative && v < 0))
+            fail(QStringLiteral("invalid %1").arg(QLatin1String(what)));
+        return v;
+    }
+    QRectF rect(const char *what)
+    {
+        const double x = length(what, true), y = length(what, true);
+        const double w = length(what, true), h = length(what, true);
+        return QRectF(x, y, w, h);
+    }
+    QPointF point(const char *what)
+    {
+        const double x = length(what, true), y = length(what, true);
+        return QPointF(x, y);
+    }
+
+    // An enumeration stored as a number: it must be one of [0, last].
+    int choice(const char *what, int last)
+    {
+        const qint32 v = raw<qint32>();
+        if (v < 0 || v > last)
+            fail(QStringLiteral("invalid %1 %2").arg(QLatin1String(what)).arg(v));
+        return qBound(0, int(v), last);
+    }
+
+    // A count of elements to follow, bounded so a claimed size cannot allocate anything.
+    quint32 count(const char *what)
+    {
+        const quint32 n = raw<quint32>();
+        if (n > MaxCount)
+            fail(QStringLiteral("invalid number of %1 (%2)").arg(QLatin1String(what)).arg(n));
+        return ok() ? n : 0;
+    }
+
+    // A colour in the layout QColor streams (spec, alpha, three channels, a fourth one),
+    // taken only when the spec is one Qt defines and the channels fit it.
+    QColor color(const char *what)
+    {
+        const qint8 spec = raw<qint8>();
+        quint16 c[5] = {};
+        for (quint16 &v : c)
+            v = raw<quint16>();
+        if (!ok())
+            return {};
+        bool sound = false;
+        switch (spec) {
+        case QColor::Invalid:
+        case QColor::Rgb:
+        case QColor::Cmyk:
+            sound = true;
+            break;
+        case QColor::Hsv:
+        case QColor::Hsl:
+            // The hue in hundredths of a degree, or the "achromatic" mark.
+            sound = c[1] < 36000 || c[1] == USHRT_MAX;
+            break;
+        case QColor::ExtendedRgb:
+            // Half floats for alpha (the first channel) and red, green, blue, finite (an
+            // exponent of all ones is an infinity or a NaN).
+            sound = true;
+            for (int i = 0; i < 4; ++i)
+                sound = sound && (c[i] & 0x7c00) != 0x7c00;
+            break;
+        default:
+            break;
+        }
+        if (!sound) {
+            fail(QStringLiteral("invalid %1 (colour spec %2)")
+                     .arg(QLatin1String(what))
+                     .arg(int(spec)));
+            return {};
+        }
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(m_s.version());
+        out << spec;
+        for (quint16 v : c)
+            out << v;
+        QDataStream in(bytes);
+        in.setVersion(m_s.version());
+        QColor color;
+        in >> color;
+        return color;
+    }
+
+    QString string() { return raw<QString>(); }
+
+    QStringList strings(const char *what)
+    {
+        QStringList out;
+        const quint32 n = count(what);
+        for (quint32 i = 0; i < n && ok(); ++i)
+            out << string();
+        return out;
+    }
+
+    QList<bool> flags(const char *what)
+    {
+        QList<bool> out;
+        const quint32 n = count(what);
+        for (quint32 i = 0; i < n && ok(); ++i)
+            out << raw<bool>();
+        return out;
+    }
+
+    QFont font()
+    {
+        QFont f = raw<QFont>();
+        const double points = f.pointSizeF();
+        const int pixels = f.pixelSize();
+        const bool sound = (std::isfinite(points) && points > 0 && points <= MaxFontSize)
+            || (points < 0 && pixels > 0 && pixels <= MaxFontSize * 4);
+        if (ok() && !sound)
+            fail(QStringLiteral("invalid font size"));
+        return f;
+    }
+
+    void frame(Frame &f)
+    {
+        f.left = raw<bool>();
+        f.top = raw<bool>();
+        f.right = raw<bool>();
+        f.bottom = raw<bool>();
+        f.width = length("frame width");
+        f.color = color("frame colour");
+        f.style = Qt::PenStyle(choice("frame style", int(Qt::DashDotDotLine)));
+    }
+
+private:
+    static constexpr double MaxLength = 100'000; // mm: a hundred metres
+    static constexpr double MaxFontSize = 10'000; // points
+    QDataStream &m_s;
+    QString m_fault;
+};
 
 } // namespace
 
@@ -102,48 +264,62 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
         return failed(QStringLiteral("prepared report version %1 is newer than this program reads")
                           .arg(version));
     if (pageCount > MaxCount)
-        return failed(QStringLiteral("the prepared report is damaged"));
+        return failed(QStringLiteral("the prepared report is damaged (invalid number of pages)"));
+    Reader r(s);
     for (quint32 p = 0; p < pageCount; ++p) {
         PreparedPage page;
-        quint32 itemCount = 0;
-        s >> page.size >> page.margins >> itemCount;
-        if (s.status() != QDataStream::Ok || itemCount > MaxCount)
-            return failed(QStringLiteral("the prepared report is damaged"));
-        for (quint32 i = 0; i < itemCount; ++i) {
+        const double width = r.length("page width"), height = r.length("page height");
+        page.size = QSizeF(width, height);
+        const double ml = r.length("page margin"), mt = r.length("page margin");
+        const double mr = r.length("page margin"), mb = r.length("page margin");
+        page.margins = QMarginsF(ml, mt, mr, mb);
+        const quint32 itemCount = r.count("items");
+        for (quint32 i = 0; i < itemCount && r.ok(); ++i) {
             PreparedItem item;
-            qint32 kind = 0;
-            s >> kind >> item.objectName >> item.rect;
-            if (kind < 0 || kind > qint32(PreparedItem::Kind::Rect))
-                return failed(QStringLiteral("the prepared report is damaged"));
-            item.kind = PreparedItem::Kind(kind);
-            qint32 a = 0, b = 0;
+            item.kind = PreparedItem::Kind(r.choice("item kind", int(PreparedItem::Kind::Rect)));
+            item.objectName = r.string();
+            item.rect = r.rect("item position");
+            if (!r.ok())
+                break;
             switch (item.kind) {
             case PreparedItem::Kind::Text:
-                s >> item.lines >> item.lineHeight >> item.font >> item.fontColor >> a >> b
-                    >> item.padding >> item.fill;
-                item.hAlign = HAlign(qBound(0, int(a), int(HAlign::Justify)));
-                item.vAlign = VAlign(qBound(0, int(b), int(VAlign::Bottom)));
-                readFrame(s, item.frame);
+                item.lines = r.strings("text lines");
+                item.lineHeight = r.length("line height");
+                item.font = r.font();
+                item.fontColor = r.color("text colour");
+                item.hAlign = HAlign(r.choice("alignment", int(HAlign::Justify)));
+                item.vAlign = VAlign(r.choice("alignment", int(VAlign::Bottom)));
+                item.padding = r.length("padding");
+                item.fill = r.color("fill colour");
+                r.frame(item.frame);
                 if (version >= 2)
-                    s >> item.wrapped;
+                    item.wrapped = r.flags("text lines");
                 break;
             case PreparedItem::Kind::Rect:
-                s >> item.fill;
-                readFrame(s, item.frame);
+                item.fill = r.color("fill colour");
+                r.frame(item.frame);
                 break;
             case PreparedItem::Kind::Picture:
-                s >> item.image >> a;
-                item.pictureMode = PictureMode(qBound(0, int(a), int(PictureMode::Normal)));
+                item.image = r.raw<QImage>();
+                item.pictureMode = PictureMode(r.choice("picture mode", int(PictureMode::Normal)));
                 break;
             case PreparedItem::Kind::Line:
-                s >> item.p1 >> item.p2 >> item.lineColor >> item.lineWidth >> a;
-                item.lineStyle = Qt::PenStyle(qBound(0, int(a), int(Qt::DashDotDotLine)));
+                item.p1 = r.point("line end");
+                item.p2 = r.point("line end");
+                item.lineColor = r.color("line colour");
+                item.lineWidth = r.length("line width");
+                item.lineStyle = Qt::PenStyle(r.choice("line style", int(Qt::DashDotDotLine)));
                 break;
             }
-            if (s.status() != QDataStream::Ok)
-                return failed(QStringLiteral("the prepared report is damaged"));
-            page.items.push_back(std::move(item));
+            if (r.ok())
+                page.items.push_back(std::move(item));
         }
+        if (!r.ok())
+            return failed(r.fault().isEmpty()
+                              ? QStringLiteral("the prepared report is damaged")
+                              : QStringLiteral("the prepared report is damaged: page %1, %2")
+                                    .arg(p + 1)
+                                    .arg(r.fault()));
         pages.push_back(std::move(page));
     }
     return true;

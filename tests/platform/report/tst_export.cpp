@@ -110,6 +110,7 @@ private slots:
     void pdf();
     void png();
     void html();
+    void htmlFontNameStaysInItsString();
     void xlsx();
     void print();
     void justifiedText();
@@ -117,6 +118,8 @@ private slots:
     void cancelledOutput_data();
     void cancelledOutput();
     void preparedDocumentFile();
+    void preparedDocumentBadValues_data();
+    void preparedDocumentBadValues();
     void pngNames_data();
     void pngNames();
 
@@ -205,6 +208,37 @@ void ExportTest::html()
     // The picture repeated on both pages is written once.
     QCOMPARE(html.count("data:image/png;base64,"), 1);
     QCOMPARE(html.count("class=\"p img0\""), 2);
+}
+
+void ExportTest::htmlFontNameStaysInItsString()
+{
+    // A font name from a template, trying to end the CSS string, the declaration and the
+    // attribute: it must stay one escaped string value.
+    const QString hostile
+        = QStringLiteral("Arial';background:url(http://example.invalid/x)'\"><b>\\\n");
+    PreparedDocument doc;
+    doc.pages.emplace_back();
+    PreparedItem t;
+    t.objectName = "T";
+    t.rect = QRectF(10, 10, 50, 8);
+    t.lines = {"text"};
+    t.lineHeight = 5;
+    t.font.setFamily(hostile);
+    doc.pages.back().items.push_back(t);
+    const QString path = m_dir.filePath("font.html");
+    QString error;
+    QVERIFY2(exportHtml(doc, path, {}, &error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    const QRegularExpression family("font-family:'([^']*)';font-size:");
+    const QRegularExpressionMatch m = family.match(html);
+    QVERIFY2(m.hasMatch(), qPrintable(html));
+    const QString value = m.captured(1);
+    for (const QString bad : {"'", "\"", "<", ">", ";", "(", "\n"})
+        QVERIFY2(!value.contains(bad), qPrintable(value));
+    QVERIFY(!html.contains("url(http"));
+    QVERIFY2(value.startsWith("Arial\\27 "), qPrintable(value));
 }
 
 void ExportTest::xlsx()
@@ -471,6 +505,94 @@ void ExportTest::preparedDocumentFile()
         QVERIFY(!doc.load(buffer, &error));
         QVERIFY(doc.isEmpty());
     }
+}
+
+// A prepared document of one page with one item, written field by field in the file's
+// layout, so that a test can put any value where the writer never would.
+enum class BadValue {
+    None,
+    ColourSpec,
+    HueOutOfRange,
+    HugeLineCount,
+    NaNLineHeight,
+    HugeItemCount
+};
+
+static QByteArray preparedWith(BadValue bad)
+{
+    QByteArray bytes;
+    QDataStream s(&bytes, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_4);
+    s << quint32(0x4b525044) << quint32(2) << quint32(1);
+    s << QSizeF(210, 297) << QMarginsF(10, 10, 10, 10)
+      << quint32(bad == BadValue::HugeItemCount ? 0xF0000000u : 2u);
+    auto colour = [&](qint8 spec, quint16 first = 0xffff) {
+        s << spec << quint16(0xffff) << first << quint16(0) << quint16(0) << quint16(0);
+    };
+    auto frame = [&] {
+        s << false << false << false << false << 0.26;
+        colour(QColor::Rgb);
+        s << qint32(Qt::SolidLine);
+    };
+    // A text item.
+    s << qint32(PreparedItem::Kind::Text) << QStringLiteral("T") << QRectF(10, 10, 50, 8);
+    if (bad == BadValue::HugeLineCount)
+        s << quint32(0x3FFFFFFF) << QStringLiteral("line");
+    else
+        s << QStringList {"line"};
+    s << (bad == BadValue::NaNLineHeight ? qQNaN() : 5.0) << QFont();
+    colour(QColor::Rgb);
+    s << qint32(0) << qint32(0) << 0.0;
+    colour(QColor::Invalid, 0);
+    frame();
+    s << QList<bool> {false};
+    // A rectangle.
+    s << qint32(PreparedItem::Kind::Rect) << QStringLiteral("R") << QRectF(10, 20, 50, 8);
+    if (bad == BadValue::ColourSpec)
+        colour(77);
+    else if (bad == BadValue::HueOutOfRange)
+        colour(QColor::Hsv, 50000);
+    else
+        colour(QColor::Rgb);
+    frame();
+    return bytes;
+}
+
+void ExportTest::preparedDocumentBadValues_data()
+{
+    QTest::addColumn<int>("bad");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sound") << int(BadValue::None) << QString();
+    QTest::newRow("unknown colour spec")
+        << int(BadValue::ColourSpec) << "page 1, invalid fill colour";
+    QTest::newRow("hue out of range") << int(BadValue::HueOutOfRange) << "invalid fill colour";
+    QTest::newRow("gigabytes of lines")
+        << int(BadValue::HugeLineCount) << "invalid number of text lines";
+    QTest::newRow("NaN line height") << int(BadValue::NaNLineHeight) << "invalid line height";
+    QTest::newRow("huge item count") << int(BadValue::HugeItemCount) << "invalid number of items";
+}
+
+void ExportTest::preparedDocumentBadValues()
+{
+    QFETCH(int, bad);
+    QFETCH(QString, message);
+    QBuffer buffer;
+    buffer.setData(preparedWith(BadValue(bad)));
+    buffer.open(QIODevice::ReadOnly);
+    PreparedDocument doc;
+    QString error;
+    const bool loaded = doc.load(buffer, &error);
+    if (message.isEmpty()) {
+        QVERIFY2(loaded, qPrintable(error));
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.pages[0].items.size(), size_t(2));
+        QCOMPARE(doc.pages[0].items[1].fill, QColor(255, 0, 0));
+        return;
+    }
+    QVERIFY(!loaded);
+    QVERIFY(doc.isEmpty());
+    QVERIFY2(error.startsWith("the prepared report is damaged") && error.contains(message),
+             qPrintable(error));
 }
 
 void ExportTest::pngNames_data()
