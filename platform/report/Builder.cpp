@@ -280,6 +280,7 @@ Builder::~Builder()
     // before the proxies it still refers to.
     m_watchdog.reset();
     m_global = QJSValue();
+    m_makeFunction = QJSValue();
     m_js.reset();
 }
 
@@ -377,6 +378,17 @@ void Builder::checkTimeout(const QString &where)
                               .arg(m_watchdog->limitMs() / 1000.0)};
 }
 
+void Builder::checkStop()
+{
+    if (m_in.cancelled && *m_in.cancelled)
+        throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+    if (m_in.buildTimeLimitMs > 0 && m_in.buildClock.isValid()
+        && m_in.buildClock.hasExpired(m_in.buildTimeLimitMs))
+        throw BuildError {QStringLiteral("%1: the build took longer than %2 s and was stopped")
+                              .arg(m_in.reportName)
+                              .arg(m_in.buildTimeLimitMs / 1000.0)};
+}
+
 QJSValue Builder::callScript(QJSValue &fn, const QString &where)
 {
     if (!m_watchdog)
@@ -434,10 +446,19 @@ Builder::Compiled &Builder::compiled(const QString &source, const Band *owner, c
     if (c->expr.usesTotalPages)
         m_usesTotalPages = true;
     if (c->expr.simple == Expression::Simple::None) {
-        const QString program = QStringLiteral("(function(){ return (") + c->expr.javascript
-            + QStringLiteral("\n); })");
-        c->fn = m_js->evaluate(program, where, 1);
-        if (c->fn.isError()) {
+        // The text becomes the body of a function made by the Function constructor, which
+        // parses it as a body of its own: a text that closes the body early is a syntax
+        // error instead of code run while compiling. The call is watched all the same.
+        const QJSValueList body {
+            QJSValue(QStringLiteral("return (") + c->expr.javascript + QStringLiteral("\n);"))};
+        if (m_watchdog) {
+            ScriptWatchdog::Call call(*m_watchdog);
+            c->fn = m_makeFunction.call(body);
+        } else {
+            c->fn = m_makeFunction.call(body);
+        }
+        checkTimeout(where);
+        if (c->fn.isError() || !c->fn.isCallable()) {
             throw BuildError {QStringLiteral("%1: %2: expression [%3]: %4")
                                   .arg(m_in.reportName, where, source, c->fn.toString())};
         }
@@ -609,6 +630,9 @@ void Builder::setupScript()
         global.setProperty(name, m_js->newQObject(object));
     };
     expose(m_bridge.get(), QStringLiteral("__host"));
+    // Held here, made before any template code runs, so no script can replace it.
+    m_makeFunction = m_js->evaluate(QStringLiteral(
+        "(function(F) { return function(body) { return new F(body); }; })(Function)"));
     m_js->evaluate(QStringLiteral("var __f = function(i) { return __host.f(i); };\n"
                                   "var __agg = function(i) { return __host.agg(i); };\n"));
 
@@ -622,12 +646,18 @@ void Builder::setupScript()
             m_js->evaluate(code);
         }
     }
+    // A value a script may not set ends the script call with an error, reported as such
+    // when the call returns.
+    auto refuse = [this](const QString &why) {
+        m_where = QStringLiteral("%1: %2").arg(m_in.reportName, why);
+        m_js->throwError(m_where);
+    };
     for (auto &page : m_templ.pages)
         for (auto &band : page.bands) {
-            m_proxies.push_back(std::make_unique<ObjectProxy>(nullptr, &band));
+            m_proxies.push_back(std::make_unique<ObjectProxy>(nullptr, &band, refuse));
             expose(m_proxies.back().get(), band.name);
             for (auto &object : band.objects) {
-                m_proxies.push_back(std::make_unique<ObjectProxy>(&object, nullptr));
+                m_proxies.push_back(std::make_unique<ObjectProxy>(&object, nullptr, refuse));
                 expose(m_proxies.back().get(), object.name);
             }
         }
@@ -884,6 +914,7 @@ Builder::Laid Builder::layoutBand(Band &band)
             item.lineHeight = m.lineHeight();
             item.lines = m.layout(text, o.geometry.width() - 2 * o.padding, o.wordWrap,
                                   o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
+            checkStop();
             if (o.stretch && band.stretch) {
                 const double need = item.lines.size() * item.lineHeight + 2 * o.padding;
                 if (need > item.rect.height() + Eps) {
@@ -1143,8 +1174,7 @@ void Builder::place(Laid &laid)
 
 void Builder::printBand(Band &band, bool flow)
 {
-    if (m_in.cancelled && *m_in.cancelled)
-        throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+    checkStop();
     if (m_shownPage != m_pageNumber) {
         m_global.setProperty(QStringLiteral("Page"), m_pageNumber);
         m_shownPage = m_pageNumber;
@@ -1248,8 +1278,7 @@ void Builder::resetAggregates(const Band &band)
 
 void Builder::startPage(bool first)
 {
-    if (m_in.cancelled && *m_in.cancelled)
-        throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+    checkStop();
     if (m_pageNumber >= MaxPages)
         throw BuildError {QStringLiteral("%1: the report has more than %2 pages")
                               .arg(m_in.reportName)
@@ -1324,8 +1353,7 @@ void Builder::walk(Node &node)
     int line = 0;
     const QString dsKey = band.dataset.toLower();
     while (!ds || !ds->eof()) {
-        if (m_in.cancelled && *m_in.cancelled)
-            throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+        checkStop();
         if (groups) {
             std::vector<QVariant> values(groups);
             for (size_t g = 0; g < groups; ++g) {

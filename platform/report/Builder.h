@@ -8,6 +8,7 @@
 #include "platform/report/Template.h"
 #include "platform/report/TextLayout.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJSEngine>
 #include <QJSValue>
@@ -38,6 +39,10 @@ struct BuildInput
     std::function<void(int pages)> onPage;
     int totalPages = 0; // known from an earlier pass, 0 when not
     int scriptTimeLimitMs = 0; // longest run of one script call; 0 for no limit
+    // The longest the whole build (every pass, scripts and layout) may take, counted on
+    // `buildClock` from its start; 0 for no limit.
+    int buildTimeLimitMs = 0;
+    QElapsedTimer buildClock;
     // Aggregates shown ahead of their rows: per aggregate (in the order they are made),
     // its value for each printing of the band that shows it. A first pass fills it in
     // (`valuesAheadKnown` false), the second one shows them.
@@ -93,6 +98,8 @@ private:
     QJSValue callScript(QJSValue &fn, const QString &where);
     QJSValue evaluateScript(const QString &program, const QString &fileName, const QString &where);
     void checkTimeout(const QString &where);
+    // Throws when the build was cancelled or ran past its time limit.
+    void checkStop();
 
     void buildPage(TemplatePage &page);
     void structure(TemplatePage &page);
@@ -141,6 +148,7 @@ private:
     int m_pageNumber = 0;
     int m_line = 0;
     QString m_where;
+    QJSValue m_makeFunction; // makes a function of a body text (the Function constructor)
 };
 
 } // namespace report::detail

@@ -2,6 +2,7 @@
 
 #include "platform/report/Builder.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -83,6 +84,7 @@ struct Engine::Private
     bool stoppedByCancel = false; // the last step failed because it was cancelled
     bool running = false;
     int scriptTimeLimitMs = 30000;
+    int buildTimeLimitMs = 600000;
     detail::Builder *builder = nullptr; // the build under way
 };
 
@@ -291,6 +293,8 @@ bool Engine::prepare()
     const bool ok = withProgress(*this, Progress::Building, d->error, [&] {
         int totalPages = 0;
         std::vector<std::vector<QVariant>> valuesAhead;
+        QElapsedTimer clock;
+        clock.start();
         for (int pass = 0; pass < 2; ++pass) {
             detail::BuildInput input;
             input.reportName = reportName;
@@ -302,6 +306,8 @@ bool Engine::prepare()
             input.cancelled = &d->cancelled;
             input.totalPages = totalPages;
             input.scriptTimeLimitMs = d->scriptTimeLimitMs;
+            input.buildTimeLimitMs = d->buildTimeLimitMs;
+            input.buildClock = clock;
             input.valuesAhead = &valuesAhead;
             input.valuesAheadKnown = pass > 0;
             input.onPage = [this](int pages) { emit progress(Progress::Building, pages); };
@@ -369,6 +375,16 @@ void Engine::setScriptTimeLimit(int ms)
 int Engine::scriptTimeLimit() const
 {
     return d->scriptTimeLimitMs;
+}
+
+void Engine::setBuildTimeLimit(int ms)
+{
+    d->buildTimeLimitMs = qMax(0, ms);
+}
+
+int Engine::buildTimeLimit() const
+{
+    return d->buildTimeLimitMs;
 }
 
 bool Engine::wasCancelled() const

@@ -117,6 +117,11 @@ public:
     // hang the program. 30 s unless set; 0 for no limit.
     void setScriptTimeLimit(int ms);
     int scriptTimeLimit() const;
+    // The longest a whole build may take (both passes, scripts, layout of the texts)
+    // before it stops with a message naming the report: no template or data value may
+    // hang the program. 10 minutes unless set; 0 for no limit.
+    void setBuildTimeLimit(int ms);
+    int buildTimeLimit() const;
     // Whether the last build, print or export was stopped by cancel(): it then failed,
     // left no output (an export removes what it had written) and errorString() says so.
     bool wasCancelled() const;

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 #include <functional>
 
 namespace report::detail {
@@ -66,9 +67,12 @@ class ObjectProxy : public QObject
     Q_PROPERTY(double FontSize READ fontSize WRITE setFontSize)
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize)
 public:
-    ObjectProxy(ReportObject *object, Band *band)
+    // `refuse` is called with a message when the script sets a value the object cannot
+    // take (a NaN or endless size, a text that is no colour); the value is not applied.
+    ObjectProxy(ReportObject *object, Band *band, std::function<void(const QString &)> refuse)
         : m_object(object)
         , m_band(band)
+        , m_refuse(std::move(refuse))
     {
     }
 
@@ -84,25 +88,25 @@ public:
     double left() const { return m_object ? m_object->geometry.left() : 0; }
     void setLeft(double v)
     {
-        if (m_object)
+        if (m_object && acceptLength("Left", v, true))
             m_object->geometry.moveLeft(v);
     }
     double top() const { return m_object ? m_object->geometry.top() : 0; }
     void setTop(double v)
     {
-        if (m_object)
+        if (m_object && acceptLength("Top", v, true))
             m_object->geometry.moveTop(v);
     }
     double width() const { return m_object ? m_object->geometry.width() : 0; }
     void setWidth(double v)
     {
-        if (m_object && v >= 0)
+        if (m_object && acceptLength("Width", v, false))
             m_object->geometry.setWidth(v);
     }
     double height() const { return m_object ? m_object->geometry.height() : m_band->height; }
     void setHeight(double v)
     {
-        if (v < 0)
+        if (!acceptLength("Height", v, false))
             return;
         if (m_object)
             m_object->geometry.setHeight(v);
@@ -115,13 +119,14 @@ public:
     }
     void setColor(const QString &c)
     {
-        if (m_object)
+        // An empty text clears the fill, as the getter gives it for none.
+        if (m_object && (c.isEmpty() || acceptColor("Color", c)))
             m_object->fill = QColor(c);
     }
     QString fontColor() const { return m_object ? m_object->fontColor.name() : QString(); }
     void setFontColor(const QString &c)
     {
-        if (m_object)
+        if (m_object && acceptColor("FontColor", c))
             m_object->fontColor = QColor(c);
     }
     bool fontBold() const { return m_object && m_object->font.bold(); }
@@ -133,13 +138,52 @@ public:
     double fontSize() const { return m_object ? m_object->font.pointSizeF() : 0; }
     void setFontSize(double v)
     {
-        if (m_object && v > 0 && v < 1000)
+        if (!m_object)
+            return;
+        if (std::isfinite(v) && v > 0 && v < 1000)
             m_object->font.setPointSizeF(v);
+        else
+            refuse("FontSize", number(v),
+                   QStringLiteral("a size in points above 0 and below 1000"));
     }
 
 private:
+    // Millimetres: a hundred metres is beyond any paper.
+    static constexpr double MaxLength = 100'000;
+
+    static QString number(double v)
+    {
+        return std::isnan(v) ? QStringLiteral("NaN")
+            : std::isinf(v)  ? (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"))
+                             : QString::number(v);
+    }
+    void refuse(const char *property, const QString &value, const QString &expected)
+    {
+        if (m_refuse)
+            m_refuse(QStringLiteral("\"%1\": %2 cannot be set to %3 (%4)")
+                         .arg(name(), QLatin1String(property), value, expected));
+    }
+    bool acceptLength(const char *property, double v, bool allowNegative)
+    {
+        if (std::isfinite(v) && std::abs(v) <= MaxLength && (allowNegative || v >= 0))
+            return true;
+        refuse(property, number(v),
+               allowNegative ? QStringLiteral("a position in millimetres")
+                             : QStringLiteral("a size in millimetres, 0 or more"));
+        return false;
+    }
+    bool acceptColor(const char *property, const QString &c)
+    {
+        if (QColor(c).isValid())
+            return true;
+        refuse(property, QLatin1Char('"') + c + QLatin1Char('"'),
+               QStringLiteral("a colour name or #rrggbb"));
+        return false;
+    }
+
     ReportObject *m_object;
     Band *m_band;
+    std::function<void(const QString &)> m_refuse;
 };
 
 // A report dataset by its name: the current row's values, never moving the cursor.

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <memory>
 
 namespace report::detail {
@@ -39,6 +40,47 @@ const QFontMetricsF &metricsFor(const QFont &font)
 }
 
 } // namespace
+
+QString TextMeasure::cutWord(const QString &word, double width, QStringList &lines) const
+{
+    // Each piece is found by doubling a prefix until it no longer fits, then halving the
+    // gap: the work is about the piece's length times its logarithm, so a word of any
+    // length is cut in time near its length (measuring all that is left of it for every
+    // piece would be quadratic).
+    const qsizetype n = word.size();
+    qsizetype start = 0;
+    while (start < n) {
+        const qsizetype rest = n - start;
+        qsizetype fits = 0, over = 0; // longest prefix known to fit, shortest known not to
+        for (qsizetype k = 1;; k *= 2) {
+            const qsizetype len = std::min(k, rest);
+            if (this->width(QStringView(word).mid(start, len).toString()) <= width) {
+                fits = len;
+                if (len == rest)
+                    break;
+            } else {
+                over = len;
+                break;
+            }
+        }
+        if (over == 0)
+            return word.mid(start); // the rest fits on the line
+        while (over - fits > 1) {
+            const qsizetype mid = fits + (over - fits) / 2;
+            if (this->width(QStringView(word).mid(start, mid).toString()) <= width)
+                fits = mid;
+            else
+                over = mid;
+        }
+        // At least one character a line, even one wider than the line.
+        const qsizetype piece = std::max<qsizetype>(fits, 1);
+        if (piece == rest)
+            return word.mid(start);
+        lines << word.mid(start, piece);
+        start += piece;
+    }
+    return {};
+}
 
 TextMeasure::TextMeasure(const QFont &font)
     : m_font(font)
@@ -100,14 +142,7 @@ QStringList TextMeasure::layout(const QString &text, double width, bool wordWrap
                     lines << line;
                     line.clear();
                 }
-                while (this->width(word) > width && word.size() > 1) {
-                    int fit = 1;
-                    while (fit < word.size() && this->width(word.left(fit + 1)) <= width)
-                        ++fit;
-                    lines << word.left(fit);
-                    word = word.mid(fit);
-                }
-                line = word;
+                line = cutWord(word, width, lines);
             }
             pos = spaceEnd;
         }

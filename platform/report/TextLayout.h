@@ -23,6 +23,10 @@ public:
                        QList<bool> *wrapped = nullptr) const;
 
 private:
+    // Cuts a word wider than `width` into pieces that fit, appending all but the last to
+    // `lines`; returns the last piece.
+    QString cutWord(const QString &word, double width, QStringList &lines) const;
+
     QFont m_font;
     double m_lineHeight = 0;
     double m_scale = 0; // mm per measuring pixel

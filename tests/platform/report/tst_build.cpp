@@ -6,6 +6,7 @@
 
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryDataset.h"
+#include "platform/report/TextLayout.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -60,6 +61,8 @@ private slots:
     void preparingAgainDiscardsPages();
     void unknownDatasetOrField();
     void picturesFromFieldsAndStyles();
+    void longUnbrokenWord();
+    void buildTimeLimit();
 };
 
 void BuildTest::bandsInOrder()
@@ -562,6 +565,45 @@ void BuildTest::scriptErrors_data()
         << ""
         << ""
         << "[(function() { for (;;) {} })()]" << QStringList({"contract.xml", "Memo1", stopped});
+    // An expression cannot close the function it is compiled into: neither to run code at
+    // compile time, outside the time limit, nor to make a different function of itself.
+    QTest::newRow("expression closing its wrapper to loop")
+        << ""
+        << ""
+        << "[1)})(), (function(){for(;;){}})(), (function(){ return (1]"
+        << QStringList({"contract.xml", "Memo1", "SyntaxError"});
+    QTest::newRow("expression closing its wrapper")
+        << ""
+        << ""
+        << "[1)})(), (function(){ return 2 })(), (function(){ return (1]"
+        << QStringList({"contract.xml", "Memo1", "SyntaxError"});
+    // Values a script may not give an object are refused, naming the object.
+    QTest::newRow("width NaN") << "Memo1.Width = NaN;\n"
+                               << ""
+                               << "" << QStringList({"contract.xml", "\"Memo1\"", "Width", "NaN"});
+    QTest::newRow("height Infinity")
+        << "Memo1.Height = 1 / 0;\n"
+        << ""
+        << "" << QStringList({"contract.xml", "\"Memo1\"", "Height", "Infinity"});
+    QTest::newRow("band height NaN")
+        << "function Before() { MasterData1.height = Number('x'); }\n"
+        << "Before"
+        << "" << QStringList({"contract.xml", "\"MasterData1\"", "Height", "NaN"});
+    QTest::newRow("left Infinity") << "Memo1.Left = -Infinity;\n"
+                                   << ""
+                                   << "" << QStringList({"\"Memo1\"", "Left", "-Infinity"});
+    QTest::newRow("font size NaN") << "Memo1.FontSize = NaN;\n"
+                                   << ""
+                                   << "" << QStringList({"\"Memo1\"", "FontSize", "NaN"});
+    QTest::newRow("bad colour") << "Memo1.Color = 'nosuchcolour';\n"
+                                << ""
+                                << ""
+                                << QStringList(
+                                       {"contract.xml", "\"Memo1\"", "Color", "nosuchcolour"});
+    QTest::newRow("bad font colour in an event")
+        << "function Before() { Memo1.FontColor = '#12'; }\n"
+        << "Before"
+        << "" << QStringList({"contract.xml", "\"Memo1\"", "FontColor", "#12"});
 }
 
 void BuildTest::scriptErrors()
@@ -865,4 +907,64 @@ void BuildTest::picturesFromFieldsAndStyles()
 }
 
 QTEST_MAIN(BuildTest)
+void BuildTest::longUnbrokenWord()
+{
+    // 200,000 characters without a blank, cut by characters into lines over many pages,
+    // well inside a build time limit (cutting it used to take time growing with the
+    // square of its length, minutes for this one).
+    QString word;
+    word.reserve(200'000);
+    for (int i = 0; word.size() < 200'000; ++i)
+        word += QChar(u'a' + i % 26);
+    MemoryDataset items({"Note"}, {{word}});
+    Band b = band(BandKind::MasterData, "MasterData1", 10, "frxItems");
+    b.stretch = true;
+    ReportObject note = text("Note", QRectF(0, 0, 100, 10), "[frxItems.\"Note\"]");
+    note.wordWrap = true;
+    note.stretch = true;
+    b.objects.push_back(note);
+    Engine engine;
+    QCOMPARE(engine.buildTimeLimit(), 600000);
+    engine.setBuildTimeLimit(20000);
+    engine.setDataset("frxItems", &items);
+    engine.setTemplate(withBands({b}));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    QStringList lines;
+    for (const PreparedPage &page : engine.document().pages)
+        for (const PreparedItem &it : page.items)
+            if (it.objectName == "Note")
+                lines << it.lines;
+    QVERIFY(lines.size() > 100);
+    QCOMPARE(lines.join(QString()), word);
+    // Every line but the last is full: one more character would not fit.
+    const report::detail::TextMeasure m(note.font);
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 97) {
+        QVERIFY(m.width(lines[i]) <= 100 - 2 * note.padding);
+        QVERIFY(m.width(lines[i] + lines[i + 1].front()) > 100 - 2 * note.padding);
+    }
+}
+
+void BuildTest::buildTimeLimit()
+{
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 200'000; ++i)
+        rows.push_back({i});
+    MemoryDataset items({"N"}, rows);
+    Engine engine;
+    engine.setBuildTimeLimit(100);
+    engine.setFileName("/reports/long.xml");
+    engine.setDataset("frxItems", &items);
+    engine.setTemplate(withBands(
+        {withText(band(BandKind::MasterData, "MasterData1", 5, "frxItems"), "[frxItems.\"N\"]")}));
+    QVERIFY(!engine.prepare());
+    QVERIFY2(engine.errorString().contains("long.xml: the build took longer than 0.1 s"),
+             qPrintable(engine.errorString()));
+    QVERIFY(engine.document().isEmpty());
+    // The engine stays usable: a short build fits in the same limit.
+    MemoryDataset few({"N"}, {{1}, {2}});
+    engine.setDataset("frxItems", &few);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    QCOMPARE(allTexts(engine.document()), QStringList({"1", "2"}));
+}
+
 #include "tst_build.moc"
