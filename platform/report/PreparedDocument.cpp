@@ -23,7 +23,7 @@ void writeFrame(QDataStream &s, const Frame &f)
 
 // Reads the values of a prepared document and checks each one as it comes, so that a
 // damaged or hostile file fails with a message saying what was wrong instead of handing
-// Qt a value it does not define (an unknown colour spec, a NaN size) or allocating what
+// Qt a value it does not define (an unknown kind of colour, a NaN size) or allocating what
 // a claimed count asks before the stream notices it ran dry.
 class Reader
 {
@@ -87,18 +87,18 @@ public:
         return ok() ? n : 0;
     }
 
-    // A colour in the layout QColor streams (spec, alpha, three channels, a fourth one),
-    // taken only when the spec is one Qt defines and the channels fit it.
+    // A colour in the layout QColor streams (its kind, alpha, three channels, a fourth one),
+    // taken only when the kind is one Qt defines and the channels fit it.
     QColor color(const char *what)
     {
-        const qint8 spec = raw<qint8>();
+        const qint8 colourKind = raw<qint8>();
         quint16 c[5] = {};
         for (quint16 &v : c)
             v = raw<quint16>();
         if (!ok())
             return {};
         bool sound = false;
-        switch (spec) {
+        switch (colourKind) {
         case QColor::Invalid:
         case QColor::Rgb:
         case QColor::Cmyk:
@@ -120,15 +120,15 @@ public:
             break;
         }
         if (!sound) {
-            fail(QStringLiteral("invalid %1 (colour spec %2)")
+            fail(QStringLiteral("invalid %1 (colour kind %2)")
                      .arg(QLatin1String(what))
-                     .arg(int(spec)));
+                     .arg(int(colourKind)));
             return {};
         }
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(m_s.version());
-        out << spec;
+        out << colourKind;
         for (quint16 v : c)
             out << v;
         QDataStream in(bytes);

@@ -526,8 +526,8 @@ static QByteArray preparedWith(BadValue bad)
     s << quint32(0x4b525044) << quint32(2) << quint32(1);
     s << QSizeF(210, 297) << QMarginsF(10, 10, 10, 10)
       << quint32(bad == BadValue::HugeItemCount ? 0xF0000000u : 2u);
-    auto colour = [&](qint8 spec, quint16 first = 0xffff) {
-        s << spec << quint16(0xffff) << first << quint16(0) << quint16(0) << quint16(0);
+    auto colour = [&](qint8 colourKind, quint16 first = 0xffff) {
+        s << colourKind << quint16(0xffff) << first << quint16(0) << quint16(0) << quint16(0);
     };
     auto frame = [&] {
         s << false << false << false << false << 0.26;
@@ -563,7 +563,7 @@ void ExportTest::preparedDocumentBadValues_data()
     QTest::addColumn<int>("bad");
     QTest::addColumn<QString>("message");
     QTest::newRow("sound") << int(BadValue::None) << QString();
-    QTest::newRow("unknown colour spec")
+    QTest::newRow("unknown colour kind")
         << int(BadValue::ColourSpec) << "page 1, invalid fill colour";
     QTest::newRow("hue out of range") << int(BadValue::HueOutOfRange) << "invalid fill colour";
     QTest::newRow("gigabytes of lines")
