@@ -99,6 +99,9 @@ TfFilterPeriod::TfFilterPeriod(QWidget *parent)
 
 TfFilterPeriod::~TfFilterPeriod()
 {
+    // The list closes as the dialog's children go; by then there is no dialog to tell.
+    if (auto *combo = dynamic_cast<CloseUpComboBox *>(ComboBox1))
+        combo->onCloseUp = nullptr;
     if (fFilterPeriod == this)
         fFilterPeriod = nullptr;
 }
