@@ -297,6 +297,32 @@ public:
     // Where the designer opens and saves templates and what a new template starts with.
     std::unique_ptr<report::DesignerSettings> frxMainDesigner;
 
+    // ---- report functions (uDBDataReportFunctions.cpp)
+    // The declaration texts of the functions templates may call, in declaration order.
+    static QStringList ReportFunctionDeclarations();
+    // Fills the template's object of the function `name` with the current contract's data;
+    // a template without that object, or with one of another kind, stops the build with a
+    // message naming both (thrown).
+    void frxMainReportUserFunction(const QString &name);
+    // While the engine builds, prints or exports, the contract list shows only the ticked
+    // contracts; afterwards it is as the user left it: filter, contract and window.
+    void frxMainReportProgressStart();
+    void frxMainReportProgressStop();
+    // The lists of the current contract's windows: window sills, drip edges, materials
+    // (merged by name; all entries or only those of IsMaterial materials), each line ending
+    // in a carriage return. They walk the windows and their materials and leave them on
+    // their last rows.
+    QString ComposePodokonnikList();
+    QString ComposeOtlivList();
+    QString ComposeMaterialList(bool all);
+    // What is still owed on the current contract: its sum less its payments. Leaves the
+    // payments on their last row.
+    double AgreementBalance();
+    // The number a text holds when it is a whole number above 0; otherwise 0.
+    static int StrToPositiveInt(const QString &text);
+    // A balance as the report writes it: up to 15 digits, the locale's decimal separator.
+    static QString BalanceText(double balance);
+
 Q_SIGNALS:
     // What the window and drip-edge drawings show has changed (dimension values, placed
     // options, drip edges): grids that paint drawings repaint.
@@ -317,6 +343,21 @@ private:
     TOptionPlacer *m_optionPlacer = nullptr;
     std::vector<std::unique_ptr<TReportDatasetAdapter>> m_reportDatasets;
     void CreateReportObjects();
+    void CreateReportFunctions();
+    void WalkContractMaterials(
+        const std::function<void(const QString &name, const QString &value, bool isMaterial,
+                                 bool isPodokonnik, bool isOtliv)> &visit);
+    // What the contract list showed before a report narrowed it.
+    struct NarrowedFrom
+    {
+        QString filterText;
+        bool filtered = false;
+        TPaymentSelection payment;
+        QVariant contract;
+        QVariant window;
+    };
+    NarrowedFrom m_narrowedFrom;
+    int m_reportNarrowing = 0;
     TfDBCommand *m_optionCommands = nullptr;
     bool m_rereadPending = false;
 };

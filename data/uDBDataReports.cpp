@@ -18,6 +18,7 @@ void TfDBData::CreateReportObjects()
         m_reportDatasets.push_back(std::make_unique<TReportDatasetAdapter>(*e.dataset));
         frxMainReport->setDataset(e.reportName, m_reportDatasets.back().get());
     }
+    CreateReportFunctions();
 
     // One reports folder for opening, saving and new templates: the program's own, never
     // the working folder the program happened to be started from.

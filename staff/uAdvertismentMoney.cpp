@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/RowToolBar.h"
+#include "reports/uChangeReport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -229,7 +230,6 @@ void TfAdvertismentMoney::tbDelAdvertismentMoneyClick()
 
 void TfAdvertismentMoney::tbReportClick()
 {
-    // The report chooser comes with the reports; until then the button says so.
-    ui::inform(this, QApplication::applicationDisplayName(),
-               QStringLiteral("Отчеты ещё не готовы"));
+    if (fChangeReport)
+        ui::execDialog(*fChangeReport);
 }

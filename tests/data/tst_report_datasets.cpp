@@ -39,11 +39,11 @@ private slots:
         QVERIFY(!contracts->isOpen());
     }
 
-    // Two contracts of the period: the first with two windows, the second with none. The
-    // detail band shows each contract's own windows, as the cascade reopens them.
+    // Two ticked contracts of the period: the first with two windows, the second with none.
+    // The detail band shows each contract's own windows, as the cascade reopens them.
     void masterDetailFollowsTheContractList()
     {
-        dbdatatest::Modules m(dbdatatest::standardSeed());
+        dbdatatest::Modules m(dbdatatest::standardSeed() + u"UPDATE agreement SET IsSelected = 1;"_s);
         QVERIFY(m.data->OpenReferenceData());
         m.data->qAgreement->setParam(u"BeginDate"_s, QDate(2024, 3, 1));
         m.data->qAgreement->setParam(u"EndDate"_s, QDate(2024, 3, 2));
@@ -87,7 +87,7 @@ private slots:
     // The contract sheet the program ships builds over the firm's data.
     void shippedContractSheetBuilds()
     {
-        dbdatatest::Modules m(dbdatatest::standardSeed());
+        dbdatatest::Modules m(dbdatatest::standardSeed() + u"UPDATE agreement SET IsSelected = 1;"_s);
         QVERIFY(m.data->OpenReferenceData());
         m.data->qAgreement->setParam(u"BeginDate"_s, QDate(2024, 3, 1));
         m.data->qAgreement->setParam(u"EndDate"_s, QDate(2024, 3, 1));

@@ -7,6 +7,7 @@
 #include "tests/data/tst_dbdata_support.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QDate>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +26,29 @@ void writeTemplate(const QString &path, const QString &title)
 <text name="Title" left="0" top="0" width="100" height="8"><content>%1</content></text>
 </band></page></report>
 )").arg(title).toUtf8());
+}
+
+// A list of the contract numbers the report walks.
+void writeNumberList(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1"><datasets><dataset name="frxAgreement"/></datasets>
+<page name="Page1"><band kind="MasterData" name="M" height="6" dataset="frxAgreement">
+<text name="N" left="0" top="0" width="100" height="6"><content>[frxAgreement."Number"];</content></text>
+</band></page></report>
+)");
+}
+
+// The numbers of the contracts the list shows, in order.
+QString shownNumbers(db::Dataset &list)
+{
+    QStringList numbers;
+    const int field = list.fieldIndex(u"Number"_s);
+    for (int row = 0; row < list.recordCount(); ++row)
+        numbers << list.valueAt(row, field).toString();
+    return numbers.join(u' ');
 }
 
 } // namespace
@@ -77,6 +101,112 @@ private slots:
         QVERIFY(!chooser.RunCurrentReport());
         QVERIFY(dialogs.allAnswered());
         QCOMPARE(shown.size(), 2);
+    }
+
+    // While a report is built, and again while it is exported from the preview, the list
+    // shows only the ticked contracts (a tick still being edited counts); afterwards the
+    // register's own choice, its current contract and current window are back.
+    void reportCoversTheTickedContracts_data()
+    {
+        QTest::addColumn<QString>("filter"); // the register's find filter, or "unpaid"
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("whole period") << QString() << u"A1"_s << u"A1 A2 A3"_s;
+        QTest::newRow("found contract") << u"number='A3'"_s << u"A3"_s << u"A3"_s;
+        // A1 and A2 owe part of their sums, A3 all of it.
+        QTest::newRow("unpaid") << u"unpaid"_s << u"A2"_s << u"A1 A2 A3"_s;
+    }
+
+    void reportCoversTheTickedContracts()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, current);
+        QFETCH(QString, shownAfter);
+        dbdatatest::Modules m(dbdatatest::standardSeed()
+                              + u"UPDATE report SET FileName = 'numbers.xml';"
+                                "UPDATE agreement SET IsSelected = 1 WHERE Number = 'A1';"_s);
+        TfDBData &d = *m.data;
+        QVERIFY(d.OpenReferenceData());
+        QTemporaryDir dir;
+        d.frxMainDesigner->openFolder = dir.path();
+        writeNumberList(dir.filePath(u"numbers.xml"_s));
+        db::Dataset &list = *d.qAgreement;
+        list.setParam(u"BeginDate"_s, QDate(2024, 3, 1));
+        list.setParam(u"EndDate"_s, QDate(2024, 3, 31));
+        list.open();
+        if (filter == u"unpaid"_s) {
+            d.PaymentSelection = {true, false};
+            list.setFiltered(true);
+        } else if (!filter.isEmpty()) {
+            list.setFilterText(filter);
+            list.setFiltered(true);
+        }
+        list.moveTo(list.visibleRowOfRaw(list.findRow(u"Number"_s, current)));
+        if (current == u"A1"_s)
+            d.qAgreementWindow->last(); // the second of its two windows
+        const QVariant window = d.qAgreementWindow->isEmpty()
+            ? QVariant()
+            : d.qAgreementWindow->fieldByName(u"AgreementWindowId"_s).value();
+        // A3 is ticked in the grid and not stored yet.
+        const int a3 = list.visibleRowOfRaw(list.findRow(u"Number"_s, u"A3"_s));
+        if (a3 >= 0) {
+            list.moveTo(a3);
+            list.edit();
+            list.fieldByName(u"IsSelected"_s).setValue(true);
+            list.moveTo(list.visibleRowOfRaw(list.findRow(u"Number"_s, current)));
+            if (current == u"A1"_s)
+                d.qAgreementWindow->last();
+        }
+
+        TfChangeReport chooser(d);
+        QString built, exported;
+        chooser.ShowPreview = [&](TfDBData &data) {
+            built = data.frxMainReport->document().pageCount() > 0 ? u"built"_s : QString();
+            QCOMPARE(shownNumbers(list), shownAfter); // the preview shows the list as it was
+            QObject probe;
+            QObject::connect(data.frxMainReport, &report::Engine::progressStarted, &probe,
+                             [&] { exported = shownNumbers(list); });
+            QVERIFY(data.frxMainReport->exportTo(dir.filePath(u"out.html"_s)));
+        };
+        QVERIFY(chooser.RunCurrentReport());
+        QCOMPARE(built, u"built"_s);
+        QFile html(dir.filePath(u"out.html"_s));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(html.readAll());
+        QVERIFY2(text.contains(u"A1;"_s) && !text.contains(u"A2;"_s), qPrintable(text));
+        QCOMPARE(text.contains(u"A3;"_s), a3 >= 0);
+        // The export itself, a step of its own, is narrowed as well (the probe runs after
+        // the module's own handler).
+        QCOMPARE(exported, a3 >= 0 ? u"A1 A3"_s : u"A1"_s);
+
+        QCOMPARE(shownNumbers(list), shownAfter);
+        QCOMPARE(list.filterText(), filter == u"unpaid"_s ? QString() : filter);
+        QCOMPARE(list.fieldByName(u"Number"_s).asString(), current);
+        if (window.isValid())
+            QCOMPARE(d.qAgreementWindow->fieldByName(u"AgreementWindowId"_s).value(), window);
+        QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM agreement WHERE IsSelected = 1"_s).toInt(),
+                 a3 >= 0 ? 2 : 1);
+    }
+
+    // Nothing ticked: the report has no contracts, and the list is whole again afterwards.
+    void nothingTickedBuildsEmpty()
+    {
+        dbdatatest::Modules m(dbdatatest::standardSeed());
+        TfDBData &d = *m.data;
+        QVERIFY(d.OpenReferenceData());
+        QTemporaryDir dir;
+        writeNumberList(dir.filePath(u"numbers.xml"_s));
+        d.qAgreement->setParam(u"BeginDate"_s, QDate(2024, 3, 1));
+        d.qAgreement->setParam(u"EndDate"_s, QDate(2024, 3, 31));
+        d.qAgreement->open();
+        report::Engine &engine = *d.frxMainReport;
+        QVERIFY(engine.loadFromFile(dir.filePath(u"numbers.xml"_s)).ok());
+        QVERIFY(engine.prepare());
+        QVERIFY(engine.exportTo(dir.filePath(u"out.html"_s)));
+        QFile html(dir.filePath(u"out.html"_s));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(html.readAll()).contains(u"A1;"_s));
+        QCOMPARE(shownNumbers(*d.qAgreement), u"A1 A2 A3"_s);
     }
 };
 

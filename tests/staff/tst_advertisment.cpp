@@ -258,14 +258,13 @@ private Q_SLOTS:
         QCOMPARE(shownSums(), (QList<double> {300, 200, 100}));
     }
 
-    void reportSaysReportsAreNotReady()
+    void reportOpensTheReportChooser()
     {
         menuItem("N32")->trigger();
         testsupport::ScriptedDialogs dialogs;
-        dialogs.message(QStringLiteral("Отчеты ещё не готовы"));
+        dialogs.window(QStringLiteral("fChangeReport"), [](QDialog &d) { d.reject(); });
         QTest::mouseClick(window->tbReport, Qt::LeftButton);
         QVERIFY(dialogs.allAnswered());
-        QCOMPARE(dialogs.seen().at(0).title, QStringLiteral("Корвана"));
     }
 
     void plainReadStaysForReports()

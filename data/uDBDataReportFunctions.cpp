@@ -1,0 +1,341 @@
+// The functions the program adds to its report engine, and the narrowing of the contract
+// list to the ticked contracts while the engine builds, prints or exports.
+#include "data/uDBData.h"
+#include "platform/report/Engine.h"
+
+#include <QLocale>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+enum class Fills { Picture, Text };
+
+struct ReportFunction
+{
+    const char *name;
+    const char *declaration;
+    const char *object;
+    Fills fills;
+    const char *description;
+};
+
+// In the order they are declared and compared.
+const ReportFunction Functions[] = {
+    {"GETALLWINDOWIMAGE", "procedure GETALLWINDOWIMAGE();", "vWindowImage", Fills::Picture,
+     "Рисунки всех окон текущего договора"},
+    {"GETALLOTLIVIMAGE", "procedure GETALLOTLIVIMAGE();", "vOtlivImage", Fills::Picture,
+     "Рисунки всех отливов окон текущего договора"},
+    {"GETALLPODOKONNIK", "procedure GETALLPODOKONNIK();", "vPodokonnik", Fills::Text,
+     "Подоконники окон текущего договора"},
+    {"GETALLOTLIV", "procedure GETALLOTLIV();", "vOtliv", Fills::Text,
+     "Отливы окон текущего договора"},
+    {"GETWINDOWMATERIAL", "procedure GETWINDOWMATERIAL();", "vMaterial", Fills::Text,
+     "Материалы окон текущего договора"},
+    {"GETALLWINDOWMATERIAL", "procedure GETALLWINDOWMATERIAL();", "vMaterial", Fills::Text,
+     "Все материалы окон текущего договора"},
+    {"GETAGREEMENTPAYMENT", "procedure GETAGREEMENTPAYMENT();", "vAgreementSumma", Fills::Text,
+     "Долг по текущему договору"},
+};
+
+// A material of the catalog as the lists see it; a row whose material is not in the catalog
+// has no name and no flag.
+struct CatalogMaterial
+{
+    QString name;
+    bool isMaterial = false;
+    bool isPodokonnik = false;
+    bool isOtliv = false;
+};
+
+struct TMaterialEntry
+{
+    QString Name;
+    QString Value;
+    bool IsMaterial = false;
+};
+
+constexpr int EntryLength = 25;
+
+// Parses what the platform's integer notation allows: leading blanks, a sign, decimal
+// digits, or hexadecimal ones after "$", "x" or "0x"; the whole text, within 32 bits.
+bool readInteger(const QString &text, qint64 *out)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    int base = 10;
+    if (i < n && text[i] == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i < n && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == QLatin1Char('0')
+               && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return false;
+    qint64 value = 0;
+    // Hexadecimal may give the full 32 bits (read back as a signed number), decimal the
+    // signed range.
+    const qint64 limit = base == 16 ? qint64(std::numeric_limits<quint32>::max())
+                                    : qint64(std::numeric_limits<qint32>::max()) + 1;
+    for (; i < n; ++i) {
+        const int digit = QChar(text[i]).isDigit() && text[i].unicode() < 128
+            ? text[i].unicode() - '0'
+            : (base == 16 && text[i].toLower() >= QLatin1Char('a')
+               && text[i].toLower() <= QLatin1Char('f'))
+            ? text[i].toLower().unicode() - 'a' + 10
+            : -1;
+        if (digit < 0)
+            return false;
+        value = value * base + digit;
+        if (value > limit)
+            return false;
+    }
+    if (base == 16)
+        value = qint32(quint32(value));
+    else if (!negative && value > std::numeric_limits<qint32>::max())
+        return false;
+    *out = negative ? -value : value;
+    return true;
+}
+
+} // namespace
+
+QStringList TfDBData::ReportFunctionDeclarations()
+{
+    QStringList list;
+    for (const ReportFunction &f : Functions)
+        list << QLatin1String(f.declaration);
+    return list;
+}
+
+void TfDBData::CreateReportFunctions()
+{
+    for (const ReportFunction &f : Functions)
+        frxMainReport->addFunction(QLatin1String(f.declaration), QStringLiteral("Корвана"),
+                                   QString::fromUtf8(f.description));
+    frxMainReport->setFunctionHandler([this](const QString &name, const QVariantList &) {
+        frxMainReportUserFunction(name);
+        return QVariant();
+    });
+    connect(frxMainReport, &report::Engine::progressStarted, this,
+            [this] { frxMainReportProgressStart(); });
+    connect(frxMainReport, &report::Engine::progressStopped, this,
+            [this] { frxMainReportProgressStop(); });
+}
+
+void TfDBData::frxMainReportUserFunction(const QString &name)
+{
+    for (const ReportFunction &f : Functions) {
+        if (name != QLatin1String(f.name))
+            continue;
+        const QString objectName = QLatin1String(f.object);
+        // A template without the object, or with one of another kind, would otherwise
+        // print without the contract's data and nobody would notice.
+        const report::ReportObject *object = frxMainReport->findObject(objectName);
+        const report::ObjectKind wanted
+            = f.fills == Fills::Picture ? report::ObjectKind::Picture : report::ObjectKind::Text;
+        if (!object)
+            throw std::runtime_error(
+                QStringLiteral("функции %1 нужен объект %2, а его в шаблоне нет")
+                    .arg(name, objectName)
+                    .toStdString());
+        if (object->kind != wanted)
+            throw std::runtime_error(
+                QStringLiteral("функции %1 нужен объект %2 вида «%3», а в шаблоне он другого вида")
+                    .arg(name, objectName,
+                         f.fills == Fills::Picture ? QStringLiteral("рисунок")
+                                                   : QStringLiteral("текст"))
+                    .toStdString());
+        if (name == QLatin1String("GETALLWINDOWIMAGE"))
+            frxMainReport->setObjectPicture(objectName, ComposeAllWindowDrawings().image());
+        else if (name == QLatin1String("GETALLOTLIVIMAGE"))
+            frxMainReport->setObjectPicture(objectName, ComposeAllOtlivDrawings().image());
+        else if (name == QLatin1String("GETALLPODOKONNIK"))
+            frxMainReport->setObjectText(objectName, ComposePodokonnikList());
+        else if (name == QLatin1String("GETALLOTLIV"))
+            frxMainReport->setObjectText(objectName, ComposeOtlivList());
+        else if (name == QLatin1String("GETWINDOWMATERIAL"))
+            frxMainReport->setObjectText(objectName, ComposeMaterialList(false));
+        else if (name == QLatin1String("GETALLWINDOWMATERIAL"))
+            frxMainReport->setObjectText(objectName, ComposeMaterialList(true));
+        else if (name == QLatin1String("GETAGREEMENTPAYMENT"))
+            frxMainReport->setObjectText(objectName, BalanceText(AgreementBalance()));
+    }
+}
+
+int TfDBData::StrToPositiveInt(const QString &text)
+{
+    qint64 value = 0;
+    if (text.isEmpty() || !readInteger(text, &value) || value <= 0)
+        return 0;
+    return int(value);
+}
+
+QString TfDBData::BalanceText(double balance)
+{
+    // The general number format: up to 15 significant digits, the locale's decimal
+    // separator, no thousands separators.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(balance, 'g', 15);
+}
+
+void TfDBData::WalkContractMaterials(
+    const std::function<void(const QString &name, const QString &value, bool isMaterial,
+                             bool isPodokonnik, bool isOtliv)> &visit)
+{
+    db::Dataset &windows = *qAgreementWindow;
+    db::Dataset &materials = *qAgreementWindowMaterial;
+    if (!windows.isActive() || windows.isEmpty())
+        return;
+    const db::Dataset &catalog = *qMaterial;
+    const int nameField = catalog.fieldIndex(QStringLiteral("name"));
+    const int materialFlag = catalog.fieldIndex(QStringLiteral("IsMaterial"));
+    const int sillFlag = catalog.fieldIndex(QStringLiteral("IsPodokonnik"));
+    const int dripFlag = catalog.fieldIndex(QStringLiteral("IsOtliv"));
+    auto flag = [&catalog](int raw, int field) {
+        return field >= 0 && catalog.rowValue(raw, field).toBool();
+    };
+    // Each step of the windows reopens the window's materials (the cascade).
+    for (windows.first(); !windows.eof(); windows.next()) {
+        if (!materials.isActive() || materials.isEmpty())
+            continue;
+        for (materials.first(); !materials.eof(); materials.next()) {
+            // Looked up by key, so the shared catalog is neither moved nor filtered.
+            const QVariant id = materials.fieldByName(QStringLiteral("MaterialId")).value();
+            const int raw = id.isNull() || !catalog.isActive()
+                ? -1
+                : catalog.findRow(QStringLiteral("MaterialId"), id);
+            CatalogMaterial m;
+            if (raw >= 0) {
+                m.name = nameField >= 0 ? catalog.rowValue(raw, nameField).toString() : QString();
+                m.isMaterial = flag(raw, materialFlag);
+                m.isPodokonnik = flag(raw, sillFlag);
+                m.isOtliv = flag(raw, dripFlag);
+            }
+            visit(m.name, materials.fieldByName(QStringLiteral("value")).asString(),
+                  m.isMaterial, m.isPodokonnik, m.isOtliv);
+        }
+    }
+}
+
+QString TfDBData::ComposePodokonnikList()
+{
+    QString text;
+    WalkContractMaterials([&text](const QString &name, const QString &value, bool, bool sill,
+                                  bool) {
+        if (sill)
+            text += name + QLatin1Char(' ') + value + QLatin1Char('\r');
+    });
+    return text;
+}
+
+QString TfDBData::ComposeOtlivList()
+{
+    QString text;
+    WalkContractMaterials([&text](const QString &name, const QString &value, bool, bool,
+                                  bool drip) {
+        if (drip)
+            text += name + QLatin1Char(' ') + value + QLatin1Char('\r');
+    });
+    return text;
+}
+
+QString TfDBData::ComposeMaterialList(bool all)
+{
+    std::vector<TMaterialEntry> entries;
+    WalkContractMaterials([&entries](const QString &name, const QString &value,
+                                     bool isMaterial, bool, bool) {
+        const int amount = StrToPositiveInt(value);
+        if (isMaterial && amount > 0) {
+            // The stored name may be cut: a longer name never finds its entry again.
+            for (TMaterialEntry &e : entries) {
+                if (e.Name != name)
+                    continue;
+                e.Value = QString::number(qint64(amount) + StrToPositiveInt(e.Value))
+                              .left(EntryLength);
+                return;
+            }
+        }
+        entries.push_back({name.left(EntryLength), value.left(EntryLength), isMaterial});
+    });
+    QString text;
+    for (const TMaterialEntry &e : entries)
+        if (all || e.IsMaterial)
+            text += e.Name + QLatin1Char(' ') + e.Value + QLatin1Char('\r');
+    return text;
+}
+
+double TfDBData::AgreementBalance()
+{
+    double paid = 0;
+    db::Dataset &payments = *qAgreementPayment;
+    if (payments.isActive() && !payments.isEmpty())
+        for (payments.first(); !payments.eof(); payments.next())
+            paid += payments.fieldByName(QStringLiteral("summa")).asFloat();
+    // What is owed is the sum less what was paid, also when nothing was paid yet.
+    const db::Dataset &contracts = *qAgreement;
+    const double summa = contracts.isActive() && !contracts.isEmpty()
+        ? contracts.fieldByName(QStringLiteral("summa")).asFloat()
+        : 0.0;
+    return summa - paid;
+}
+
+void TfDBData::frxMainReportProgressStart()
+{
+    // Nested steps (an export started while a build runs) keep the first narrowing.
+    if (m_reportNarrowing++ > 0)
+        return;
+    db::Dataset &list = *qAgreement;
+    NarrowedFrom saved;
+    saved.filterText = list.filterText();
+    saved.filtered = list.isFiltered();
+    saved.payment = PaymentSelection;
+    auto keyOf = [](const db::Dataset &ds, const char *field) {
+        return ds.isActive() && !ds.isEmpty() ? ds.fieldByName(QLatin1String(field)).value()
+                                              : QVariant();
+    };
+    saved.contract = keyOf(list, "AgreementId");
+    saved.window = keyOf(*qAgreementWindow, "AgreementWindowId");
+    m_narrowedFrom = saved;
+    // Switching the filter ends a pending edit first, so a tick not yet stored is posted
+    // before the report reads the list.
+    PaymentSelection = {};
+    list.setFiltered(false);
+    list.setFilterText(QStringLiteral("IsSelected = True"));
+    list.setFiltered(true);
+}
+
+void TfDBData::frxMainReportProgressStop()
+{
+    if (m_reportNarrowing == 0 || --m_reportNarrowing > 0)
+        return;
+    db::Dataset &list = *qAgreement;
+    const NarrowedFrom saved = m_narrowedFrom;
+    // What the register showed before: its period, its find or payment choice, the contract
+    // and the window the user was on.
+    list.setFiltered(false);
+    list.setFilterText(saved.filterText);
+    PaymentSelection = saved.payment;
+    if (saved.filtered)
+        list.setFiltered(true);
+    auto moveToKey = [](db::Dataset &ds, const char *field, const QVariant &key) {
+        if (key.isNull() || !ds.isActive())
+            return;
+        const int visible = ds.visibleRowOfRaw(ds.findRow(QLatin1String(field), key));
+        if (visible >= 0 && visible != ds.recNo())
+            ds.moveTo(visible);
+    };
+    moveToKey(list, "AgreementId", saved.contract);
+    moveToKey(*qAgreementWindow, "AgreementWindowId", saved.window);
+}
