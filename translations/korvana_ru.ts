@@ -52,6 +52,588 @@
     </message>
 </context>
 <context>
+    <name>korvana-report</name>
+    <message>
+        <source>Builds a report template against data files.</source>
+        <translation>Строит отчет по шаблону и файлам данных.</translation>
+    </message>
+    <message>
+        <source>The report template.</source>
+        <translation>Шаблон отчета.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>A report dataset from a JSON or CSV file (repeatable).</source>
+        <translation>Набор данных отчета из файла JSON или CSV (можно несколько).</translation>
+    </message>
+    <message>
+        <source>name=file</source>
+        <translation>имя=файл</translation>
+    </message>
+    <message>
+        <source>Shows a detail's rows of the master's current row (repeatable).</source>
+        <translation>Показывать строки подчиненного набора по текущей строке главного (можно несколько).</translation>
+    </message>
+    <message>
+        <source>detail.field=master.field</source>
+        <translation>подчиненный.поле=главный.поле</translation>
+    </message>
+    <message>
+        <source>A variable for the report (repeatable).</source>
+        <translation>Переменная отчета (можно несколько).</translation>
+    </message>
+    <message>
+        <source>name=value</source>
+        <translation>имя=значение</translation>
+    </message>
+    <message>
+        <source>The file to write.</source>
+        <translation>Файл, который записать.</translation>
+    </message>
+    <message>
+        <source>pdf, png, html or xlsx (default: from the extension).</source>
+        <translation>pdf, png, html или xlsx (по умолчанию по расширению файла).</translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation>формат</translation>
+    </message>
+    <message>
+        <source>PNG resolution (default 150).</source>
+        <translation>Разрешение PNG (по умолчанию 150).</translation>
+    </message>
+    <message>
+        <source>dpi</source>
+        <translation>разрешение</translation>
+    </message>
+    <message>
+        <source>Document title.</source>
+        <translation>Заголовок документа.</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>текст</translation>
+    </message>
+    <message>
+        <source>--template and --output are needed (see --help)</source>
+        <translation>нужны --template и --output (см. --help)</translation>
+    </message>
+    <message>
+        <source>--data %1: expected name=file</source>
+        <translation>--data %1: ожидается имя=файл</translation>
+    </message>
+    <message>
+        <source>--link %1: expected detail.field=master.field</source>
+        <translation>--link %1: ожидается подчиненный.поле=главный.поле</translation>
+    </message>
+    <message>
+        <source>--link %1: both datasets must be given with --data</source>
+        <translation>--link %1: оба набора данных должны быть заданы через --data</translation>
+    </message>
+    <message>
+        <source>--var %1: expected name=value</source>
+        <translation>--var %1: ожидается имя=значение</translation>
+    </message>
+    <message>
+        <source>unknown format &quot;%1&quot;</source>
+        <translation>неизвестный формат «%1»</translation>
+    </message>
+    <message>
+        <source>%1: cannot tell the format; use --format</source>
+        <translation>%1: формат не ясен; укажите --format</translation>
+    </message>
+    <message>
+        <source>--dpi must be between 1 and 2400</source>
+        <translation>--dpi должно быть от 1 до 2400</translation>
+    </message>
+    <message>
+        <source>%1 pages written to %2</source>
+        <translation>Записано страниц: %1, файл %2</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>every row must be an object</source>
+        <translation>каждая строка должна быть объектом</translation>
+    </message>
+    <message>
+        <source>every row must be an array of values</source>
+        <translation>каждая строка должна быть массивом значений</translation>
+    </message>
+    <message>
+        <source>expected an array of objects, or an object with &quot;fields&quot; and &quot;rows&quot;</source>
+        <translation>ожидается массив объектов или объект с «fields» и «rows»</translation>
+    </message>
+    <message>
+        <source>line %1: a quoted value is not closed</source>
+        <translation>строка %1: значение в кавычках не закрыто</translation>
+    </message>
+    <message>
+        <source>no header line</source>
+        <translation>нет строки заголовка</translation>
+    </message>
+    <message>
+        <source>unknown data format (use .json or .csv)</source>
+        <translation>неизвестный формат данных (используйте .json или .csv)</translation>
+    </message>
+</context>
+<context>
+    <name>report::Builder</name>
+    <message>
+        <source>%1: %2: &quot;%3&quot; is not a data band</source>
+        <translation>%1: %2: «%3» не бэнд данных</translation>
+    </message>
+    <message>
+        <source>%1: %2: expression [%3]: %4</source>
+        <translation>%1: %2: выражение [%3]: %4</translation>
+    </message>
+    <message>
+        <source>%1: %2: line %3: %4</source>
+        <translation>%1: %2: строка %3: %4</translation>
+    </message>
+    <message>
+        <source>%1: %2: name the data band of the aggregate in [%3]</source>
+        <translation>%1: %2: укажите бэнд данных для итога в [%3]</translation>
+    </message>
+    <message>
+        <source>%1: %2: the function failed</source>
+        <translation>%1: %2: функция завершилась с ошибкой</translation>
+    </message>
+    <message>
+        <source>%1: %2: the report dataset &quot;%3&quot; has no field &quot;%4&quot;</source>
+        <translation>%1: %2: в наборе данных отчета «%3» нет поля «%4»</translation>
+    </message>
+    <message>
+        <source>%1: %2: the report dataset &quot;%3&quot; is not available</source>
+        <translation>%1: %2: набор данных отчета «%3» недоступен</translation>
+    </message>
+    <message>
+        <source>%1: %2: the script has no function &quot;%3&quot;</source>
+        <translation>%1: %2: в сценарии нет функции «%3»</translation>
+    </message>
+    <message>
+        <source>%1: %2: the script ran longer than %3 s and was stopped</source>
+        <translation>%1: %2: сценарий работал дольше %3 с и был остановлен</translation>
+    </message>
+    <message>
+        <source>%1: a band cannot be placed</source>
+        <translation>%1: бэнд не помещается на страницу</translation>
+    </message>
+    <message>
+        <source>%1: band &quot;%2&quot;: %3</source>
+        <translation>%1: бэнд «%2»: %3</translation>
+    </message>
+    <message>
+        <source>%1: expression [%2]</source>
+        <translation>%1: выражение [%2]</translation>
+    </message>
+    <message>
+        <source>%1: page &quot;%2&quot;: the page header and footer leave no room for the other bands</source>
+        <translation>%1: страница «%2»: заголовок и подвал страницы не оставляют места для других бэндов</translation>
+    </message>
+    <message>
+        <source>%1: the build took longer than %2 s and was stopped</source>
+        <translation>%1: построение отчета заняло больше %2 с и было остановлено</translation>
+    </message>
+    <message>
+        <source>%1: the build was cancelled</source>
+        <translation>%1: построение отчета прервано</translation>
+    </message>
+    <message>
+        <source>%1: the report has more than %2 pages</source>
+        <translation>%1: в отчете больше %2 страниц</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2 cannot be set to %3 (%4)</source>
+        <translation>«%1»: свойству %2 нельзя задать значение %3 (нужно: %4)</translation>
+    </message>
+    <message>
+        <source>a colour name or #rrggbb</source>
+        <translation>название цвета или #rrggbb</translation>
+    </message>
+    <message>
+        <source>a data footer needs a data band above it</source>
+        <translation>над подвалом данных должен быть бэнд данных</translation>
+    </message>
+    <message>
+        <source>a detail band needs a master band above it</source>
+        <translation>над подчиненными данными должны быть главные данные</translation>
+    </message>
+    <message>
+        <source>a group footer needs a group header above it</source>
+        <translation>над подвалом группы должен быть заголовок группы</translation>
+    </message>
+    <message>
+        <source>a group header needs a condition</source>
+        <translation>у заголовка группы должно быть условие</translation>
+    </message>
+    <message>
+        <source>a group header needs a data band below it</source>
+        <translation>под заголовком группы должен быть бэнд данных</translation>
+    </message>
+    <message>
+        <source>a position in millimetres</source>
+        <translation>положение в миллиметрах</translation>
+    </message>
+    <message>
+        <source>a size in millimetres, 0 or more</source>
+        <translation>размер в миллиметрах, 0 или больше</translation>
+    </message>
+    <message>
+        <source>a size in points above 0 and below 1000</source>
+        <translation>размер в пунктах больше 0 и меньше 1000</translation>
+    </message>
+    <message>
+        <source>a sub-detail band needs a detail band above it</source>
+        <translation>над данными третьего уровня должны быть подчиненные данные</translation>
+    </message>
+    <message>
+        <source>script</source>
+        <translation>сценарий</translation>
+    </message>
+    <message>
+        <source>variable %1</source>
+        <translation>переменная %1</translation>
+    </message>
+</context>
+<context>
+    <name>report::Engine</name>
+    <message>
+        <source>%1: unknown export format</source>
+        <translation>%1: неизвестный формат экспорта</translation>
+    </message>
+    <message>
+        <source>a function needs a result type</source>
+        <translation>у функции должен быть тип результата</translation>
+    </message>
+    <message>
+        <source>a procedure has no result type</source>
+        <translation>у процедуры не бывает типа результата</translation>
+    </message>
+    <message>
+        <source>a report is already being built</source>
+        <translation>отчет уже строится</translation>
+    </message>
+    <message>
+        <source>an empty parameter</source>
+        <translation>пустой параметр</translation>
+    </message>
+    <message>
+        <source>not a procedure or function declaration</source>
+        <translation>это не объявление процедуры или функции</translation>
+    </message>
+    <message>
+        <source>the parameter &quot;%1&quot; is not a name</source>
+        <translation>параметр «%1» не является именем</translation>
+    </message>
+    <message>
+        <source>the parameter type &quot;%1&quot; is not a name</source>
+        <translation>тип параметра «%1» не является именем</translation>
+    </message>
+    <message>
+        <source>report</source>
+        <translation>отчет</translation>
+    </message>
+</context>
+<context>
+    <name>report::Export</name>
+    <message>
+        <source>%1: the PDF file cannot be written</source>
+        <translation>%1: не удалось записать файл PDF</translation>
+    </message>
+    <message>
+        <source>%1: the export was cancelled</source>
+        <translation>%1: экспорт прерван</translation>
+    </message>
+    <message>
+        <source>%1: the file cannot be written</source>
+        <translation>%1: не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>%1: the page is too large for %2 dpi</source>
+        <translation>%1: страница слишком велика для %2 точек на дюйм</translation>
+    </message>
+    <message>
+        <source>%1: too many columns for a sheet</source>
+        <translation>%1: слишком много колонок для листа</translation>
+    </message>
+    <message>
+        <source>printing failed</source>
+        <translation>печать не удалась</translation>
+    </message>
+    <message>
+        <source>the page range holds no page</source>
+        <translation>в заданном диапазоне нет ни одной страницы</translation>
+    </message>
+    <message>
+        <source>the printer cannot start</source>
+        <translation>принтер не удалось запустить</translation>
+    </message>
+    <message>
+        <source>the printing was cancelled</source>
+        <translation>печать прервана</translation>
+    </message>
+    <message>
+        <source>there is nothing to print</source>
+        <translation>печатать нечего</translation>
+    </message>
+    <message>
+        <source>unknown export format</source>
+        <translation>неизвестный формат экспорта</translation>
+    </message>
+</context>
+<context>
+    <name>report::Expression</name>
+    <message>
+        <source>%1 needs an expression in &quot;%2&quot;</source>
+        <translation>%1: нужно выражение в «%2»</translation>
+    </message>
+    <message>
+        <source>empty expression</source>
+        <translation>пустое выражение</translation>
+    </message>
+    <message>
+        <source>unbalanced parentheses in &quot;%1&quot;</source>
+        <translation>непарные скобки в «%1»</translation>
+    </message>
+    <message>
+        <source>unterminated field name in &quot;%1&quot;</source>
+        <translation>незакрытое имя поля в «%1»</translation>
+    </message>
+    <message>
+        <source>unterminated string in &quot;%1&quot;</source>
+        <translation>незакрытая строка в «%1»</translation>
+    </message>
+</context>
+<context>
+    <name>report::PreparedDocument</name>
+    <message>
+        <source>invalid %1</source>
+        <translation>неверное значение: %1</translation>
+    </message>
+    <message>
+        <source>invalid %1 %2</source>
+        <translation>неверное значение: %1 %2</translation>
+    </message>
+    <message>
+        <source>invalid %1 (colour kind %2)</source>
+        <translation>неверное значение: %1 (вид цвета %2)</translation>
+    </message>
+    <message>
+        <source>invalid font size</source>
+        <translation>неверный размер шрифта</translation>
+    </message>
+    <message>
+        <source>invalid number of %1 (%2)</source>
+        <translation>неверное количество: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>not a prepared report</source>
+        <translation>это не готовый отчет</translation>
+    </message>
+    <message>
+        <source>prepared report version %1 is newer than this program reads</source>
+        <translation>готовый отчет версии %1 новее, чем может прочитать эта программа</translation>
+    </message>
+    <message>
+        <source>the document could not be written</source>
+        <translation>не удалось записать документ</translation>
+    </message>
+    <message>
+        <source>the prepared report is damaged</source>
+        <translation>готовый отчет поврежден</translation>
+    </message>
+    <message>
+        <source>the prepared report is damaged (invalid number of pages)</source>
+        <translation>готовый отчет поврежден (неверное число страниц)</translation>
+    </message>
+    <message>
+        <source>the prepared report is damaged: page %1, %2</source>
+        <translation>готовый отчет поврежден: страница %1, %2</translation>
+    </message>
+    <message>
+        <source>frame width</source>
+        <translation>толщина рамки</translation>
+    </message>
+    <message>
+        <source>frame colour</source>
+        <translation>цвет рамки</translation>
+    </message>
+    <message>
+        <source>frame style</source>
+        <translation>стиль рамки</translation>
+    </message>
+    <message>
+        <source>page width</source>
+        <translation>ширина страницы</translation>
+    </message>
+    <message>
+        <source>page height</source>
+        <translation>высота страницы</translation>
+    </message>
+    <message>
+        <source>page margin</source>
+        <translation>поле страницы</translation>
+    </message>
+    <message>
+        <source>items</source>
+        <translation>объекты</translation>
+    </message>
+    <message>
+        <source>item kind</source>
+        <translation>вид объекта</translation>
+    </message>
+    <message>
+        <source>item position</source>
+        <translation>положение объекта</translation>
+    </message>
+    <message>
+        <source>text lines</source>
+        <translation>строки текста</translation>
+    </message>
+    <message>
+        <source>line height</source>
+        <translation>высота строки</translation>
+    </message>
+    <message>
+        <source>text colour</source>
+        <translation>цвет текста</translation>
+    </message>
+    <message>
+        <source>alignment</source>
+        <translation>выравнивание</translation>
+    </message>
+    <message>
+        <source>padding</source>
+        <translation>отступ</translation>
+    </message>
+    <message>
+        <source>fill colour</source>
+        <translation>цвет заливки</translation>
+    </message>
+    <message>
+        <source>picture mode</source>
+        <translation>режим рисунка</translation>
+    </message>
+    <message>
+        <source>line end</source>
+        <translation>конец линии</translation>
+    </message>
+    <message>
+        <source>line colour</source>
+        <translation>цвет линии</translation>
+    </message>
+    <message>
+        <source>line width</source>
+        <translation>толщина линии</translation>
+    </message>
+    <message>
+        <source>line style</source>
+        <translation>стиль линии</translation>
+    </message>
+</context>
+<context>
+    <name>report::Template</name>
+    <message>
+        <source>%1: not found</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1: the file is larger than %2 MB</source>
+        <translation>%1: файл больше %2 МБ</translation>
+    </message>
+    <message>
+        <source>&lt;%1&gt; lacks the attribute %2</source>
+        <translation>у &lt;%1&gt; нет атрибута %2</translation>
+    </message>
+    <message>
+        <source>content after the end of &lt;report&gt;</source>
+        <translation>данные после конца &lt;report&gt;</translation>
+    </message>
+    <message>
+        <source>document type declarations are not allowed</source>
+        <translation>объявления типа документа не допускаются</translation>
+    </message>
+    <message>
+        <source>format version %1 is newer than this program reads (%2)</source>
+        <translation>версия формата %1 новее, чем может прочитать эта программа (%2)</translation>
+    </message>
+    <message>
+        <source>invalid value &quot;%1&quot; of %2 in &lt;%3&gt;</source>
+        <translation>неверное значение «%1» атрибута %2 в &lt;%3&gt;</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>processing instructions are not allowed</source>
+        <translation>инструкции обработки не допускаются</translation>
+    </message>
+    <message>
+        <source>the file ends too early</source>
+        <translation>файл обрывается раньше времени</translation>
+    </message>
+    <message>
+        <source>the file holds no element</source>
+        <translation>в файле нет ни одного элемента</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB</source>
+        <translation>файл больше %1 МБ</translation>
+    </message>
+    <message>
+        <source>the image of picture &quot;%1&quot; cannot be read</source>
+        <translation>не удалось прочитать изображение рисунка «%1»</translation>
+    </message>
+    <message>
+        <source>the margins of page &quot;%1&quot; leave no room</source>
+        <translation>поля страницы «%1» не оставляют места</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; is used more than once</source>
+        <translation>имя «%1» встречается больше одного раза</translation>
+    </message>
+    <message>
+        <source>the paper of page &quot;%1&quot; has no area</source>
+        <translation>у бумаги страницы «%1» нулевая площадь</translation>
+    </message>
+    <message>
+        <source>the report has no page</source>
+        <translation>в отчете нет ни одной страницы</translation>
+    </message>
+    <message>
+        <source>the root element is &lt;%1&gt;, not &lt;report&gt;</source>
+        <translation>корневой элемент — &lt;%1&gt;, а не &lt;report&gt;</translation>
+    </message>
+    <message>
+        <source>the version is missing or invalid</source>
+        <translation>версия не указана или неверна</translation>
+    </message>
+    <message>
+        <source>undeclared entity reference &quot;%1&quot;</source>
+        <translation>ссылка на необъявленную сущность «%1»</translation>
+    </message>
+    <message>
+        <source>unexpected element &lt;%1&gt;</source>
+        <translation>неожиданный элемент &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>unexpected text &quot;%1&quot;</source>
+        <translation>неожиданный текст «%1»</translation>
+    </message>
+    <message>
+        <source>unknown element &lt;%1&gt;</source>
+        <translation>неизвестный элемент &lt;%1&gt;</translation>
+    </message>
+</context>
+
+<context>
     <name>report::DataTree</name>
     <message>
         <source>Data</source>

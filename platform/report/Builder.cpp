@@ -3,6 +3,7 @@
 #include "platform/report/ScriptBridge.h"
 #include "platform/report/TextLayout.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -288,8 +289,10 @@ ReportDataset *Builder::datasetFor(const QString &name, const QString &where)
 {
     auto it = m_in.datasets.constFind(name.toLower());
     if (it == m_in.datasets.constEnd() || !it.value())
-        throw BuildError {QStringLiteral("%1: %2: the report dataset \"%3\" is not available")
-                              .arg(m_in.reportName, where, name)};
+        throw BuildError {
+            QCoreApplication::translate("report::Builder",
+                                        "%1: %2: the report dataset \"%3\" is not available")
+                .arg(m_in.reportName, where, name)};
     return it.value();
 }
 
@@ -373,20 +376,26 @@ QString Builder::formatValue(const QVariant &v, const DisplayFormat &f) const
 void Builder::checkTimeout(const QString &where)
 {
     if (m_watchdog && m_watchdog->fired())
-        throw BuildError {QStringLiteral("%1: %2: the script ran longer than %3 s and was stopped")
-                              .arg(m_in.reportName, where)
-                              .arg(m_watchdog->limitMs() / 1000.0)};
+        throw BuildError {
+            QCoreApplication::translate("report::Builder",
+                                        "%1: %2: the script ran longer than %3 s and was stopped")
+                .arg(m_in.reportName, where)
+                .arg(m_watchdog->limitMs() / 1000.0)};
 }
 
 void Builder::checkStop()
 {
     if (m_in.cancelled && *m_in.cancelled)
-        throw BuildError {QStringLiteral("%1: the build was cancelled").arg(m_in.reportName)};
+        throw BuildError {
+            QCoreApplication::translate("report::Builder", "%1: the build was cancelled")
+                .arg(m_in.reportName)};
     if (m_in.buildTimeLimitMs > 0 && m_in.buildClock.isValid()
         && m_in.buildClock.hasExpired(m_in.buildTimeLimitMs))
-        throw BuildError {QStringLiteral("%1: the build took longer than %2 s and was stopped")
-                              .arg(m_in.reportName)
-                              .arg(m_in.buildTimeLimitMs / 1000.0)};
+        throw BuildError {
+            QCoreApplication::translate("report::Builder",
+                                        "%1: the build took longer than %2 s and was stopped")
+                .arg(m_in.reportName)
+                .arg(m_in.buildTimeLimitMs / 1000.0)};
 }
 
 QJSValue Builder::callScript(QJSValue &fn, const QString &where)
@@ -427,7 +436,7 @@ void Builder::checkScriptError(const QJSValue &v, const QString &where)
     }
     const int line = v.property(QStringLiteral("lineNumber")).toInt();
     throw BuildError {line > 0
-                          ? QStringLiteral("%1: %2: line %3: %4")
+                          ? QCoreApplication::translate("report::Builder", "%1: %2: line %3: %4")
                                 .arg(m_in.reportName, where)
                                 .arg(line)
                                 .arg(v.toString())
@@ -459,8 +468,9 @@ Builder::Compiled &Builder::compiled(const QString &source, const Band *owner, c
         }
         checkTimeout(where);
         if (c->fn.isError() || !c->fn.isCallable()) {
-            throw BuildError {QStringLiteral("%1: %2: expression [%3]: %4")
-                                  .arg(m_in.reportName, where, source, c->fn.toString())};
+            throw BuildError {
+                QCoreApplication::translate("report::Builder", "%1: %2: expression [%3]: %4")
+                    .arg(m_in.reportName, where, source, c->fn.toString())};
         }
     }
     for (const AggregateCall &call : c->expr.aggregates) {
@@ -484,14 +494,16 @@ Builder::Compiled &Builder::compiled(const QString &source, const Band *owner, c
         if (!call.band.isEmpty()) {
             const Band *band = m_templ.findBand(call.band);
             if (!band || !band->isData())
-                throw BuildError {QStringLiteral("%1: %2: \"%3\" is not a data band")
+                throw BuildError {QCoreApplication::translate("report::Builder",
+                                                              "%1: %2: \"%3\" is not a data band")
                                       .arg(m_in.reportName, where, call.band)};
             a->dataBand = band;
         } else {
             a->dataBand = m_layout ? m_layout->defaultDataBand.value(owner) : nullptr;
             if (!a->dataBand)
                 throw BuildError {
-                    QStringLiteral("%1: %2: name the data band of the aggregate in [%3]")
+                    QCoreApplication::translate(
+                        "report::Builder", "%1: %2: name the data band of the aggregate in [%3]")
                         .arg(m_in.reportName, where, source)};
         }
         if (call.kind != AggregateCall::Kind::Count)
@@ -527,7 +539,8 @@ QVariant Builder::evaluate(Compiled &c, const QString &where)
             c.datasets.push_back(ds);
             if (!ds->hasField(ref.field))
                 throw BuildError {
-                    QStringLiteral("%1: %2: the report dataset \"%3\" has no field \"%4\"")
+                    QCoreApplication::translate(
+                        "report::Builder", "%1: %2: the report dataset \"%3\" has no field \"%4\"")
                         .arg(m_in.reportName, where, ref.dataset, ref.field)};
         }
         c.fieldsChecked = true;
@@ -550,12 +563,12 @@ QVariant Builder::evaluate(Compiled &c, const QString &where)
     }
     Compiled *saved = m_current;
     m_current = &c;
-    const QJSValue result = callScript(
-        c.fn, where + QStringLiteral(": expression [") + c.expr.source + QLatin1Char(']'));
+    const QString place = QCoreApplication::translate("report::Builder", "%1: expression [%2]")
+                              .arg(where, c.expr.source);
+    const QJSValue result = callScript(c.fn, place);
     m_current = saved;
     if (result.isError())
-        checkScriptError(
-            result, where + QStringLiteral(": expression [") + c.expr.source + QLatin1Char(']'));
+        checkScriptError(result, place);
     return result.toVariant();
 }
 
@@ -600,7 +613,8 @@ QVariant Builder::callFunction(const QString &name, const QVariantList &args)
         m_where
             = QStringLiteral("%1: %2: %3").arg(m_in.reportName, name, QString::fromUtf8(e.what()));
     } catch (...) {
-        m_where = QStringLiteral("%1: %2: the function failed").arg(m_in.reportName, name);
+        m_where = QCoreApplication::translate("report::Builder", "%1: %2: the function failed")
+                      .arg(m_in.reportName, name);
     }
     m_js->throwError(m_where);
     return {};
@@ -612,7 +626,8 @@ void Builder::runEvent(const QString &handler, const QString &where)
         return;
     QJSValue fn = m_global.property(handler);
     if (!fn.isCallable())
-        throw BuildError {QStringLiteral("%1: %2: the script has no function \"%3\"")
+        throw BuildError {QCoreApplication::translate("report::Builder",
+                                                      "%1: %2: the script has no function \"%3\"")
                               .arg(m_in.reportName, where, handler)};
     checkScriptError(callScript(fn, where), where);
 }
@@ -674,7 +689,8 @@ void Builder::setupScript()
     global.setProperty(QStringLiteral("TotalPages"), m_in.totalPages);
     global.setProperty(QStringLiteral("Line"), 0);
     for (const Variable &v : m_templ.variables) {
-        const QString where = QStringLiteral("variable ") + v.name;
+        const QString where
+            = QCoreApplication::translate("report::Builder", "variable %1").arg(v.name);
         QVariant value;
         if (!v.expression.trimmed().isEmpty())
             value = evaluate(compiled(v.expression, nullptr, where), where);
@@ -683,9 +699,9 @@ void Builder::setupScript()
     for (auto it = m_in.variables.constBegin(); it != m_in.variables.constEnd(); ++it)
         global.setProperty(it.key(), m_js->toScriptValue(it.value()));
 
-    const QJSValue result
-        = evaluateScript(m_templ.script, m_in.reportName, QStringLiteral("script"));
-    checkScriptError(result, QStringLiteral("script"));
+    const QString where = QCoreApplication::translate("report::Builder", "script");
+    const QJSValue result = evaluateScript(m_templ.script, m_in.reportName, where);
+    checkScriptError(result, where);
 }
 
 // ---------------------------------------------------------------- structure
@@ -703,7 +719,8 @@ void Builder::structure(TemplatePage &page)
     // filled completely before a pointer into it is kept, except the last element,
     // which is re-fetched after every push.
     auto fail = [&](const Band &b, const QString &why) {
-        throw BuildError {QStringLiteral("%1: band \"%2\": %3").arg(m_in.reportName, b.name, why)};
+        throw BuildError {QCoreApplication::translate("report::Builder", "%1: band \"%2\": %3")
+                              .arg(m_in.reportName, b.name, why)};
     };
     for (Band &b : page.bands) {
         switch (b.kind) {
@@ -729,7 +746,9 @@ void Builder::structure(TemplatePage &page)
             break;
         case BandKind::GroupHeader:
             if (b.condition.trimmed().isEmpty())
-                fail(b, QStringLiteral("a group header needs a condition"));
+                fail(b,
+                     QCoreApplication::translate("report::Builder",
+                                                 "a group header needs a condition"));
             pendingGroups.push_back(&b);
             break;
         case BandKind::DataHeader:
@@ -752,13 +771,17 @@ void Builder::structure(TemplatePage &page)
                 lastData = lastMaster;
             } else if (b.kind == BandKind::DetailData) {
                 if (!lastMaster)
-                    fail(b, QStringLiteral("a detail band needs a master band above it"));
+                    fail(b,
+                         QCoreApplication::translate("report::Builder",
+                                                     "a detail band needs a master band above it"));
                 lastMaster->children.push_back(std::move(node));
                 lastDetail = &lastMaster->children.back();
                 lastData = lastDetail;
             } else {
                 if (!lastDetail)
-                    fail(b, QStringLiteral("a sub-detail band needs a detail band above it"));
+                    fail(b,
+                         QCoreApplication::translate(
+                             "report::Builder", "a sub-detail band needs a detail band above it"));
                 lastDetail->children.push_back(std::move(node));
                 lastData = &lastDetail->children.back();
             }
@@ -778,18 +801,24 @@ void Builder::structure(TemplatePage &page)
                     break;
             }
             if (!placed)
-                fail(b, QStringLiteral("a group footer needs a group header above it"));
+                fail(b,
+                     QCoreApplication::translate("report::Builder",
+                                                 "a group footer needs a group header above it"));
             break;
         }
         case BandKind::DataFooter:
             if (!lastData || lastData->footer)
-                fail(b, QStringLiteral("a data footer needs a data band above it"));
+                fail(b,
+                     QCoreApplication::translate("report::Builder",
+                                                 "a data footer needs a data band above it"));
             lastData->footer = &b;
             break;
         }
     }
     if (!pendingGroups.empty())
-        fail(*pendingGroups.front(), QStringLiteral("a group header needs a data band below it"));
+        fail(*pendingGroups.front(),
+             QCoreApplication::translate("report::Builder",
+                                         "a group header needs a data band below it"));
 
     // The data band an aggregate without a named band counts over.
     const Band *firstMaster = L.masters.empty() ? nullptr : L.masters.front().band;
@@ -1118,7 +1147,9 @@ void Builder::place(Laid &laid)
 {
     for (int guard = 0;; ++guard) {
         if (guard > MaxPages)
-            throw BuildError {QStringLiteral("%1: a band cannot be placed").arg(m_in.reportName)};
+            throw BuildError {
+                QCoreApplication::translate("report::Builder", "%1: a band cannot be placed")
+                    .arg(m_in.reportName)};
         const double avail = contentBottom() - m_y;
         if (laid.height <= avail + Eps) {
             PreparedPage &page = m_out->pages.back();
@@ -1280,9 +1311,10 @@ void Builder::startPage(bool first)
 {
     checkStop();
     if (m_pageNumber >= MaxPages)
-        throw BuildError {QStringLiteral("%1: the report has more than %2 pages")
-                              .arg(m_in.reportName)
-                              .arg(MaxPages)};
+        throw BuildError {
+            QCoreApplication::translate("report::Builder", "%1: the report has more than %2 pages")
+                .arg(m_in.reportName)
+                .arg(MaxPages)};
     PreparedPage page;
     page.size = m_page->pageSize();
     page.margins = m_page->margins;
@@ -1302,9 +1334,11 @@ void Builder::startPage(bool first)
     if (L.columnHeader)
         printBand(*L.columnHeader, false);
     if (contentBottom() - m_y <= Eps)
-        throw BuildError {QStringLiteral("%1: page \"%2\": the page header and footer leave no "
-                                         "room for the other bands")
-                              .arg(m_in.reportName, m_page->name)};
+        throw BuildError {
+            QCoreApplication::translate("report::Builder",
+                                        "%1: page \"%2\": the page header and footer leave no "
+                                        "room for the other bands")
+                .arg(m_in.reportName, m_page->name)};
 }
 
 void Builder::endPage(bool last)

@@ -2,6 +2,7 @@
 
 #include "platform/report/Builder.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,7 +24,8 @@ bool UserFunction::parse(const QString &declaration, UserFunction *out, QString 
     };
     const QRegularExpressionMatch m = re.match(declaration);
     if (!m.hasMatch())
-        return fail(QStringLiteral("not a procedure or function declaration"));
+        return fail(QCoreApplication::translate("report::Engine",
+                                                "not a procedure or function declaration"));
     UserFunction f;
     f.declaration = declaration;
     f.name = m.captured(2);
@@ -31,16 +33,18 @@ bool UserFunction::parse(const QString &declaration, UserFunction *out, QString 
     const bool isFunction
         = m.captured(1).compare(QLatin1String("function"), Qt::CaseInsensitive) == 0;
     if (isFunction && f.resultType.isEmpty())
-        return fail(QStringLiteral("a function needs a result type"));
+        return fail(
+            QCoreApplication::translate("report::Engine", "a function needs a result type"));
     if (!isFunction && !f.resultType.isEmpty())
-        return fail(QStringLiteral("a procedure has no result type"));
+        return fail(
+            QCoreApplication::translate("report::Engine", "a procedure has no result type"));
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString params = m.captured(3).trimmed();
     if (!params.isEmpty()) {
         for (const QString &group : params.split(QLatin1Char(';'))) {
             QString g = group.trimmed();
             if (g.isEmpty())
-                return fail(QStringLiteral("an empty parameter"));
+                return fail(QCoreApplication::translate("report::Engine", "an empty parameter"));
             for (const char *prefix : {"const ", "var ", "out "})
                 if (g.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
                     g = g.mid(int(qstrlen(prefix))).trimmed();
@@ -50,13 +54,16 @@ bool UserFunction::parse(const QString &declaration, UserFunction *out, QString 
                 type = g.mid(colon + 1).trimmed();
                 g = g.left(colon).trimmed();
                 if (!ident.match(type).hasMatch())
-                    return fail(
-                        QStringLiteral("the parameter type \"%1\" is not a name").arg(type));
+                    return fail(QCoreApplication::translate(
+                                    "report::Engine", "the parameter type \"%1\" is not a name")
+                                    .arg(type));
             }
             for (const QString &name : g.split(QLatin1Char(','))) {
                 const QString n = name.trimmed();
                 if (!ident.match(n).hasMatch())
-                    return fail(QStringLiteral("the parameter \"%1\" is not a name").arg(n));
+                    return fail(QCoreApplication::translate("report::Engine",
+                                                            "the parameter \"%1\" is not a name")
+                                    .arg(n));
                 f.parameters << n;
                 f.parameterTypes << type;
             }
@@ -281,7 +288,7 @@ bool withProgress(Engine &engine, Engine::Progress kind, QString &error, Body bo
 bool Engine::prepare()
 {
     if (d->running) {
-        d->error = QStringLiteral("a report is already being built");
+        d->error = tr("a report is already being built");
         return false;
     }
     d->doc.clear();
@@ -289,7 +296,7 @@ bool Engine::prepare()
     d->cancelled = false;
     d->running = true;
     const QString reportName
-        = d->fileName.isEmpty() ? QStringLiteral("report") : QFileInfo(d->fileName).fileName();
+        = d->fileName.isEmpty() ? tr("report") : QFileInfo(d->fileName).fileName();
     const bool ok = withProgress(*this, Progress::Building, d->error, [&] {
         int totalPages = 0;
         std::vector<std::vector<QVariant>> valuesAhead;
@@ -395,7 +402,7 @@ bool Engine::wasCancelled() const
 bool Engine::print(QPrinter &printer)
 {
     if (d->running) {
-        d->error = QStringLiteral("a report is already being built");
+        d->error = tr("a report is already being built");
         return false;
     }
     d->running = true;
@@ -415,7 +422,7 @@ bool Engine::print(QPrinter &printer)
 bool Engine::exportTo(ExportFormat format, const QString &path, const ExportOptions &options)
 {
     if (d->running) {
-        d->error = QStringLiteral("a report is already being built");
+        d->error = tr("a report is already being built");
         return false;
     }
     d->running = true;
@@ -440,7 +447,7 @@ bool Engine::exportTo(const QString &path, const ExportOptions &options)
 {
     ExportFormat format;
     if (!formatFromFileName(path, &format)) {
-        d->error = QStringLiteral("%1: unknown export format").arg(path);
+        d->error = tr("%1: unknown export format").arg(path);
         return false;
     }
     return exportTo(format, path, options);

@@ -3,6 +3,7 @@
 #include "platform/report/Render.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -112,7 +113,7 @@ bool pageDone(const ExportOptions &options, int pages)
 
 QString cancelled(const QString &path)
 {
-    return QStringLiteral("%1: the export was cancelled").arg(path);
+    return QCoreApplication::translate("report::Export", "%1: the export was cancelled").arg(path);
 }
 
 } // namespace
@@ -173,7 +174,10 @@ bool exportPdf(const PreparedDocument &doc, const QString &path, const ExportOpt
         writer.setPageLayout(layoutFor(doc.pages[size_t(first)]));
     QPainter painter;
     if (!painter.begin(&writer))
-        return fail(error, QStringLiteral("%1: the PDF file cannot be written").arg(path));
+        return fail(
+            error,
+            QCoreApplication::translate("report::Export", "%1: the PDF file cannot be written")
+                .arg(path));
     const double s = PdfResolution / 25.4;
     for (int i = first; i <= last; ++i) {
         const PreparedPage &page = doc.pages[size_t(i)];
@@ -189,7 +193,10 @@ bool exportPdf(const PreparedDocument &doc, const QString &path, const ExportOpt
         }
     }
     if (!painter.end() || !file.commit())
-        return fail(error, QStringLiteral("%1: the PDF file cannot be written").arg(path));
+        return fail(
+            error,
+            QCoreApplication::translate("report::Export", "%1: the PDF file cannot be written")
+                .arg(path));
     return true;
 }
 
@@ -211,8 +218,10 @@ bool exportPng(const PreparedDocument &doc, const QString &path, const ExportOpt
     for (int i = 0; i < count; ++i) {
         const QImage image = renderPage(doc.pages[size_t(first + i)], dpi);
         if (image.isNull())
-            return failWith(
-                QStringLiteral("%1: the page is too large for %2 dpi").arg(names[i]).arg(dpi));
+            return failWith(QCoreApplication::translate("report::Export",
+                                                        "%1: the page is too large for %2 dpi")
+                                .arg(names[i])
+                                .arg(dpi));
         QSaveFile file(names[i]);
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
             return failWith(QStringLiteral("%1: %2").arg(names[i], file.errorString()));
@@ -434,13 +443,18 @@ bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOp
         xs.push_back(doc.pages[size_t(i)].size.width());
     const std::vector<double> cols = snapEdges(xs);
     if (cols.size() > 16000)
-        return fail(error, QStringLiteral("%1: too many columns for a sheet").arg(path));
+        return fail(
+            error,
+            QCoreApplication::translate("report::Export", "%1: too many columns for a sheet")
+                .arg(path));
 
     const QString tmpPath = path + QStringLiteral(".part");
     const QByteArray nativePath = QFile::encodeName(tmpPath);
     lxw_workbook *wb = workbook_new(nativePath.constData());
     if (!wb)
-        return fail(error, QStringLiteral("%1: the file cannot be written").arg(path));
+        return fail(error,
+                    QCoreApplication::translate("report::Export", "%1: the file cannot be written")
+                        .arg(path));
     const QByteArray sheetTitle = sheetName(options.title).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheetTitle.constData());
     for (size_t c = 0; c + 1 < cols.size(); ++c) {
@@ -595,7 +609,9 @@ bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOp
     QFile::remove(path);
     if (!QFile::rename(tmpPath, path)) {
         QFile::remove(tmpPath);
-        return fail(error, QStringLiteral("%1: the file cannot be written").arg(path));
+        return fail(error,
+                    QCoreApplication::translate("report::Export", "%1: the file cannot be written")
+                        .arg(path));
     }
     return true;
 }
@@ -613,7 +629,7 @@ bool exportDocument(const PreparedDocument &doc, ExportFormat format, const QStr
     case ExportFormat::Xlsx:
         return exportXlsx(doc, path, options, error);
     }
-    return fail(error, QStringLiteral("unknown export format"));
+    return fail(error, QCoreApplication::translate("report::Export", "unknown export format"));
 }
 
 bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *error)
@@ -625,7 +641,8 @@ bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *erro
                    const std::function<bool(int pages)> &onPage)
 {
     if (doc.isEmpty())
-        return fail(error, QStringLiteral("there is nothing to print"));
+        return fail(error,
+                    QCoreApplication::translate("report::Export", "there is nothing to print"));
     int first = 0;
     int last = doc.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -633,12 +650,14 @@ bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *erro
         last = qMin(last, printer.toPage() > 0 ? printer.toPage() - 1 : last);
     }
     if (first > last)
-        return fail(error, QStringLiteral("the page range holds no page"));
+        return fail(error,
+                    QCoreApplication::translate("report::Export", "the page range holds no page"));
     printer.setFullPage(true);
     printer.setPageLayout(layoutFor(doc.pages[size_t(first)]));
     QPainter painter;
     if (!painter.begin(&printer))
-        return fail(error, QStringLiteral("the printer cannot start"));
+        return fail(error,
+                    QCoreApplication::translate("report::Export", "the printer cannot start"));
     for (int i = first; i <= last; ++i) {
         const PreparedPage &page = doc.pages[size_t(i)];
         if (i > first) {
@@ -657,11 +676,12 @@ bool printDocument(const PreparedDocument &doc, QPrinter &printer, QString *erro
             const QString file = printer.outputFileName();
             if (!file.isEmpty())
                 QFile::remove(file);
-            return fail(error, QStringLiteral("the printing was cancelled"));
+            return fail(
+                error, QCoreApplication::translate("report::Export", "the printing was cancelled"));
         }
     }
     if (!painter.end())
-        return fail(error, QStringLiteral("printing failed"));
+        return fail(error, QCoreApplication::translate("report::Export", "printing failed"));
     return true;
 }
 

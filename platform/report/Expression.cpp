@@ -1,5 +1,7 @@
 #include "platform/report/Expression.h"
 
+#include <QCoreApplication>
+
 namespace report::detail {
 
 namespace {
@@ -111,7 +113,9 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
         if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
             const int end = skipString(s, i);
             if (end < 0) {
-                *error = QStringLiteral("unterminated string in \"%1\"").arg(source);
+                *error = QCoreApplication::translate("report::Expression",
+                                                     "unterminated string in \"%1\"")
+                             .arg(source);
                 return false;
             }
             js += QStringView(s).mid(i, end - i);
@@ -130,7 +134,9 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
             if (j + 1 < n && s[j] == QLatin1Char('.') && s[j + 1] == QLatin1Char('"')) {
                 const int end = skipString(s, j + 1);
                 if (end < 0) {
-                    *error = QStringLiteral("unterminated field name in \"%1\"").arg(source);
+                    *error = QCoreApplication::translate("report::Expression",
+                                                         "unterminated field name in \"%1\"")
+                                 .arg(source);
                     return false;
                 }
                 int after = end;
@@ -177,7 +183,9 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
             if (k < n && s[k] == QLatin1Char('(') && aggregateKind(ident, &kind)) {
                 const int close = matchParen(s, k);
                 if (close < 0) {
-                    *error = QStringLiteral("unbalanced parentheses in \"%1\"").arg(source);
+                    *error = QCoreApplication::translate("report::Expression",
+                                                         "unbalanced parentheses in \"%1\"")
+                                 .arg(source);
                     return false;
                 }
                 const QStringList args = splitArgs(s.mid(k + 1, close - k - 1));
@@ -189,7 +197,8 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
                     call.expression = args.value(0);
                     call.band = args.value(1);
                     if (call.expression.isEmpty()) {
-                        *error = QStringLiteral("%1 needs an expression in \"%2\"")
+                        *error = QCoreApplication::translate("report::Expression",
+                                                             "%1 needs an expression in \"%2\"")
                                      .arg(ident.toUpper(), source);
                         return false;
                     }
@@ -224,7 +233,7 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
     else if (t == QLatin1String("Time"))
         out->simple = Expression::Simple::Time;
     if (t.isEmpty()) {
-        *error = QStringLiteral("empty expression");
+        *error = QCoreApplication::translate("report::Expression", "empty expression");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/report/PreparedDocument.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
@@ -54,7 +55,8 @@ public:
     {
         const double v = raw<double>();
         if (!std::isfinite(v) || std::abs(v) > MaxLength || (!allowNegative && v < 0))
-            fail(QStringLiteral("invalid %1").arg(QLatin1String(what)));
+            fail(QCoreApplication::translate("report::PreparedDocument", "invalid %1")
+                     .arg(QCoreApplication::translate("report::PreparedDocument", what)));
         return v;
     }
     QRectF rect(const char *what)
@@ -74,7 +76,9 @@ public:
     {
         const qint32 v = raw<qint32>();
         if (v < 0 || v > last)
-            fail(QStringLiteral("invalid %1 %2").arg(QLatin1String(what)).arg(v));
+            fail(QCoreApplication::translate("report::PreparedDocument", "invalid %1 %2")
+                     .arg(QCoreApplication::translate("report::PreparedDocument", what))
+                     .arg(v));
         return qBound(0, int(v), last);
     }
 
@@ -83,7 +87,10 @@ public:
     {
         const quint32 n = raw<quint32>();
         if (n > MaxCount)
-            fail(QStringLiteral("invalid number of %1 (%2)").arg(QLatin1String(what)).arg(n));
+            fail(
+                QCoreApplication::translate("report::PreparedDocument", "invalid number of %1 (%2)")
+                    .arg(QCoreApplication::translate("report::PreparedDocument", what))
+                    .arg(n));
         return ok() ? n : 0;
     }
 
@@ -120,8 +127,9 @@ public:
             break;
         }
         if (!sound) {
-            fail(QStringLiteral("invalid %1 (colour kind %2)")
-                     .arg(QLatin1String(what))
+            fail(QCoreApplication::translate("report::PreparedDocument",
+                                             "invalid %1 (colour kind %2)")
+                     .arg(QCoreApplication::translate("report::PreparedDocument", what))
                      .arg(int(colourKind)));
             return {};
         }
@@ -166,7 +174,7 @@ public:
         const bool sound = (std::isfinite(points) && points > 0 && points <= MaxFontSize)
             || (points < 0 && pixels > 0 && pixels <= MaxFontSize * 4);
         if (ok() && !sound)
-            fail(QStringLiteral("invalid font size"));
+            fail(QCoreApplication::translate("report::PreparedDocument", "invalid font size"));
         return f;
     }
 
@@ -239,7 +247,8 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
     }
     if (s.status() != QDataStream::Ok) {
         if (error)
-            *error = QStringLiteral("the document could not be written");
+            *error = QCoreApplication::translate("report::PreparedDocument",
+                                                 "the document could not be written");
         return false;
     }
     return true;
@@ -259,12 +268,17 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
         return false;
     };
     if (s.status() != QDataStream::Ok || magic != Magic)
-        return failed(QStringLiteral("not a prepared report"));
+        return failed(
+            QCoreApplication::translate("report::PreparedDocument", "not a prepared report"));
     if (version > Version)
-        return failed(QStringLiteral("prepared report version %1 is newer than this program reads")
+        return failed(QCoreApplication::translate(
+                          "report::PreparedDocument",
+                          "prepared report version %1 is newer than this program reads")
                           .arg(version));
     if (pageCount > MaxCount)
-        return failed(QStringLiteral("the prepared report is damaged (invalid number of pages)"));
+        return failed(QCoreApplication::translate(
+            "report::PreparedDocument",
+            "the prepared report is damaged (invalid number of pages)"));
     Reader r(s);
     for (quint32 p = 0; p < pageCount; ++p) {
         PreparedPage page;
@@ -315,11 +329,13 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
                 page.items.push_back(std::move(item));
         }
         if (!r.ok())
-            return failed(r.fault().isEmpty()
-                              ? QStringLiteral("the prepared report is damaged")
-                              : QStringLiteral("the prepared report is damaged: page %1, %2")
-                                    .arg(p + 1)
-                                    .arg(r.fault()));
+            return failed(r.fault().isEmpty() ? QCoreApplication::translate(
+                              "report::PreparedDocument", "the prepared report is damaged")
+                                              : QCoreApplication::translate(
+                                                    "report::PreparedDocument",
+                                                    "the prepared report is damaged: page %1, %2")
+                                                    .arg(p + 1)
+                                                    .arg(r.fault()));
         pages.push_back(std::move(page));
     }
     return true;

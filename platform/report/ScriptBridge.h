@@ -6,6 +6,7 @@
 #include "platform/report/Template.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -144,7 +145,8 @@ public:
             m_object->font.setPointSizeF(v);
         else
             refuse("FontSize", number(v),
-                   QStringLiteral("a size in points above 0 and below 1000"));
+                   QCoreApplication::translate("report::Builder",
+                                               "a size in points above 0 and below 1000"));
     }
 
 private:
@@ -160,7 +162,8 @@ private:
     void refuse(const char *property, const QString &value, const QString &expected)
     {
         if (m_refuse)
-            m_refuse(QStringLiteral("\"%1\": %2 cannot be set to %3 (%4)")
+            m_refuse(QCoreApplication::translate("report::Builder",
+                                                 "\"%1\": %2 cannot be set to %3 (%4)")
                          .arg(name(), QLatin1String(property), value, expected));
     }
     bool acceptLength(const char *property, double v, bool allowNegative)
@@ -168,8 +171,10 @@ private:
         if (std::isfinite(v) && std::abs(v) <= MaxLength && (allowNegative || v >= 0))
             return true;
         refuse(property, number(v),
-               allowNegative ? QStringLiteral("a position in millimetres")
-                             : QStringLiteral("a size in millimetres, 0 or more"));
+               allowNegative
+                   ? QCoreApplication::translate("report::Builder", "a position in millimetres")
+                   : QCoreApplication::translate("report::Builder",
+                                                 "a size in millimetres, 0 or more"));
         return false;
     }
     bool acceptColor(const char *property, const QString &c)
@@ -177,7 +182,7 @@ private:
         if (QColor(c).isValid())
             return true;
         refuse(property, QLatin1Char('"') + c + QLatin1Char('"'),
-               QStringLiteral("a colour name or #rrggbb"));
+               QCoreApplication::translate("report::Builder", "a colour name or #rrggbb"));
         return false;
     }
 

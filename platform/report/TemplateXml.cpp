@@ -3,6 +3,7 @@
 #include "platform/report/Template.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -279,12 +280,16 @@ public:
         t.script.clear();
         nextElement();
         if (r.name() != QLatin1String("report"))
-            fail(QStringLiteral("the root element is <%1>, not <report>").arg(r.name()));
+            fail(QCoreApplication::translate("report::Template",
+                                             "the root element is <%1>, not <report>")
+                     .arg(r.name()));
         const int version = intAttr("version", -1);
         if (version < 1)
-            fail(QStringLiteral("the version is missing or invalid"));
+            fail(QCoreApplication::translate("report::Template",
+                                             "the version is missing or invalid"));
         if (version > Template::FormatVersion)
-            fail(QStringLiteral("format version %1 is newer than this program reads (%2)")
+            fail(QCoreApplication::translate(
+                     "report::Template", "format version %1 is newer than this program reads (%2)")
                      .arg(version)
                      .arg(Template::FormatVersion));
         while (nextChild()) {
@@ -329,15 +334,19 @@ public:
         while (!r.atEnd()) {
             r.readNext();
             if (r.tokenType() == QXmlStreamReader::StartElement)
-                fail(QStringLiteral("content after the end of <report>"));
+                fail(QCoreApplication::translate("report::Template",
+                                                 "content after the end of <report>"));
             check();
         }
         check();
         if (t.pages.empty())
-            fail(QStringLiteral("the report has no page"), 0);
+            fail(QCoreApplication::translate("report::Template", "the report has no page"), 0);
         const QStringList dups = t.duplicateNames();
         if (!dups.isEmpty())
-            fail(QStringLiteral("the name \"%1\" is used more than once").arg(dups.first()), 0);
+            fail(QCoreApplication::translate("report::Template",
+                                             "the name \"%1\" is used more than once")
+                     .arg(dups.first()),
+                 0);
         return t;
     }
 
@@ -351,7 +360,7 @@ private:
     {
         if (r.hasError()) {
             if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-                fail(QStringLiteral("the file ends too early"));
+                fail(QCoreApplication::translate("report::Template", "the file ends too early"));
             fail(r.errorString());
         }
     }
@@ -361,11 +370,15 @@ private:
         switch (r.tokenType()) {
         case QXmlStreamReader::DTD:
             // No document type declarations: they are how entity tricks get in.
-            fail(QStringLiteral("document type declarations are not allowed"));
+            fail(QCoreApplication::translate("report::Template",
+                                             "document type declarations are not allowed"));
         case QXmlStreamReader::EntityReference:
-            fail(QStringLiteral("undeclared entity reference \"%1\"").arg(r.name()));
+            fail(QCoreApplication::translate("report::Template",
+                                             "undeclared entity reference \"%1\"")
+                     .arg(r.name()));
         case QXmlStreamReader::ProcessingInstruction:
-            fail(QStringLiteral("processing instructions are not allowed"));
+            fail(QCoreApplication::translate("report::Template",
+                                             "processing instructions are not allowed"));
         default:
             break;
         }
@@ -382,7 +395,7 @@ private:
                 return;
         }
         check();
-        fail(QStringLiteral("the file holds no element"));
+        fail(QCoreApplication::translate("report::Template", "the file holds no element"));
     }
 
     // Moves to the next child element of the current one; false at its end.
@@ -397,10 +410,11 @@ private:
             if (r.isEndElement())
                 return false;
             if (r.isCharacters() && !r.isWhitespace())
-                fail(QStringLiteral("unexpected text \"%1\"").arg(r.text().left(40)));
+                fail(QCoreApplication::translate("report::Template", "unexpected text \"%1\"")
+                         .arg(r.text().left(40)));
         }
         check();
-        fail(QStringLiteral("the file ends too early"));
+        fail(QCoreApplication::translate("report::Template", "the file ends too early"));
     }
 
     QString text()
@@ -413,12 +427,13 @@ private:
             if (r.isCharacters())
                 out += r.text();
             else if (r.isStartElement())
-                fail(QStringLiteral("unexpected element <%1>").arg(r.name()));
+                fail(QCoreApplication::translate("report::Template", "unexpected element <%1>")
+                         .arg(r.name()));
             else if (r.isEndElement())
                 return out;
         }
         check();
-        fail(QStringLiteral("the file ends too early"));
+        fail(QCoreApplication::translate("report::Template", "the file ends too early"));
     }
 
     void skipRest()
@@ -427,7 +442,10 @@ private:
             unknown();
     }
 
-    [[noreturn]] void unknown() { fail(QStringLiteral("unknown element <%1>").arg(r.name())); }
+    [[noreturn]] void unknown()
+    {
+        fail(QCoreApplication::translate("report::Template", "unknown element <%1>").arg(r.name()));
+    }
 
     void expect(const char *name)
     {
@@ -445,7 +463,8 @@ private:
     {
         const auto a = r.attributes();
         if (!a.hasAttribute(QLatin1String(name)))
-            fail(QStringLiteral("<%1> lacks the attribute %2").arg(r.name(), QLatin1String(name)));
+            fail(QCoreApplication::translate("report::Template", "<%1> lacks the attribute %2")
+                     .arg(r.name(), QLatin1String(name)));
         return a.value(QLatin1String(name)).toString();
     }
 
@@ -453,7 +472,7 @@ private:
 
     [[noreturn]] void badValue(const char *name)
     {
-        fail(QStringLiteral("invalid value \"%1\" of %2 in <%3>")
+        fail(QCoreApplication::translate("report::Template", "invalid value \"%1\" of %2 in <%3>")
                  .arg(attr(name).left(40), QLatin1String(name), r.name()));
     }
 
@@ -569,7 +588,9 @@ private:
         const double w = length("width", 210);
         const double h = length("height", 297);
         if (w <= 0 || h <= 0)
-            fail(QStringLiteral("the paper of page \"%1\" has no area").arg(p.name));
+            fail(QCoreApplication::translate("report::Template",
+                                             "the paper of page \"%1\" has no area")
+                     .arg(p.name));
         p.paperSize = QSizeF(w, h);
         const QString orientation = attr("orientation", "portrait");
         if (orientation == QLatin1String("portrait"))
@@ -583,7 +604,9 @@ private:
         const QSizeF size = p.pageSize();
         if (p.margins.left() + p.margins.right() >= size.width()
             || p.margins.top() + p.margins.bottom() >= size.height())
-            fail(QStringLiteral("the margins of page \"%1\" leave no room").arg(p.name));
+            fail(QCoreApplication::translate("report::Template",
+                                             "the margins of page \"%1\" leave no room")
+                     .arg(p.name));
         p.titleBeforeHeader = boolAttr("title-before-header", true);
         while (nextChild()) {
             expect("band");
@@ -694,7 +717,9 @@ private:
                 const qint64 line = r.lineNumber();
                 const QByteArray data = QByteArray::fromBase64(text().trimmed().toLatin1());
                 if (!o.picture.loadFromData(data))
-                    fail(QStringLiteral("the image of picture \"%1\" cannot be read").arg(o.name),
+                    fail(QCoreApplication::translate("report::Template",
+                                                     "the image of picture \"%1\" cannot be read")
+                             .arg(o.name),
                          line);
             }
             break;
@@ -810,7 +835,9 @@ LoadResult Template::loadFromData(const QByteArray &xml)
     LoadResult result;
     if (xml.size() > MaxFileSize) {
         result.status = LoadResult::Status::Failed;
-        result.message = QStringLiteral("the file is larger than %1 MB").arg(MaxFileSize >> 20);
+        result.message
+            = QCoreApplication::translate("report::Template", "the file is larger than %1 MB")
+                  .arg(MaxFileSize >> 20);
         return result;
     }
     try {
@@ -819,8 +846,10 @@ LoadResult Template::loadFromData(const QByteArray &xml)
     } catch (const ParseError &e) {
         result.status = LoadResult::Status::Failed;
         result.line = int(e.line);
-        result.message
-            = e.line > 0 ? QStringLiteral("line %1: %2").arg(e.line).arg(e.message) : e.message;
+        result.message = e.line > 0 ? QCoreApplication::translate("report::Template", "line %1: %2")
+                                          .arg(e.line)
+                                          .arg(e.message)
+                                    : e.message;
     }
     return result;
 }
@@ -832,14 +861,16 @@ LoadResult Template::load(const QString &path)
     QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         result.status = LoadResult::Status::NotFound;
-        result.message = QStringLiteral("%1: not found").arg(path);
+        result.message = QCoreApplication::translate("report::Template", "%1: not found").arg(path);
         return result;
     }
     QFile file(path);
     if (info.size() > MaxFileSize) {
         result.status = LoadResult::Status::Failed;
         result.message
-            = QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(MaxFileSize >> 20);
+            = QCoreApplication::translate("report::Template", "%1: the file is larger than %2 MB")
+                  .arg(path)
+                  .arg(MaxFileSize >> 20);
         return result;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -45,6 +45,44 @@ private slots:
                  QStringLiteral("Запись изменена другим пользователем"));
     }
 
+    // The engine's messages reach the chooser, the preview and korvana-report as they are
+    // made: a load or build error reads Russian, naming the template's own parts.
+    void engineMessagesReadRussian_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("said");
+        const QString band = QStringLiteral(
+            R"(<page name="Page1"><band kind="ReportTitle" name="T" height="10">)"
+            R"(<text name="Title" left="0" top="0" width="100" height="8"><content>%1</content>)"
+            R"(</text></band></page>)");
+        QTest::newRow("bad expression")
+            << band.arg(QStringLiteral("[SUM(1+]"))
+            << QStringLiteral("отчет: Title: непарные скобки в «SUM(1+»");
+        QTest::newRow("missing dataset")
+            << band.arg(QStringLiteral("[frxNone.&quot;Name&quot;]"))
+            << QStringLiteral("набор данных отчета «frxNone» недоступен");
+        QTest::newRow("no page") << QString() << QStringLiteral("в отчете нет ни одной страницы");
+        QTest::newRow("unknown element") << QStringLiteral("<page name=\"P\"><table/></page>")
+                                         << QStringLiteral("неизвестный элемент <table>");
+    }
+
+    void engineMessagesReadRussian()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, said);
+        report::Engine engine;
+        report::Template t;
+        const report::LoadResult loaded = t.loadFromData(
+            QStringLiteral("<report version=\"1\">%1</report>").arg(body).toUtf8());
+        QString message = loaded.message;
+        if (loaded.ok()) {
+            engine.setTemplate(t);
+            QVERIFY(!engine.prepare());
+            message = engine.errorString();
+        }
+        QVERIFY2(message.contains(said), qPrintable(message));
+    }
+
     void questionBoxButtonsReadRussian()
     {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Удалить"), QStringLiteral("?"),

@@ -1,5 +1,6 @@
 #include "tools/report/DataFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -42,7 +43,9 @@ bool parseJson(const QByteArray &data, report::MemoryDataset &out, QString *erro
     if (pe.error != QJsonParseError::NoError) {
         // Name the line, counted up to the offset of the error.
         const int line = int(data.left(pe.offset).count('\n')) + 1;
-        *error = QStringLiteral("line %1: %2").arg(line).arg(pe.errorString());
+        *error = QCoreApplication::translate("korvana-report", "line %1: %2")
+                     .arg(line)
+                     .arg(pe.errorString());
         return false;
     }
     QStringList fields;
@@ -51,7 +54,8 @@ bool parseJson(const QByteArray &data, report::MemoryDataset &out, QString *erro
         const QJsonArray array = doc.array();
         for (const QJsonValue &row : array) {
             if (!row.isObject()) {
-                *error = QStringLiteral("every row must be an object");
+                *error
+                    = QCoreApplication::translate("korvana-report", "every row must be an object");
                 return false;
             }
             for (const QString &key : row.toObject().keys())
@@ -70,7 +74,8 @@ bool parseJson(const QByteArray &data, report::MemoryDataset &out, QString *erro
             fields << f.toString();
         for (const QJsonValue &row : doc.object().value("rows").toArray()) {
             if (!row.isArray()) {
-                *error = QStringLiteral("every row must be an array of values");
+                *error = QCoreApplication::translate("korvana-report",
+                                                     "every row must be an array of values");
                 return false;
             }
             QVariantList values;
@@ -81,8 +86,10 @@ bool parseJson(const QByteArray &data, report::MemoryDataset &out, QString *erro
             rows.push_back(values);
         }
     } else {
-        *error = QStringLiteral("expected an array of objects, or an object with \"fields\" and "
-                                "\"rows\"");
+        *error = QCoreApplication::translate(
+            "korvana-report",
+            "expected an array of objects, or an object with \"fields\" and "
+            "\"rows\"");
         return false;
     }
     out.setFields(fields);
@@ -143,7 +150,9 @@ bool parseCsv(const QByteArray &data, report::MemoryDataset &out, QString *error
         }
     }
     if (quoted) {
-        *error = QStringLiteral("line %1: a quoted value is not closed").arg(line);
+        *error
+            = QCoreApplication::translate("korvana-report", "line %1: a quoted value is not closed")
+                  .arg(line);
         return false;
     }
     if (fieldStarted || !record.isEmpty()) {
@@ -151,7 +160,7 @@ bool parseCsv(const QByteArray &data, report::MemoryDataset &out, QString *error
         records.push_back(record);
     }
     if (records.empty()) {
-        *error = QStringLiteral("no header line");
+        *error = QCoreApplication::translate("korvana-report", "no header line");
         return false;
     }
     const QStringList fields = records.front();
@@ -183,7 +192,8 @@ bool loadDataset(const QString &path, report::MemoryDataset &out, QString *error
         ok = parseCsv(data, out, &why);
     else {
         ok = false;
-        why = QStringLiteral("unknown data format (use .json or .csv)");
+        why = QCoreApplication::translate("korvana-report",
+                                          "unknown data format (use .json or .csv)");
     }
     if (!ok)
         *error = QStringLiteral("%1: %2").arg(path, why);

@@ -9,6 +9,7 @@
 // Exit codes: 0 done, 1 bad arguments, 2 template not loaded, 3 data not loaded,
 // 4 build failed, 5 writing failed.
 
+#include "app/Translations.h"
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryDataset.h"
 #include "tools/report/DataFiles.h"
@@ -20,6 +21,11 @@
 #include <memory>
 
 namespace {
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("korvana-report", source);
+}
 
 int failWith(int code, const QString &message)
 {
@@ -36,29 +42,35 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("korvana-report");
+    // Its own texts, the engine's messages and the parser's read Russian, as in the program.
+    loadTranslations(app);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Builds a report template against data files.");
+    parser.setApplicationDescription(text("Builds a report template against data files."));
     parser.addHelpOption();
-    const QCommandLineOption templateOpt({"t", "template"}, "The report template.", "file");
-    const QCommandLineOption dataOpt(
-        {"d", "data"}, "A report dataset from a JSON or CSV file (repeatable).", "name=file");
+    const QCommandLineOption templateOpt({"t", "template"}, text("The report template."),
+                                         text("file"));
+    const QCommandLineOption dataOpt({"d", "data"},
+                                     text("A report dataset from a JSON or CSV file (repeatable)."),
+                                     text("name=file"));
     const QCommandLineOption linkOpt(
-        {"l", "link"}, "Shows a detail's rows of the master's current row (repeatable).",
-        "detail.field=master.field");
-    const QCommandLineOption varOpt({"V", "var"}, "A variable for the report (repeatable).",
-                                    "name=value");
-    const QCommandLineOption outputOpt({"o", "output"}, "The file to write.", "file");
+        {"l", "link"}, text("Shows a detail's rows of the master's current row (repeatable)."),
+        text("detail.field=master.field"));
+    const QCommandLineOption varOpt({"V", "var"}, text("A variable for the report (repeatable)."),
+                                    text("name=value"));
+    const QCommandLineOption outputOpt({"o", "output"}, text("The file to write."), text("file"));
     const QCommandLineOption formatOpt(
-        {"f", "format"}, "pdf, png, html or xlsx (default: from the extension).", "format");
-    const QCommandLineOption dpiOpt("dpi", "PNG resolution (default 150).", "dpi", "150");
-    const QCommandLineOption titleOpt("title", "Document title.", "text");
+        {"f", "format"}, text("pdf, png, html or xlsx (default: from the extension)."),
+        text("format"));
+    const QCommandLineOption dpiOpt("dpi", text("PNG resolution (default 150)."), text("dpi"),
+                                    "150");
+    const QCommandLineOption titleOpt("title", text("Document title."), text("text"));
     parser.addOptions(
         {templateOpt, dataOpt, linkOpt, varOpt, outputOpt, formatOpt, dpiOpt, titleOpt});
     parser.process(app);
 
     if (!parser.isSet(templateOpt) || !parser.isSet(outputOpt))
-        return failWith(1, "--template and --output are needed (see --help)");
+        return failWith(1, text("--template and --output are needed (see --help)"));
 
     report::Engine engine;
     const report::LoadResult loaded = engine.loadFromFile(parser.value(templateOpt));
@@ -69,7 +81,7 @@ int main(int argc, char *argv[])
     for (const QString &given : parser.values(dataOpt)) {
         const int eq = given.indexOf('=');
         if (eq <= 0)
-            return failWith(1, QStringLiteral("--data %1: expected name=file").arg(given));
+            return failWith(1, text("--data %1: expected name=file").arg(given));
         auto ds = std::make_unique<report::MemoryDataset>();
         QString error;
         if (!reporttool::loadDataset(given.mid(eq + 1), *ds, &error))
@@ -82,19 +94,18 @@ int main(int argc, char *argv[])
         const QString left = given.left(eq), right = given.mid(eq + 1);
         const int d1 = left.indexOf('.'), d2 = right.indexOf('.');
         if (eq <= 0 || d1 <= 0 || d2 <= 0)
-            return failWith(
-                1, QStringLiteral("--link %1: expected detail.field=master.field").arg(given));
+            return failWith(1, text("--link %1: expected detail.field=master.field").arg(given));
         auto detail = datasets.find(left.left(d1).toLower());
         auto master = datasets.find(right.left(d2).toLower());
         if (detail == datasets.end() || master == datasets.end())
-            return failWith(
-                1, QStringLiteral("--link %1: both datasets must be given with --data").arg(given));
+            return failWith(1,
+                            text("--link %1: both datasets must be given with --data").arg(given));
         detail->second->setMaster(master->second.get(), right.mid(d2 + 1), left.mid(d1 + 1));
     }
     for (const QString &given : parser.values(varOpt)) {
         const int eq = given.indexOf('=');
         if (eq <= 0)
-            return failWith(1, QStringLiteral("--var %1: expected name=value").arg(given));
+            return failWith(1, text("--var %1: expected name=value").arg(given));
         engine.setVariable(given.left(eq), given.mid(eq + 1));
     }
 
@@ -103,21 +114,22 @@ int main(int argc, char *argv[])
     if (parser.isSet(formatOpt)) {
         const QString f = parser.value(formatOpt).toLower();
         if (!report::formatFromFileName("x." + f, &format))
-            return failWith(1, QStringLiteral("unknown format \"%1\"").arg(f));
+            return failWith(1, text("unknown format \"%1\"").arg(f));
     } else if (!report::formatFromFileName(output, &format)) {
-        return failWith(1, QStringLiteral("%1: cannot tell the format; use --format").arg(output));
+        return failWith(1, text("%1: cannot tell the format; use --format").arg(output));
     }
     report::ExportOptions options;
     bool ok = false;
     options.dpi = parser.value(dpiOpt).toDouble(&ok);
     if (!ok || options.dpi <= 0 || options.dpi > 2400)
-        return failWith(1, "--dpi must be between 1 and 2400");
+        return failWith(1, text("--dpi must be between 1 and 2400"));
     options.title = parser.value(titleOpt);
 
     if (!engine.prepare())
         return failWith(4, engine.errorString());
     if (!engine.exportTo(format, output, options))
         return failWith(5, engine.errorString());
-    QTextStream(stdout) << engine.document().pageCount() << " pages written to " << output << '\n';
+    QTextStream(stdout)
+        << text("%1 pages written to %2").arg(engine.document().pageCount()).arg(output) << '\n';
     return 0;
 }

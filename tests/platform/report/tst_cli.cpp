@@ -77,7 +77,7 @@ void CliTest::buildsMasterDetailFromFiles()
                "--var", "Customer=Ivanov", "--output", out},
               &code);
     QCOMPARE(code, 0);
-    QVERIFY(said.contains("1 pages"));
+    QVERIFY2(said.contains("Записано страниц: 1"), qPrintable(said));
     const QString pdf = run("pdftotext", {"-layout", out, "-"});
     const QStringList lines = pdf.split('\n', Qt::SkipEmptyParts);
     QStringList trimmed;
@@ -108,12 +108,16 @@ void CliTest::failures_data()
     QTest::newRow("no output") << QStringList({"--template", "x.xml"}) << 1 << "--output";
     QTest::newRow("missing template")
         << QStringList({"--template", "/nonexistent/r.xml", "-o", "/tmp/x.pdf"}) << 2
-        << "not found";
-    QTest::newRow("bad json") << QStringList({"-d", "frxAgreement=@BADJSON@"}) << 3 << "line 3";
+        << "файл не найден";
+    QTest::newRow("bad json") << QStringList({"-d", "frxAgreement=@BADJSON@"}) << 3 << "строка 3";
     QTest::newRow("unknown dataset") << QStringList() << 4 << "frxAgreement";
     QTest::newRow("unknown format") << QStringList(
         {"-d", "frxAgreement=@GOODJSON@", "-d", "frxWindow=@GOODJSON@", "--format", "doc"})
                                     << 1 << "doc";
+    // The engine's own messages read Russian, as in the program.
+    QTest::newRow("bad expression")
+        << QStringList({"--template", "@BADEXPRESSION@", "-o", "@NEVER@"}) << 4
+        << "непарные скобки в «SUM(1+»";
 }
 
 void CliTest::failures()
@@ -123,8 +127,17 @@ void CliTest::failures()
     QFETCH(QString, words);
     const QString bad = write("bad.json", "[\n {\"a\": 1},\n {\"a\": }\n]");
     const QString good = write("good.json", "[{\"AgreementId\": 1, \"Number\": \"1\"}]");
+    const QString badExpression = write("bad-expression.xml",
+                                        R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1"><page name="Page1"><band kind="ReportTitle" name="T" height="10">
+<text name="Title" left="0" top="0" width="100" height="8"><content>[SUM(1+]</content></text>
+</band></page></report>
+)");
     for (QString &a : args)
-        a.replace("@BADJSON@", bad).replace("@GOODJSON@", good);
+        a.replace("@BADJSON@", bad)
+            .replace("@GOODJSON@", good)
+            .replace("@BADEXPRESSION@", badExpression)
+            .replace("@NEVER@", m_dir.filePath("never.pdf"));
     if (!args.contains("--template"))
         args << "--template" << m_template << "--output" << m_dir.filePath("never.pdf");
     QProcess p;
