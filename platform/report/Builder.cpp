@@ -68,6 +68,122 @@ QString groupThousands(const QString &digits, const QString &sep)
     return out;
 }
 
+// A Qt date or time pattern as a spreadsheet number format: the same letters where both
+// mean the same, the 24-hour H as h, AP as AM/PM, anything else quoted.
+QString spreadsheetDatePattern(const QString &qt)
+{
+    QString out;
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            out += QLatin1Char('"') + literal + QLatin1Char('"');
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < qt.size();) {
+        const QChar c = qt[i];
+        if (c == QLatin1Char('\'')) {
+            const qsizetype end = qt.indexOf(QLatin1Char('\''), i + 1);
+            const QString quoted = qt.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            literal += quoted.isEmpty() && end == i + 1 ? QStringLiteral("'") : quoted;
+            i = end < 0 ? qt.size() : end + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < qt.size() && qt[i + run] == c)
+            ++run;
+        const QString letters = qt.mid(i, run);
+        i += run;
+        switch (c.unicode()) {
+        case 'd':
+        case 'y':
+        case 'h':
+        case 'm':
+        case 's':
+            flush();
+            out += letters;
+            break;
+        case 'M':
+            flush();
+            out += letters.toLower();
+            break;
+        case 'H':
+            flush();
+            out += QString(letters).replace(QLatin1Char('H'), QLatin1Char('h'));
+            break;
+        case 'A':
+        case 'a':
+            flush();
+            out += QStringLiteral("AM/PM");
+            break;
+        case 'P':
+        case 'p':
+            break; // the second letter of AP
+        default:
+            if (c.isLetterOrNumber() || c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                literal += letters;
+            else {
+                flush();
+                out += letters;
+            }
+        }
+    }
+    flush();
+    return out;
+}
+
+// Lets a spreadsheet hold the value of a text that shows one expression: a number with
+// its decimals and grouping, a date or time as the spreadsheet's own date number. Other
+// values (strings, booleans) stay text, so "007" keeps its zeros.
+void setSpreadsheetValue(PreparedItem &item, const QVariant &v, const DisplayFormat &f)
+{
+    using Kind = DisplayFormat::Kind;
+    if (isNumeric(v)) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return;
+        item.numeric = true;
+        item.number = d;
+        if (f.kind == Kind::Number) {
+            QString fmt = f.thousandsSeparator.isEmpty() ? QStringLiteral("0")
+                                                         : QStringLiteral("#,##0");
+            if (f.decimals > 0)
+                fmt += QLatin1Char('.') + QString(qMin(f.decimals, 30), QLatin1Char('0'));
+            item.numberFormat = fmt;
+        } else {
+            item.numberFormat = QStringLiteral("General");
+        }
+        return;
+    }
+    const bool date = v.typeId() == QMetaType::QDate;
+    const bool time = v.typeId() == QMetaType::QTime;
+    const bool dateTime = v.typeId() == QMetaType::QDateTime;
+    if (!date && !time && !dateTime)
+        return;
+    // Days since 30 December 1899, the day before the spreadsheet's first day.
+    static const QDate epoch(1899, 12, 30);
+    double serial = 0;
+    if (date && v.toDate().isValid())
+        serial = double(epoch.daysTo(v.toDate()));
+    else if (time && v.toTime().isValid())
+        serial = v.toTime().msecsSinceStartOfDay() / 86'400'000.0;
+    else if (dateTime && v.toDateTime().isValid())
+        serial = double(epoch.daysTo(v.toDateTime().date()))
+            + v.toDateTime().time().msecsSinceStartOfDay() / 86'400'000.0;
+    else
+        return;
+    Kind kind = f.kind;
+    if (kind == Kind::General || kind == Kind::Number)
+        kind = date ? Kind::Date : time ? Kind::Time : Kind::DateTime;
+    QString pattern = f.pattern;
+    if (pattern.isEmpty() || f.kind == Kind::General || f.kind == Kind::Number)
+        pattern = kind == Kind::Date       ? QStringLiteral("dd.MM.yyyy")
+            : kind == Kind::Time           ? QStringLiteral("HH:mm")
+                                           : QStringLiteral("dd.MM.yyyy HH:mm");
+    item.numeric = true;
+    item.number = serial;
+    item.numberFormat = spreadsheetDatePattern(pattern);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- internal structures
@@ -865,7 +981,7 @@ void Builder::structure(TemplatePage &page)
 
 // ---------------------------------------------------------------- evaluation of objects
 
-QString Builder::evaluateText(const ReportObject &o, const Band &band)
+QString Builder::evaluateText(const ReportObject &o, const Band &band, QVariant *single)
 {
     TextCompiled &tc = m_texts[&o];
     if (tc.source != o.text || tc.parts.size() != tc.exprs.size()) {
@@ -877,6 +993,10 @@ QString Builder::evaluateText(const ReportObject &o, const Band &band)
     }
     if (tc.parts.size() == 1 && !tc.parts.front().isExpression)
         return tc.parts.front().text;
+    if (tc.parts.size() == 1 && single) {
+        *single = evaluate(*static_cast<Compiled *>(tc.exprs.front()), o.name);
+        return formatValue(*single, o.format);
+    }
     QString out;
     for (size_t i = 0; i < tc.parts.size(); ++i) {
         if (!tc.parts[i].isExpression) {
@@ -935,7 +1055,10 @@ Builder::Laid Builder::layoutBand(Band &band)
             item.hAlign = o.hAlign;
             item.vAlign = o.vAlign;
             item.padding = o.padding;
-            const QString text = o.allowExpressions ? evaluateText(o, band) : o.text;
+            QVariant single;
+            const QString text = o.allowExpressions ? evaluateText(o, band, &single) : o.text;
+            if (single.isValid())
+                setSpreadsheetValue(item, single, o.format);
             auto measure = m_measures.find(&o);
             if (measure == m_measures.end() || measure->first != item.font)
                 measure = m_measures.insert(&o, {item.font, TextMeasure(item.font)});

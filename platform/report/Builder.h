@@ -88,7 +88,8 @@ private:
     void setupScript();
     Compiled &compiled(const QString &source, const Band *owner, const QString &where);
     QVariant evaluate(Compiled &c, const QString &where);
-    QString evaluateText(const ReportObject &o, const Band &band);
+    // With `single`, a text that is one expression gives its value there too.
+    QString evaluateText(const ReportObject &o, const Band &band, QVariant *single = nullptr);
     QVariant readField(const FieldRef &ref, ReportDataset *resolved = nullptr);
     ReportDataset *datasetFor(const QString &name, const QString &where);
     void runEvent(const QString &handler, const QString &where);

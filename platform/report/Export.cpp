@@ -416,15 +416,6 @@ QString sheetName(const QString &title)
     return name.left(31);
 }
 
-bool plainNumber(const QString &text, double *value)
-{
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,15}(\\.[0-9]{1,15})?$"));
-    if (!number.match(text).hasMatch())
-        return false;
-    *value = text.toDouble();
-    return true;
-}
-
 } // namespace
 
 bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOptions &options,
@@ -475,7 +466,8 @@ bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOp
             + QString::number(int(item.vAlign)) + QLatin1Char('|')
             + QString::number(item.frame.left) + QString::number(item.frame.top)
             + QString::number(item.frame.right) + QString::number(item.frame.bottom)
-            + QString::number(item.lines.size() > 1);
+            + QString::number(item.lines.size() > 1) + QLatin1Char('|')
+            + (item.numeric ? item.numberFormat : QString());
         auto it = formats.find(key);
         if (it != formats.end())
             return it->second;
@@ -505,6 +497,11 @@ bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOp
                                                              : LXW_ALIGN_VERTICAL_TOP);
         if (item.lines.size() > 1)
             format_set_text_wrap(f);
+        if (item.numeric && !item.numberFormat.isEmpty()
+            && item.numberFormat != QLatin1String("General")) {
+            const QByteArray numberFormat = item.numberFormat.toUtf8();
+            format_set_num_format(f, numberFormat.constData()); // the library copies it
+        }
         if (item.frame.left)
             format_set_left(f, LXW_BORDER_THIN);
         if (item.frame.top)
@@ -582,9 +579,10 @@ bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOp
             }
             if (result != LXW_NO_ERROR)
                 break;
-            double number = 0;
-            if (plainNumber(text, &number))
-                result = worksheet_write_number(ws, lxw_row_t(r1), lxw_col_t(c1), number, f);
+            // The value of a text that shows one number or date, as a number in its
+            // format; any other text as it stands, so "007" keeps its zeros.
+            if (item.numeric)
+                result = worksheet_write_number(ws, lxw_row_t(r1), lxw_col_t(c1), item.number, f);
             else
                 result
                     = worksheet_write_string(ws, lxw_row_t(r1), lxw_col_t(c1), utf8.constData(), f);

@@ -12,7 +12,7 @@ namespace report {
 namespace {
 
 constexpr quint32 Magic = 0x4b525044; // "KRPD"
-constexpr quint32 Version = 2; // 2: wrapped lines of justified text
+constexpr quint32 Version = 3; // 2: wrapped lines of justified text; 3: numbers, warnings
 // A bound on counts read from a file, so that a damaged one cannot make us allocate
 // without end before the stream notices it ran dry.
 constexpr quint32 MaxCount = 10'000'000;
@@ -229,7 +229,7 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
                 s << item.lines << item.lineHeight << item.font << item.fontColor
                   << qint32(item.hAlign) << qint32(item.vAlign) << item.padding << item.fill;
                 writeFrame(s, item.frame);
-                s << item.wrapped;
+                s << item.wrapped << item.numeric << item.number << item.numberFormat;
                 break;
             case PreparedItem::Kind::Rect:
                 s << item.fill;
@@ -245,6 +245,7 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
             }
         }
     }
+    s << warnings;
     if (s.status() != QDataStream::Ok) {
         if (error)
             *error = QCoreApplication::translate("report::PreparedDocument",
@@ -256,13 +257,13 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
 
 bool PreparedDocument::load(QIODevice &device, QString *error)
 {
-    pages.clear();
+    clear();
     QDataStream s(&device);
     s.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0, version = 0, pageCount = 0;
     s >> magic >> version >> pageCount;
     auto failed = [&](const QString &why) {
-        pages.clear();
+        clear();
         if (error)
             *error = why;
         return false;
@@ -308,6 +309,13 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
                 r.frame(item.frame);
                 if (version >= 2)
                     item.wrapped = r.flags("text lines");
+                if (version >= 3) {
+                    item.numeric = r.raw<bool>();
+                    item.number = r.raw<double>();
+                    item.numberFormat = r.string();
+                    if (r.ok() && (!std::isfinite(item.number) || item.numberFormat.size() > 255))
+                        r.fail(QStringLiteral("invalid number of a text"));
+                }
                 break;
             case PreparedItem::Kind::Rect:
                 item.fill = r.color("fill colour");
@@ -338,6 +346,13 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
                                                     .arg(r.fault()));
         pages.push_back(std::move(page));
     }
+    if (version >= 3) {
+        Reader r(s);
+        warnings = r.strings("warnings");
+        if (!r.ok())
+            return failed(QStringLiteral("the prepared report is damaged (%1)")
+                              .arg(r.fault().isEmpty() ? QStringLiteral("warnings") : r.fault()));
+    }
     return true;
 }
 
@@ -363,7 +378,7 @@ bool PreparedDocument::load(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        pages.clear();
+        clear();
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;

@@ -39,6 +39,12 @@ struct PreparedItem
     // the next line, so that it is spread over the whole width. The last line of a
     // paragraph keeps to the left. Empty for other alignments.
     QList<bool> wrapped;
+    // Text that shows a single numeric expression: its value and the spreadsheet number
+    // format its display format stands for ("General" when it has none), so that a
+    // spreadsheet gets a number it can sum instead of the formatted text.
+    bool numeric = false;
+    double number = 0;
+    QString numberFormat;
 
     // Text and Rect.
     QColor fill; // invalid or transparent: none
@@ -72,10 +78,17 @@ class PreparedDocument
 {
 public:
     std::vector<PreparedPage> pages;
+    // What the build noticed without stopping (a picture that could not be read...), one
+    // message each, for the preview's status line and the headless tool.
+    QStringList warnings;
 
     int pageCount() const { return int(pages.size()); }
     bool isEmpty() const { return pages.empty(); }
-    void clear() { pages.clear(); }
+    void clear()
+    {
+        pages.clear();
+        warnings.clear();
+    }
 
     // Pages (0-based) and items whose text contains `needle` (case-insensitively), in
     // page order: what a search over the preview finds.

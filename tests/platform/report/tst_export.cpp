@@ -112,6 +112,8 @@ private slots:
     void html();
     void htmlFontNameStaysInItsString();
     void xlsx();
+    void xlsxValues_data();
+    void xlsxValues();
     void print();
     void justifiedText();
     void textStaysInsideItsBox();
@@ -271,6 +273,87 @@ void ExportTest::xlsx()
     QCOMPARE(rows[0], rows[1]);
     QCOMPARE(rows[2], rows[3]);
     QVERIFY(rows[2] > rows[0]);
+}
+
+void ExportTest::xlsxValues_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("formatKind");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("number"); // the cell's number, empty for a text cell
+    QTest::addColumn<QString>("shown"); // the number format, or the text of a text cell
+    const int general = int(DisplayFormat::Kind::General);
+    const int number = int(DisplayFormat::Kind::Number);
+    const int date = int(DisplayFormat::Kind::Date);
+    const QString field = "[frxV.\"V\"]";
+    QTest::newRow("amount with grouping")
+        << field << QVariant(48250.5) << number << "" << "48250.5" << "#,##0.00";
+    QTest::newRow("integer, general") << field << QVariant(1500) << general << "" << "1500" << "";
+    QTest::newRow("leading zeros") << field << QVariant("007") << general << "" << "" << "007";
+    QTest::newRow("phone number")
+        << field << QVariant("0501234567") << general << "" << "" << "0501234567";
+    QTest::newRow("number-like text") << field << QVariant("1.10") << general << "" << ""
+                                      << "1.10";
+    QTest::newRow("number within text")
+        << "Итого: " + field << QVariant(12.5) << number << "" << "" << "Итого: 12,50";
+    QTest::newRow("date") << field << QVariant(QDate(2026, 3, 1)) << date << "dd.MM.yyyy"
+                          << "46082" << "dd.mm.yyyy";
+    QTest::newRow("expression") << "[2 * 21]" << QVariant(0) << general << "" << "42" << "";
+}
+
+// A cell holds the value of a text showing one numeric expression, in the number format
+// its display format stands for; any other text arrives as the same text.
+void ExportTest::xlsxValues()
+{
+    QFETCH(QString, content);
+    QFETCH(QVariant, value);
+    QFETCH(int, formatKind);
+    QFETCH(QString, pattern);
+    QFETCH(QString, number);
+    QFETCH(QString, shown);
+    MemoryDataset data({"V"}, {{value}});
+    Band master = band(BandKind::MasterData, "MasterData1", 10, "frxV");
+    ReportObject o = text("Cell", QRectF(0, 0, 60, 8), content);
+    o.format.kind = DisplayFormat::Kind(formatKind);
+    o.format.decimalSeparator = ",";
+    o.format.thousandsSeparator = " ";
+    o.format.pattern = pattern;
+    master.objects.push_back(o);
+    Engine engine;
+    engine.setTemplate(withBands({master}));
+    engine.setDataset("frxV", &data);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const QString path = m_dir.filePath("values.xlsx");
+    QVERIFY2(engine.exportTo(path), qPrintable(engine.errorString()));
+    const QMap<QString, QByteArray> zip = readZip(path);
+    const QString sheet = QString::fromUtf8(zip.value("xl/worksheets/sheet1.xml"));
+    const QString styles = QString::fromUtf8(zip.value("xl/styles.xml"));
+    const QString strings = QString::fromUtf8(zip.value("xl/sharedStrings.xml"));
+    const QRegularExpressionMatch cell
+        = QRegularExpression("<c r=\"[A-Z]+\\d+\"( s=\"(\\d+)\")?( t=\"(\\w+)\")?><v>([^<]*)</v>")
+              .match(sheet);
+    QVERIFY2(cell.hasMatch(), qPrintable(sheet));
+    if (number.isEmpty()) {
+        QCOMPARE(cell.captured(4), QString("s"));
+        QVERIFY2(strings.contains("<t>" + shown + "</t>"), qPrintable(strings));
+        return;
+    }
+    QVERIFY2(cell.captured(4).isEmpty(), qPrintable(sheet));
+    QCOMPARE(cell.captured(5), number);
+    // The cell's style points at the number format.
+    const QStringList xfs = styles.section("<cellXfs", 1).section("</cellXfs>", 0, 0).split("<xf ");
+    const int style = cell.captured(2).toInt();
+    QVERIFY2(style + 1 < xfs.size(), qPrintable(styles));
+    const QString numFmtId
+        = QRegularExpression("numFmtId=\"(\\d+)\"").match(xfs[style + 1]).captured(1);
+    if (shown.isEmpty()) {
+        QCOMPARE(numFmtId, QString("0"));
+        return;
+    }
+    QVERIFY2(styles.contains(QString("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>")
+                                 .arg(numFmtId, shown)),
+             qPrintable(styles));
 }
 
 void ExportTest::print()
