@@ -181,6 +181,10 @@
         <source>unknown data format (use .json or .csv)</source>
         <translation>неизвестный формат данных (используйте .json или .csv)</translation>
     </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>предупреждение: %1</translation>
+    </message>
 </context>
 <context>
     <name>report::Builder</name>
@@ -299,6 +303,18 @@
     <message>
         <source>variable %1</source>
         <translation>переменная %1</translation>
+    </message>
+    <message>
+        <source>%1: %2: the script took more than %3 MB of memory and was stopped</source>
+        <translation>%1: %2: скрипт занял больше %3 МБ памяти и был остановлен</translation>
+    </message>
+    <message>
+        <source>%1: %2: the picture of %3 on page %4 cannot be read</source>
+        <translation>%1: %2: картинку из %3 на странице %4 прочитать нельзя</translation>
+    </message>
+    <message>
+        <source>%1: %2 more warnings</source>
+        <translation>%1: и ещё предупреждений: %2</translation>
     </message>
 </context>
 <context>
@@ -1303,6 +1319,10 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
 </context>
 <context>
     <name>report::PreviewWindow</name>
+    <message>
+        <source>Warnings (%1): %2</source>
+        <translation>Предупреждения (%1): %2</translation>
+    </message>
     <message>
         <source>Preview</source>
         <translation>Предварительный просмотр</translation>

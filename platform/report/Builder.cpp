@@ -14,8 +14,11 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace report::detail {
 
@@ -268,23 +271,52 @@ struct Builder::Laid
     std::vector<PreparedItem> items; // relative to the band's top-left corner
     double height = 0;
     bool splittable = true;
+    std::vector<const ReportObject *> unreadable; // pictures whose data is no image
 };
 
 // ---------------------------------------------------------------- watchdog
 
-// Interrupts a script call that runs longer than the limit: an endless loop in a template
-// would otherwise hang the program, since scripts run on the UI thread. A thread of its
-// own looks at the call under way a few times per limit; QJSEngine::setInterrupted is
-// the one call of the script engine that may come from another thread.
+// The resident memory of this process in bytes, 0 when it cannot be read.
+qint64 residentBytes()
+{
+    static const long pageSize = sysconf(_SC_PAGESIZE);
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char buffer[128];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    buffer[n] = 0;
+    unsigned long long size = 0, resident = 0;
+    if (std::sscanf(buffer, "%llu %llu", &size, &resident) != 2)
+        return 0;
+    return qint64(resident) * pageSize;
+}
+
+// Interrupts a script call that runs longer than the time limit or makes the program's
+// memory grow by more than the memory limit: an endless loop in a template would
+// otherwise hang the program, and a string doubled in a loop exhaust the machine, since
+// scripts run on the UI thread. A thread of its own looks at the call under way often;
+// QJSEngine::setInterrupted is the one call of the script engine that may come from
+// another thread.
 class ScriptWatchdog
 {
 public:
-    ScriptWatchdog(QJSEngine *js, int limitMs)
+    enum class Fired { No, Time, Memory };
+
+    ScriptWatchdog(QJSEngine *js, int limitMs, qint64 memoryLimitBytes)
         : m_js(js)
-        , m_limit(std::chrono::milliseconds(limitMs))
-        , m_period(std::clamp<std::chrono::milliseconds>(std::chrono::milliseconds(limitMs / 20),
-                                                         std::chrono::milliseconds(1),
-                                                         std::chrono::milliseconds(250)))
+        , m_limit(std::chrono::milliseconds(limitMs > 0 ? limitMs : 0))
+        , m_memoryLimit(memoryLimitBytes > 0 && residentBytes() > 0 ? memoryLimitBytes : 0)
+        // Memory can grow by hundreds of megabytes a second, so it is looked at every few
+        // milliseconds; time a few times per limit.
+        , m_period(m_memoryLimit > 0 ? std::chrono::milliseconds(2)
+                                     : std::clamp<std::chrono::milliseconds>(
+                                           std::chrono::milliseconds(limitMs / 20),
+                                           std::chrono::milliseconds(1),
+                                           std::chrono::milliseconds(250)))
         , m_thread([this] { watch(); })
     {
     }
@@ -303,6 +335,8 @@ public:
     {
         if (m_depth++ == 0) {
             m_start.store(now());
+            if (m_memoryLimit > 0)
+                m_baseline.store(residentBytes());
             m_active.store(true);
         }
     }
@@ -311,7 +345,7 @@ public:
         if (--m_depth == 0)
             m_active.store(false);
     }
-    bool fired() const { return m_fired.load(); }
+    Fired fired() const { return m_fired.load(); }
 
     struct Call
     {
@@ -326,6 +360,7 @@ public:
         ScriptWatchdog &watchdog;
     };
     int limitMs() const { return int(m_limit.count()); }
+    qint64 memoryLimit() const { return m_memoryLimit; }
 
 private:
     static qint64 now()
@@ -339,22 +374,30 @@ private:
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
             m_wake.wait_for(lock, m_period);
-            if (m_stop || !m_active.load() || m_fired.load())
+            if (m_stop || !m_active.load() || m_fired.load() != Fired::No)
                 continue;
-            if (now() - m_start.load() > std::chrono::nanoseconds(m_limit).count()) {
-                m_fired.store(true);
+            Fired why = Fired::No;
+            if (m_limit.count() > 0
+                && now() - m_start.load() > std::chrono::nanoseconds(m_limit).count())
+                why = Fired::Time;
+            else if (m_memoryLimit > 0 && residentBytes() - m_baseline.load() > m_memoryLimit)
+                why = Fired::Memory;
+            if (why != Fired::No) {
+                m_fired.store(why);
                 m_js->setInterrupted(true);
             }
         }
     }
 
     QJSEngine *m_js;
-    const std::chrono::milliseconds m_limit;
+    const std::chrono::milliseconds m_limit; // 0: none
+    const qint64 m_memoryLimit; // bytes; 0: none
     const std::chrono::milliseconds m_period;
     int m_depth = 0; // UI thread only
     std::atomic<bool> m_active {false};
     std::atomic<qint64> m_start {0};
-    std::atomic<bool> m_fired {false};
+    std::atomic<qint64> m_baseline {0};
+    std::atomic<Fired> m_fired {Fired::No};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false; // under m_mutex
@@ -491,12 +534,25 @@ QString Builder::formatValue(const QVariant &v, const DisplayFormat &f) const
 
 void Builder::checkTimeout(const QString &where)
 {
-    if (m_watchdog && m_watchdog->fired())
+    if (!m_watchdog)
+        return;
+    switch (m_watchdog->fired()) {
+    case ScriptWatchdog::Fired::No:
+        return;
+    case ScriptWatchdog::Fired::Time:
         throw BuildError {
             QCoreApplication::translate("report::Builder",
                                         "%1: %2: the script ran longer than %3 s and was stopped")
                 .arg(m_in.reportName, where)
                 .arg(m_watchdog->limitMs() / 1000.0)};
+    case ScriptWatchdog::Fired::Memory:
+        throw BuildError {
+            QCoreApplication::translate("report::Builder",
+                                        "%1: %2: the script took more than %3 MB of memory "
+                                        "and was stopped")
+                .arg(m_in.reportName, where)
+                .arg(m_watchdog->memoryLimit() / (1024 * 1024))};
+    }
 }
 
 void Builder::checkStop()
@@ -751,8 +807,9 @@ void Builder::runEvent(const QString &handler, const QString &where)
 void Builder::setupScript()
 {
     m_js = std::make_unique<QJSEngine>();
-    if (m_in.scriptTimeLimitMs > 0)
-        m_watchdog = std::make_unique<ScriptWatchdog>(m_js.get(), m_in.scriptTimeLimitMs);
+    if (m_in.scriptTimeLimitMs > 0 || m_in.scriptMemoryLimitBytes > 0)
+        m_watchdog = std::make_unique<ScriptWatchdog>(m_js.get(), m_in.scriptTimeLimitMs,
+                                                      m_in.scriptMemoryLimitBytes);
     m_bridge = std::make_unique<HostBridge>(this);
     m_global = m_js->globalObject();
     QJSValue &global = m_global;
@@ -1092,6 +1149,10 @@ Builder::Laid Builder::layoutBand(Band &band)
                         cached.second = QImage::fromData(bytes);
                     }
                     item.image = cached.second;
+                    // A blob that is no image leaves the picture blank; the report goes
+                    // on, but says so.
+                    if (item.image.isNull() && !bytes.isEmpty())
+                        laid.unreadable.push_back(&o);
                 }
             }
             break;
@@ -1350,6 +1411,7 @@ void Builder::printBand(Band &band, bool flow)
         startPage(false);
     }
     Laid laid = layoutBand(band);
+    const std::vector<const ReportObject *> unreadable = laid.unreadable;
     if (flow) {
         place(laid);
     } else {
@@ -1360,6 +1422,12 @@ void Builder::printBand(Band &band, bool flow)
         }
         m_y += laid.height;
     }
+    // Named with the page they ended up on.
+    for (const ReportObject *o : unreadable)
+        warn(QCoreApplication::translate("report::Builder",
+                                         "%1: %2: the picture of %3 on page %4 cannot be read")
+                 .arg(m_in.reportName, o->name, o->pictureField.trimmed())
+                 .arg(m_pageNumber));
     if (!band.events.afterPrint.isEmpty())
         runEvent(band.events.afterPrint, band.name + QStringLiteral(".OnAfterPrint"));
     if (!band.isData())
@@ -1630,6 +1698,20 @@ void Builder::buildPage(TemplatePage &page)
     endPage(true);
 }
 
+void Builder::warn(const QString &message)
+{
+    // A row printed again (kept together with its details) says the same once; a bad
+    // column of pictures does not bury the preview's status line in thousands of lines.
+    constexpr int MaxWarnings = 100;
+    if (m_warned.contains(message))
+        return;
+    m_warned.insert(message);
+    if (m_out->warnings.size() < MaxWarnings)
+        m_out->warnings << message;
+    else
+        ++m_moreWarnings;
+}
+
 void Builder::run(PreparedDocument &out)
 {
     m_out = &out;
@@ -1638,6 +1720,10 @@ void Builder::run(PreparedDocument &out)
     for (TemplatePage &page : m_templ.pages)
         buildPage(page);
     finishAggregatesAhead();
+    if (m_moreWarnings > 0)
+        out.warnings << QCoreApplication::translate("report::Builder", "%1: %2 more warnings")
+                            .arg(m_in.reportName)
+                            .arg(m_moreWarnings);
 }
 
 } // namespace report::detail

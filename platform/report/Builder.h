@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QJSEngine>
 #include <QJSValue>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +40,8 @@ struct BuildInput
     std::function<void(int pages)> onPage;
     int totalPages = 0; // known from an earlier pass, 0 when not
     int scriptTimeLimitMs = 0; // longest run of one script call; 0 for no limit
+    // The most one script call may make the program's memory grow; 0 for no limit.
+    qint64 scriptMemoryLimitBytes = 0;
     // The longest the whole build (every pass, scripts and layout) may take, counted on
     // `buildClock` from its start; 0 for no limit.
     int buildTimeLimitMs = 0;
@@ -117,6 +120,8 @@ private:
     void showAggregatesAhead(const Band &band);
     void finishAggregatesAhead();
     double contentBottom() const;
+    // Adds a warning to the prepared document: something the build went past.
+    void warn(const QString &message);
 
     Template m_templ;
     BuildInput m_in;
@@ -135,6 +140,8 @@ private:
     QHash<const ReportObject *, std::pair<QByteArray, QImage>> m_blobImages;
     QHash<const ReportObject *, TextCompiled> m_texts;
     QHash<const ReportObject *, std::pair<QFont, TextMeasure>> m_measures;
+    QSet<QString> m_warned;
+    int m_moreWarnings = 0;
     bool m_usesTotalPages = false;
     bool m_usesValuesAhead = false;
 

@@ -91,6 +91,7 @@ struct Engine::Private
     bool stoppedByCancel = false; // the last step failed because it was cancelled
     bool running = false;
     int scriptTimeLimitMs = 30000;
+    int scriptMemoryLimitMb = 256;
     int buildTimeLimitMs = 600000;
     detail::Builder *builder = nullptr; // the build under way
 };
@@ -313,6 +314,7 @@ bool Engine::prepare()
             input.cancelled = &d->cancelled;
             input.totalPages = totalPages;
             input.scriptTimeLimitMs = d->scriptTimeLimitMs;
+            input.scriptMemoryLimitBytes = qint64(d->scriptMemoryLimitMb) * 1024 * 1024;
             input.buildTimeLimitMs = d->buildTimeLimitMs;
             input.buildClock = clock;
             input.valuesAhead = &valuesAhead;
@@ -382,6 +384,16 @@ void Engine::setScriptTimeLimit(int ms)
 int Engine::scriptTimeLimit() const
 {
     return d->scriptTimeLimitMs;
+}
+
+void Engine::setScriptMemoryLimit(int megabytes)
+{
+    d->scriptMemoryLimitMb = qMax(0, megabytes);
+}
+
+int Engine::scriptMemoryLimit() const
+{
+    return d->scriptMemoryLimitMb;
 }
 
 void Engine::setBuildTimeLimit(int ms)

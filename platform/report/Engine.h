@@ -117,6 +117,12 @@ public:
     // hang the program. 30 s unless set; 0 for no limit.
     void setScriptTimeLimit(int ms);
     int scriptTimeLimit() const;
+    // The most a single script call may make the program's memory grow (in megabytes)
+    // before the build stops with a message naming the report and the event: a script
+    // that doubles a string or fills an array in a loop must not exhaust the machine.
+    // 256 MB unless set; 0 for no limit.
+    void setScriptMemoryLimit(int megabytes);
+    int scriptMemoryLimit() const;
     // The longest a whole build may take (both passes, scripts, layout of the texts)
     // before it stops with a message naming the report: no template or data value may
     // hang the program. 10 minutes unless set; 0 for no limit.

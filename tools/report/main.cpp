@@ -127,6 +127,9 @@ int main(int argc, char *argv[])
 
     if (!engine.prepare())
         return failWith(4, engine.errorString());
+    // What the build went past (an unreadable picture...) is said, but does not fail it.
+    for (const QString &warning : engine.document().warnings)
+        QTextStream(stderr) << "korvana-report: " << text("warning: %1").arg(warning) << '\n';
     if (!engine.exportTo(format, output, options))
         return failWith(5, engine.errorString());
     QTextStream(stdout)

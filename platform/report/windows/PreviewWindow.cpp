@@ -340,6 +340,12 @@ void PreviewWindow::buildLayout()
     layout->addWidget(m_toolBar);
     layout->addWidget(m_findBar);
     layout->addWidget(splitter, 1);
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setContentsMargins(6, 2, 6, 2);
+    m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_statusLine->hide();
+    layout->addWidget(m_statusLine);
 
     connect(m_view, &PageView::currentPageChanged, this, &PreviewWindow::pageChanged);
     connect(m_view, &PageView::zoomChanged, this, &PreviewWindow::zoomChanged);
@@ -383,6 +389,14 @@ void PreviewWindow::refresh()
                           "actExportPng", "actExportHtml", "actExportXlsx"})
         action(QLatin1String(n))->setEnabled(any);
     updateNavigator();
+    // The first warning in full, every one in the tooltip.
+    const QStringList &warnings = doc.warnings;
+    m_statusLine->setVisible(!warnings.isEmpty());
+    m_statusLine->setText(warnings.isEmpty() ? QString()
+                              : warnings.size() == 1
+                              ? warnings.front()
+                              : tr("Warnings (%1): %2").arg(warnings.size()).arg(warnings.front()));
+    m_statusLine->setToolTip(warnings.join(QLatin1Char('\n')));
     const QString file = m_engine.fileName();
     setWindowTitle(file.isEmpty() ? tr("Preview")
                                   : tr("Preview - %1").arg(QFileInfo(file).completeBaseName()));

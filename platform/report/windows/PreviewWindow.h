@@ -46,6 +46,8 @@ public:
     QSpinBox *pageBox() const { return m_pageBox; }
     QComboBox *zoomBox() const { return m_zoomBox; }
     QLabel *findStatus() const { return m_findStatus; }
+    // The status line under the pages: what the build warned about, hidden when nothing.
+    QLabel *statusLine() const { return m_statusLine; }
     // An action by its object name ("actPrint", "actNext", ...).
     QAction *action(const QString &name) const;
     EngineProgress *progress() const { return m_progress; }
@@ -115,6 +117,7 @@ private:
     QLabel *m_findStatus = nullptr;
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageTotal = nullptr;
+    QLabel *m_statusLine = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QString m_folder;
     QString m_documentPath;

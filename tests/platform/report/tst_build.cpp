@@ -897,8 +897,11 @@ void BuildTest::picturesFromFieldsAndStyles()
     QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
     const PreparedPage &page = engine.document().pages.front();
     QCOMPARE(item(page, "Pic", 0)->image.pixelColor(1, 1), QColor(Qt::red));
-    // A blob that is no image leaves the picture empty rather than failing the report.
+    // A blob that is no image leaves the picture empty rather than failing the report,
+    // and the report says which picture it was.
     QVERIFY(item(page, "Pic", 1)->image.isNull());
+    QCOMPARE(engine.document().warnings,
+             QStringList {"report: Pic: the picture of frxItems.\"Image\" on page 1 cannot be read"});
     QCOMPARE(item(page, "Pic", 2)->image.pixelColor(1, 1), QColor(Qt::blue));
     const PreparedItem *s = item(page, "Styled");
     QVERIFY(s->font.bold());

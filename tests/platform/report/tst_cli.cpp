@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/resource.h>
 
 using namespace report;
 using namespace reporttest;
@@ -22,6 +23,8 @@ private slots:
     void failures();
     void csv_data();
     void csv();
+    void scriptMemoryBound_data();
+    void scriptMemoryBound();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -98,6 +101,24 @@ void CliTest::buildsMasterDetailFromFiles()
     QCOMPARE(code, 0);
     QImage image(m_dir.filePath("contract-1.img"), "PNG");
     QCOMPARE(image.size(), QSize(413, 585));
+
+    // A picture whose data is no image is left blank with a warning; the report is made.
+    Template pictured = withBands({band(BandKind::MasterData, "MasterData1", 20, "frxAgreement")});
+    ReportObject pic = Template::makeObject(ObjectKind::Picture, "Photo", QRectF(0, 0, 20, 20));
+    pic.pictureField = "frxAgreement.\"Number\"";
+    pictured.pages.front().bands.front().objects.push_back(pic);
+    const QString pictures = m_dir.filePath("pictures.xml");
+    QVERIFY(pictured.save(pictures));
+    QProcess p;
+    p.start(KORVANA_REPORT_TOOL, {"-t", pictures, "-d", "frxAgreement=" + agreements, "-o",
+                                  m_dir.filePath("pictures.pdf")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains("korvana-report: warning: pictures.xml: Photo: the picture of "
+                          "frxAgreement.\"Number\" on page 1 cannot be read"),
+             qPrintable(err));
+    QVERIFY(QFile::exists(m_dir.filePath("pictures.pdf")));
 }
 
 void CliTest::failures_data()
@@ -179,6 +200,44 @@ void CliTest::csv()
     QCOMPARE(QVariant(ds.rows().front()).toStringList(), firstRow);
     QVERIFY(!reporttool::parseCsv("a\n\"open", ds, &error));
     QVERIFY(error.contains("line 2"));
+}
+
+void CliTest::scriptMemoryBound_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("string doubled") << "var s = 'x'; for (;;) { s = s + s; }" << "" << "script";
+    QTest::newRow("string doubled and read")
+        << "var s = 'x'; for (;;) { s = s + s; s.charCodeAt(s.length - 1); }" << "" << "script";
+    QTest::newRow("array pushed in an event")
+        << "function Fill() { var a = []; for (;;) a.push([a.length, 'row ' + a.length]); }"
+        << "Fill" << "MasterData1.OnBeforePrint";
+}
+
+// A script that grows memory without end is stopped by the memory bound, with the report
+// and the event named, long before the machine runs out: the process stays far below a
+// gigabyte at its peak.
+void CliTest::scriptMemoryBound()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, handler);
+    QFETCH(QString, event);
+    Template t = withBands({band(BandKind::MasterData, "MasterData1", 8)});
+    t.script = script;
+    t.pages.front().bands.front().events.beforePrint = handler;
+    const QString path = m_dir.filePath("greedy.xml");
+    QVERIFY(t.save(path));
+    QProcess p;
+    p.start(KORVANA_REPORT_TOOL, {"-t", path, "-o", m_dir.filePath("greedy.pdf")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 4);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains("greedy.xml: " + event + ": the script took more than 256 MB of memory"),
+             qPrintable(err));
+    rusage usage {};
+    QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 700 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
 }
 
 QTEST_MAIN(CliTest)

@@ -157,6 +157,30 @@ private slots:
         QCOMPARE(m_window->currentPage(), 1);
     }
 
+    // What the build went past shows in the status line under the pages, and only then.
+    void warningsInTheStatusLine()
+    {
+        open();
+        QVERIFY(!m_window->statusLine()->isVisible());
+        Template t = listTemplate();
+        ReportObject pic = Template::makeObject(ObjectKind::Picture, "Photo", QRectF(70, 0, 20, 7));
+        pic.pictureField = "rows.\"Name\"";
+        t.pages.front().bands.back().objects.push_back(pic);
+        m_engine.setTemplate(t);
+        QVERIFY(m_window->rebuild());
+        QLabel *status = m_window->statusLine();
+        QVERIFY(status->isVisible());
+        // One warning per page the picture could not be read on.
+        QCOMPARE(status->text(), QString("Warnings (%1): report: Photo: the picture of "
+                                         "rows.\"Name\" on page 1 cannot be read")
+                                     .arg(pages()));
+        QCOMPARE(status->toolTip().split('\n'), m_engine.document().warnings);
+        QVERIFY(status->toolTip().endsWith(QString("on page %1 cannot be read").arg(pages())));
+        m_engine.setTemplate(listTemplate());
+        QVERIFY(m_window->rebuild());
+        QVERIFY(!m_window->statusLine()->isVisible());
+    }
+
     void zoom()
     {
         open();
