@@ -552,6 +552,18 @@
         <source>line style</source>
         <translation>стиль линии</translation>
     </message>
+    <message>
+        <source>invalid number of a text</source>
+        <translation>неверное число текста</translation>
+    </message>
+    <message>
+        <source>the prepared report is damaged (%1)</source>
+        <translation>готовый отчет поврежден (%1)</translation>
+    </message>
+    <message>
+        <source>warnings</source>
+        <translation>предупреждения</translation>
+    </message>
 </context>
 <context>
     <name>report::Template</name>

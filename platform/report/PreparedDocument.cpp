@@ -314,7 +314,8 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
                     item.number = r.raw<double>();
                     item.numberFormat = r.string();
                     if (r.ok() && (!std::isfinite(item.number) || item.numberFormat.size() > 255))
-                        r.fail(QStringLiteral("invalid number of a text"));
+                        r.fail(QCoreApplication::translate("report::PreparedDocument",
+                                                           "invalid number of a text"));
                 }
                 break;
             case PreparedItem::Kind::Rect:
@@ -350,8 +351,11 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
         Reader r(s);
         warnings = r.strings("warnings");
         if (!r.ok())
-            return failed(QStringLiteral("the prepared report is damaged (%1)")
-                              .arg(r.fault().isEmpty() ? QStringLiteral("warnings") : r.fault()));
+            return failed(QCoreApplication::translate("report::PreparedDocument",
+                                                      "the prepared report is damaged (%1)")
+                              .arg(r.fault().isEmpty() ? QCoreApplication::translate(
+                                                             "report::PreparedDocument", "warnings")
+                                                       : r.fault()));
     }
     return true;
 }
