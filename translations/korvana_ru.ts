@@ -306,7 +306,7 @@
     </message>
     <message>
         <source>%1: %2: the script took more than %3 MB of memory and was stopped</source>
-        <translation>%1: %2: скрипт занял больше %3 МБ памяти и был остановлен</translation>
+        <translation>%1: %2: сценарий занял больше %3 МБ памяти и был остановлен</translation>
     </message>
     <message>
         <source>%1: %2: the picture of %3 on page %4 cannot be read</source>

@@ -115,8 +115,8 @@ void CliTest::buildsMasterDetailFromFiles()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     const QString err = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(err.contains("korvana-report: warning: pictures.xml: Photo: the picture of "
-                          "frxAgreement.\"Number\" on page 1 cannot be read"),
+    QVERIFY2(err.contains("korvana-report: предупреждение: pictures.xml: Photo: картинку из "
+                          "frxAgreement.\"Number\" на странице 1 прочитать нельзя"),
              qPrintable(err));
     QVERIFY(QFile::exists(m_dir.filePath("pictures.pdf")));
 }
@@ -207,9 +207,11 @@ void CliTest::scriptMemoryBound_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("handler");
     QTest::addColumn<QString>("event");
-    QTest::newRow("string doubled") << "var s = 'x'; for (;;) { s = s + s; }" << "" << "script";
+    QTest::newRow("string doubled") << "var s = 'x'; for (;;) { s = s + s; }" << ""
+                                    << "сценарий";
     QTest::newRow("string doubled and read")
-        << "var s = 'x'; for (;;) { s = s + s; s.charCodeAt(s.length - 1); }" << "" << "script";
+        << "var s = 'x'; for (;;) { s = s + s; s.charCodeAt(s.length - 1); }" << ""
+        << "сценарий";
     QTest::newRow("array pushed in an event")
         << "function Fill() { var a = []; for (;;) a.push([a.length, 'row ' + a.length]); }"
         << "Fill" << "MasterData1.OnBeforePrint";
@@ -233,7 +235,7 @@ void CliTest::scriptMemoryBound()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 4);
     const QString err = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(err.contains("greedy.xml: " + event + ": the script took more than 256 MB of memory"),
+    QVERIFY2(err.contains("greedy.xml: " + event + ": сценарий занял больше 256 МБ памяти"),
              qPrintable(err));
     rusage usage {};
     QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
