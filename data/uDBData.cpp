@@ -82,6 +82,7 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         ds->setObjectName(def.name);
         ds->setReadSql(def.readSql);
         ds->setDeleteSql(def.deleteSql);
+        ds->setTitle(def.title);
         auto *source = new db::DataSource(ds, this);
         source->setObjectName(QLatin1Char('d') + def.name.mid(1));
         this->*def.dataset = ds;
@@ -241,8 +242,8 @@ bool TfDBData::OpenReferenceData()
              {qOperationParamColor, {}},
              {qSizePosition, {}},
              {qOtlivGroup, {}},
-             {qOtlivGroupSizePosition, {S {QStringLiteral("IDOtlivGroup"), 0,
-                                           QStringLiteral("IDOtlivGroup")}}},
+             {qOtlivGroupSizePosition,
+              {S {QStringLiteral("IDOtlivGroup"), 0, QStringLiteral("IDOtlivGroup")}}},
              {qOtliv, {}},
              {qMaterial, {}},
              {qWindowGroup, {}},
@@ -431,8 +432,8 @@ void TfDBData::ReopenDetails(db::Dataset &master)
     // read on its own, so a failed read leaves them closed.
     for (db::Dataset *detail : plan.closing)
         detail->close();
-    const db::BatchRead together(*m_connection, declared->detailsSql,
-                                 plan.reading.front().params, declared->together);
+    const db::BatchRead together(*m_connection, declared->detailsSql, plan.reading.front().params,
+                                 declared->together);
     applyPlan(DetailPlan {{}, plan.reading});
 }
 

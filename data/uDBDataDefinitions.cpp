@@ -84,7 +84,8 @@ std::vector<DatasetDefinition> makeDefinitions()
 {
     return {
         // ---------------------------------------------------------------- reference data
-        {.name = "qWindowGroup", .dataset = &T::qWindowGroup, .source = &T::dWindowGroup,
+        {.name = "qWindowGroup", .title = "Виды окон",
+         .dataset = &T::qWindowGroup, .source = &T::dWindowGroup,
          .reportName = "frxWindowGroup",
          .readSql = "call GetWindowGroup();",
          .deleteSql = "call DelWindowGroup(:WindowGroupId);",
@@ -101,7 +102,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .afterScroll = &T::qWindowGroupAfterScroll,
          .beforeScroll = &T::qWindowGroupBeforeScroll},
 
-        {.name = "qWindow", .dataset = &T::qWindow, .source = &T::dWindow,
+        {.name = "qWindow", .title = "Рисунки окон",
+         .dataset = &T::qWindow, .source = &T::dWindow,
          .reportName = "frxWindow",
          .readSql = "call GetWindow();",
          .deleteSql = "call DelWindow(:WindowId);",
@@ -115,7 +117,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 
-        {.name = "qWindowType", .dataset = &T::qWindowType, .source = &T::dWindowType,
+        {.name = "qWindowType", .title = "Типы окон",
+         .dataset = &T::qWindowType, .source = &T::dWindowType,
          .reportName = "frxWindowType",
          .readSql = "call GetWindowType();",
          .deleteSql = "call DelWindowType(:WindowTypeId);",
@@ -126,7 +129,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 
-        {.name = "qWindowProfile", .dataset = &T::qWindowProfile, .source = &T::dWindowProfile,
+        {.name = "qWindowProfile", .title = "Профили окон",
+         .dataset = &T::qWindowProfile, .source = &T::dWindowProfile,
          .reportName = "frxWindowProfile",
          .readSql = "call GetWindowProfile();",
          .deleteSql = "call DelWindowProfile(:WindowProfileId);",
@@ -137,7 +141,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",       Bool,  0, "",             Hidden),
          }},
 
-        {.name = "qSizePosition", .dataset = &T::qSizePosition, .source = &T::dSizePosition,
+        {.name = "qSizePosition", .title = "Размеры позиции",
+         .dataset = &T::qSizePosition, .source = &T::dSizePosition,
          .reportName = "frxSizePosition",
          .readSql = "call GetSizePosition();",
          .deleteSql = "call DelSizePosition(:SizePositionId);",
@@ -153,7 +158,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",                 Hidden),
          }},
 
-        {.name = "qWindowGroupSizePosition", .dataset = &T::qWindowGroupSizePosition,
+        {.name = "qWindowGroupSizePosition", .title = "Размеры позиции вида окна",
+         .dataset = &T::qWindowGroupSizePosition,
          .source = &T::dWindowGroupSizePosition,
          .reportName = "frxWindowGroupSizePosition",
          .readSql = "call GetWindowGroupSizePosition(:IDWindowGroup);",
@@ -173,7 +179,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qWindowGroupSizePositionBeforePost},
 
-        {.name = "qMaterial", .dataset = &T::qMaterial, .source = &T::dMaterial,
+        {.name = "qMaterial", .title = "Материалы",
+         .dataset = &T::qMaterial, .source = &T::dMaterial,
          .reportName = "frxMaterial",
          .readSql = "call GetMaterial();",
          .deleteSql = "call DelMaterial(:MaterialId);",
@@ -187,7 +194,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 
-        {.name = "qWindowOption", .dataset = &T::qWindowOption, .source = &T::dWindowOption,
+        {.name = "qWindowOption", .title = "Опции окон",
+         .dataset = &T::qWindowOption, .source = &T::dWindowOption,
          .reportName = "frxWindowOption",
          .readSql = "call GetWindowOption();",
          .deleteSql = "call DelWindowOption(:WindowOptionId);",
@@ -201,7 +209,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 
-        {.name = "qOtlivGroup", .dataset = &T::qOtlivGroup, .source = &T::dOtlivGroup,
+        {.name = "qOtlivGroup", .title = "Виды отливов",
+         .dataset = &T::qOtlivGroup, .source = &T::dOtlivGroup,
          .reportName = "frxOtlivGroup",
          .readSql = "call GetOtlivGroup();",
          .deleteSql = "call DelOtlivGroup(:OtlivGroupId);",
@@ -215,7 +224,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .chooseFirst = "Сначала выберите вид отлива",
          .afterScroll = &T::qOtlivGroupAfterScroll},
 
-        {.name = "qOtliv", .dataset = &T::qOtliv, .source = &T::dOtliv,
+        {.name = "qOtliv", .title = "Рисунки отливов",
+         .dataset = &T::qOtliv, .source = &T::dOtliv,
          .reportName = "frxOtliv",
          .readSql = "call GetOtliv();",
          .deleteSql = "call DelOtliv(:OtlivId);",
@@ -229,7 +239,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",           Hidden),
          }},
 
-        {.name = "qOtlivGroupSizePosition", .dataset = &T::qOtlivGroupSizePosition,
+        {.name = "qOtlivGroupSizePosition", .title = "Размеры позиции вида отлива",
+         .dataset = &T::qOtlivGroupSizePosition,
          .source = &T::dOtlivGroupSizePosition,
          .reportName = "frxOtlivGroupSizePosition",
          .readSql = "call GetOtlivGroupSizePosition(:IDOtlivGroup);",
@@ -249,7 +260,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qOtlivGroupSizePositionBeforePost},
 
-        {.name = "qOffice", .dataset = &T::qOffice, .source = &T::dOffice,
+        {.name = "qOffice", .title = "Офисы",
+         .dataset = &T::qOffice, .source = &T::dOffice,
          .reportName = "frxOffice",
          .readSql = "call GetOffice();",
          .deleteSql = "call DelOffice(:OfficeId);",
@@ -260,7 +272,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden, "Office.IsDeleted"),
          }},
 
-        {.name = "qApartmentPlanning", .dataset = &T::qApartmentPlanning,
+        {.name = "qApartmentPlanning", .title = "Планировка",
+         .dataset = &T::qApartmentPlanning,
          .source = &T::dApartmentPlanning,
          .reportName = "frxApartmentPlanning",
          .readSql = "call GetApartmentPlanning();",
@@ -276,7 +289,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .afterScroll = &T::qApartmentPlanningAfterScroll,
          .beforeScroll = &T::qApartmentPlanningBeforeScroll},
 
-        {.name = "qClient", .dataset = &T::qClient, .source = &T::dClient,
+        {.name = "qClient", .title = "Клиенты",
+         .dataset = &T::qClient, .source = &T::dClient,
          .reportName = "frxClient",
          .readSql = "call GetClient();",
          .deleteSql = "call DelClient(:ClientId);",
@@ -296,7 +310,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",                 Hidden),
          }},
 
-        {.name = "qWorkmanGroup", .dataset = &T::qWorkmanGroup, .source = &T::dWorkmanGroup,
+        {.name = "qWorkmanGroup", .title = "Профессии сотрудников",
+         .dataset = &T::qWorkmanGroup, .source = &T::dWorkmanGroup,
          .reportName = "frxWorkmanGroup",
          .readSql = "call GetWorkmanGroup();",
          .deleteSql = "call DelWorkmanGroup(:WorkmanGroupId);",
@@ -311,7 +326,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .afterScroll = &T::qWorkmanGroupAfterScroll,
          .beforeScroll = &T::qWorkmanGroupBeforeScroll},
 
-        {.name = "qWorkman", .dataset = &T::qWorkman, .source = &T::dWorkman,
+        {.name = "qWorkman", .title = "Сотрудники",
+         .dataset = &T::qWorkman, .source = &T::dWorkman,
          .reportName = "frxWorkman",
          .readSql = "call GetWorkman();",
          .deleteSql = "call DelWorkman(:WorkmanId);",
@@ -332,7 +348,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qWorkmanBeforePost},
 
-        {.name = "qMoneyOperation", .dataset = &T::qMoneyOperation,
+        {.name = "qMoneyOperation", .title = "Операции с деньгами",
+         .dataset = &T::qMoneyOperation,
          .source = &T::dMoneyOperation,
          .reportName = "frxMoneyOperation",
          .readSql = "call GetMoneyOperation();",
@@ -345,7 +362,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 
-        {.name = "qReport", .dataset = &T::qReport, .source = &T::dReport,
+        {.name = "qReport", .title = "Отчеты",
+         .dataset = &T::qReport, .source = &T::dReport,
          .reportName = "frxReport",
          .readSql = "call GetReport();",
          .deleteSql = "call DelReport(:ReportId);",
@@ -357,7 +375,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 
-        {.name = "qOperationParamColor", .dataset = &T::qOperationParamColor,
+        {.name = "qOperationParamColor", .title = "Операции",
+         .dataset = &T::qOperationParamColor,
          .source = &T::dOperationParamColor,
          .reportName = "",
          .readSql = "call GetOperationParamColor();",
@@ -373,7 +392,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          }},
 
         // ---------------------------------------------------------------- contracts
-        {.name = "qAgreement", .dataset = &T::qAgreement, .source = &T::dAgreement,
+        {.name = "qAgreement", .title = "Договора",
+         .dataset = &T::qAgreement, .source = &T::dAgreement,
          .reportName = "frxAgreement",
          .readSql = "call GetAgreement(:BeginDate, :EndDate);",
          .deleteSql = "call DelAgreement(:AgreementId);",
@@ -429,7 +449,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .chooseFirst = "Сначала выберите договор",
          .afterScroll = &T::qAgreementAfterScroll},
 
-        {.name = "qAgreementPayment", .dataset = &T::qAgreementPayment,
+        {.name = "qAgreementPayment", .title = "Оплаты договора",
+         .dataset = &T::qAgreementPayment,
          .source = &T::dAgreementPayment,
          .reportName = "frxAgreementPayment",
          .readSql = "call GetAgreementPayment(:IDAgreement);",
@@ -448,7 +469,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qAgreementPaymentBeforePost},
 
-        {.name = "qAgreementWindow", .dataset = &T::qAgreementWindow,
+        {.name = "qAgreementWindow", .title = "Окна договора",
+         .dataset = &T::qAgreementWindow,
          .source = &T::dAgreementWindow,
          .reportName = "frxAgreementWindow",
          .readSql = "call GetAgreementWindow(:IDAgreement);",
@@ -487,7 +509,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .chooseFirst = "Сначала выберите окно договора",
          .afterScroll = &T::qAgreementWindowAfterScroll},
 
-        {.name = "qAgreementWindowSizePosition", .dataset = &T::qAgreementWindowSizePosition,
+        {.name = "qAgreementWindowSizePosition", .title = "Размеры окна",
+         .dataset = &T::qAgreementWindowSizePosition,
          .source = &T::dAgreementWindowSizePosition,
          .reportName = "frxAgreementWindowSizePosition",
          .readSql = "call GetAgreementWindowSizePosition(:IDAgreementWindow);",
@@ -509,7 +532,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qAgreementWindowSizePositionBeforePost},
 
-        {.name = "qAgreementWindowMaterial", .dataset = &T::qAgreementWindowMaterial,
+        {.name = "qAgreementWindowMaterial", .title = "Материалы окна",
+         .dataset = &T::qAgreementWindowMaterial,
          .source = &T::dAgreementWindowMaterial,
          .reportName = "frxAgreementWindowMaterial",
          .readSql = "call GetAgreementWindowMaterial(:IDAgreementWindow);",
@@ -535,7 +559,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .afterEdit = &T::qAgreementWindowMaterialAfterEdit,
          .afterPost = &T::qAgreementWindowMaterialAfterPost},
 
-        {.name = "qAgreementWorkman", .dataset = &T::qAgreementWorkman,
+        {.name = "qAgreementWorkman", .title = "Сотрудники договора",
+         .dataset = &T::qAgreementWorkman,
          .source = &T::dAgreementWorkman,
          .reportName = "frxAgreementWorkman",
          .readSql = "call GetAgreementWorkman(:IDAgreement);",
@@ -561,7 +586,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qAgreementWorkmanBeforePost},
 
-        {.name = "qAgreementWindowOption", .dataset = &T::qAgreementWindowOption,
+        {.name = "qAgreementWindowOption", .title = "Опции окна",
+         .dataset = &T::qAgreementWindowOption,
          .source = &T::dAgreementWindowOption,
          .reportName = "frxAgreementWindowOption",
          .readSql = "call GetAgreementWindowOption(:IDAgreementWindow);",
@@ -581,7 +607,8 @@ std::vector<DatasetDefinition> makeDefinitions()
               .param = "IDAgreementWindow"},
          }},
 
-        {.name = "qAgreementWindowOtliv", .dataset = &T::qAgreementWindowOtliv,
+        {.name = "qAgreementWindowOtliv", .title = "Отливы окна",
+         .dataset = &T::qAgreementWindowOtliv,
          .source = &T::dAgreementWindowOtliv,
          .reportName = "frxAgreementWindowOtliv",
          .readSql = "call GetAgreementWindowOtliv(:IDAgreementWindow);",
@@ -602,7 +629,7 @@ std::vector<DatasetDefinition> makeDefinitions()
          .chooseFirst = "Сначала выберите отлив окна",
          .afterScroll = &T::qAgreementWindowOtlivAfterScroll},
 
-        {.name = "qAgreementWindowOtlivSizePosition",
+        {.name = "qAgreementWindowOtlivSizePosition", .title = "Размеры отлива",
          .dataset = &T::qAgreementWindowOtlivSizePosition,
          .source = &T::dAgreementWindowOtlivSizePosition,
          .reportName = "frxAgreementWindowOtlivSizePosition",
@@ -626,7 +653,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qAgreementWindowOtlivSizePositionBeforePost},
 
-        {.name = "qAgreementOperationParamColor", .dataset = &T::qAgreementOperationParamColor,
+        {.name = "qAgreementOperationParamColor", .title = "Операции договора",
+         .dataset = &T::qAgreementOperationParamColor,
          .source = &T::dAgreementOperationParamColor,
          .reportName = "",
          .readSql = "call GetAgreementOperationParamColor(:IDAgreement);",
@@ -648,7 +676,7 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qAgreementOperationParamColorBeforePost},
 
-        {.name = "qAgreementWindowOperationParamColor",
+        {.name = "qAgreementWindowOperationParamColor", .title = "Операции окна",
          .dataset = &T::qAgreementWindowOperationParamColor,
          .source = &T::dAgreementWindowOperationParamColor,
          .reportName = "",
@@ -674,7 +702,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .beforePost = &T::qAgreementWindowOperationParamColorBeforePost},
 
         // ---------------------------------------------------------------- staff and money
-        {.name = "qApartmentWindowMaterial", .dataset = &T::qApartmentWindowMaterial,
+        {.name = "qApartmentWindowMaterial", .title = "Нормы материалов",
+         .dataset = &T::qApartmentWindowMaterial,
          .source = &T::dApartmentWindowMaterial,
          .reportName = "frxApartmentWindowMaterial",
          .readSql = "call GetApartmentWindowMaterial(:IDApartmentPlanning, :IDWindowGroup);",
@@ -699,7 +728,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qApartmentWindowMaterialBeforePost},
 
-        {.name = "qApartmentWindowWorkmanSalary", .dataset = &T::qApartmentWindowWorkmanSalary,
+        {.name = "qApartmentWindowWorkmanSalary", .title = "Нормы оплаты",
+         .dataset = &T::qApartmentWindowWorkmanSalary,
          .source = &T::dApartmentWindowWorkmanSalary,
          .reportName = "frxApartmentWindowWorkmanSalary",
          .readSql = "call GetApartmentWindowWorkmanSalary(:IDWorkmanGroup, "
@@ -725,7 +755,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qApartmentWindowWorkmanSalaryBeforePost},
 
-        {.name = "qWorkmanSalary", .dataset = &T::qWorkmanSalary, .source = &T::dWorkmanSalary,
+        {.name = "qWorkmanSalary", .title = "Зарплата",
+         .dataset = &T::qWorkmanSalary, .source = &T::dWorkmanSalary,
          .reportName = "frxWorkmanSalary",
          .readSql = "call GetWorkmanSalary(:BeginDate, :EndDate);",
          .deleteSql = "",
@@ -747,7 +778,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          .chooseFirst = "Сначала выберите сотрудника",
          .afterScroll = &T::qWorkmanSalaryAfterScroll},
 
-        {.name = "qWorkmanSalaryDetail", .dataset = &T::qWorkmanSalaryDetail,
+        {.name = "qWorkmanSalaryDetail", .title = "Договора сотрудника",
+         .dataset = &T::qWorkmanSalaryDetail,
          .source = &T::dWorkmanSalaryDetail,
          .reportName = "frxWorkmanSalaryDetail",
          .readSql = "call GetWorkmanSalaryDetail(:IDWorkman);",
@@ -768,7 +800,8 @@ std::vector<DatasetDefinition> makeDefinitions()
               .without = Kept},
          }},
 
-        {.name = "qWorkmanConsuption", .dataset = &T::qWorkmanConsuption,
+        {.name = "qWorkmanConsuption", .title = "Расходы сотрудника",
+         .dataset = &T::qWorkmanConsuption,
          .source = &T::dWorkmanConsuption,
          .reportName = "frxWorkmanConsuption",
          .readSql = "call GetWorkmanConsuption(:IDWorkman);",
@@ -794,7 +827,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .beforePost = &T::qWorkmanConsuptionBeforePost},
 
-        {.name = "qAdvertismentMoney", .dataset = &T::qAdvertismentMoney,
+        {.name = "qAdvertismentMoney", .title = "Деньги на рекламу",
+         .dataset = &T::qAdvertismentMoney,
          .source = &T::dAdvertismentMoney,
          .reportName = "frxAdvertismentMoney",
          .readSql = "call GetAdvertismentMoney();",

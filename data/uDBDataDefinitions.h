@@ -67,6 +67,8 @@ struct ReadTogether
 struct DatasetDefinition
 {
     QString name;
+    // What the staff call its rows' list ("Сотрудники"), for the messages they may meet.
+    QString title;
     DatasetMember dataset;
     SourceMember source;
     QString reportName; // empty: no report dataset

@@ -50,6 +50,18 @@
         <source>Take the row off the list? Your changes to it cannot be saved any more.</source>
         <translation>Убрать запись из списка? Сохранить изменения в ней уже нельзя.</translation>
     </message>
+    <message>
+        <source>The row of &quot;%1&quot; has been changed by another user</source>
+        <translation>Запись списка «%1» изменена другим пользователем</translation>
+    </message>
+    <message>
+        <source>The row of &quot;%1&quot; has been deleted by another user</source>
+        <translation>Запись списка «%1» удалена другим пользователем</translation>
+    </message>
+    <message>
+        <source>The list cannot be filtered by %1: a filter is a field name, &quot;=&quot; and a number, True, False or a text in single quotes.</source>
+        <translation>Список нельзя отобрать по условию %1: условие — это имя поля, «=» и число, True, False или текст в одинарных кавычках.</translation>
+    </message>
 </context>
 <context>
     <name>korvana-report</name>

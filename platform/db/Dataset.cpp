@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Filter.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QUuid>
@@ -151,6 +152,7 @@ struct Dataset::Impl
     Dataset *q;
     Connection *connection;
     QString name;
+    QString title;
     QString readSql;
     QString deleteSql;
     QString keyFieldName;
@@ -205,13 +207,18 @@ struct Dataset::Impl
     {
         for (auto it = supplied.begin(); it != supplied.end(); ++it) {
             const QList<Param> &readFor = it->params;
-            const bool same = std::all_of(readFor.begin(), readFor.end(), [&](const Param &p) {
-                return sameParamValue(q->param(p.name), p.value);
-            }) && std::all_of(params.begin(), params.end(), [&](const Param &p) {
-                return std::any_of(readFor.begin(), readFor.end(), [&](const Param &s) {
-                    return s.name.compare(p.name, Qt::CaseInsensitive) == 0;
-                }) || isNullValue(p.value);
-            });
+            const bool same
+                = std::all_of(
+                      readFor.begin(), readFor.end(),
+                      [&](const Param &p) { return sameParamValue(q->param(p.name), p.value); })
+                && std::all_of(params.begin(), params.end(), [&](const Param &p) {
+                       return std::any_of(readFor.begin(), readFor.end(),
+                                          [&](const Param &s) {
+                                              return s.name.compare(p.name, Qt::CaseInsensitive)
+                                                  == 0;
+                                          })
+                           || isNullValue(p.value);
+                   });
             if (same) {
                 Result r = std::move(it->result);
                 supplied.erase(it);
@@ -358,7 +365,13 @@ struct Dataset::Impl
     Parsed parseFilter(const QString &text) const
     {
         Parsed p;
-        p.expr = FilterExpression::parse(text);
+        try {
+            p.expr = FilterExpression::parse(text);
+        } catch (const Error &e) {
+            if (title.isEmpty())
+                throw;
+            throw Error(QStringLiteral("\"%1\": %2").arg(title, e.message()));
+        }
         p.field = q->fieldIndex(p.expr.field);
         if (p.field < 0)
             fieldNotFound(p.expr.field);
@@ -718,9 +731,15 @@ struct Dataset::Impl
     [[noreturn]] void refuse(const ColumnInfo &key, const QVariant &keyValue) const
     {
         const bool changedElsewhere = rowMatches(key, keyValue, {}, {});
-        Error e(changedElsewhere ? Dataset::tr("The row has been changed by another user")
-                                 : Dataset::tr("The row has been deleted by another user"),
-                0, Error::Link::Kept,
+        // Named by the list the staff know it by, where the dataset has such a title.
+        const QString message = title.isEmpty()
+            ? (changedElsewhere ? Dataset::tr("The row has been changed by another user")
+                                : Dataset::tr("The row has been deleted by another user"))
+            : (changedElsewhere
+                   ? Dataset::tr("The row of \"%1\" has been changed by another user")
+                   : Dataset::tr("The row of \"%1\" has been deleted by another user"))
+                  .arg(title);
+        Error e(message, 0, Error::Link::Kept,
                 changedElsewhere ? Error::Refusal::Changed : Error::Refusal::Deleted);
         const QPointer<Dataset> ds(q);
         e.setRemedy(changedElsewhere
@@ -849,6 +868,16 @@ Dataset::~Dataset() = default;
 const QString &Dataset::name() const
 {
     return d->name;
+}
+
+void Dataset::setTitle(const QString &title)
+{
+    d->title = title;
+}
+
+const QString &Dataset::title() const
+{
+    return d->title;
 }
 
 Connection *Dataset::connection() const

@@ -39,6 +39,10 @@ public:
 
     // ---- definition
     const QString &name() const;
+    // What the users call the rows' list ("Employees"), named by the messages they may
+    // meet; empty: the messages speak of "the list".
+    void setTitle(const QString &title);
+    const QString &title() const;
     Connection *connection() const;
     void setReadSql(const QString &sql); // "call GetAgreement(:BeginDate, :EndDate);"
     const QString &readSql() const;

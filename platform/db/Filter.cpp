@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 
@@ -11,7 +12,11 @@ namespace {
 
 [[noreturn]] void invalid(const QString &text)
 {
-    throw Error(QStringLiteral("Invalid filter expression: '%1'").arg(text));
+    throw Error(QCoreApplication::translate("db::Dataset",
+                                            "The list cannot be filtered by %1: a filter is a "
+                                            "field name, \"=\" and a number, True, False or a "
+                                            "text in single quotes.")
+                    .arg(text));
 }
 
 bool isIdentifier(const QString &s)

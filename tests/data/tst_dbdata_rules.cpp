@@ -97,6 +97,7 @@ private slots:
     void delRecordOnEmptyDatasetDoesNothing();
     void delRecordDeletesStoredRowAndMovesOn();
     void lookupsResolveThroughCatalogs();
+    void errorsNameTheListInTheStaffsWords();
 };
 
 void tst_DBDataRules::contractOpensItsDetailsDepthFirst()
@@ -731,6 +732,34 @@ void tst_DBDataRules::lookupsResolveThroughCatalogs()
     d.qWorkman->fieldByName(u"WorkmanGroupId"_s).clear();
     QVERIFY(value(d.qWorkman, "WorkmanGroupName").toString().isEmpty());
     d.qWorkman->cancel();
+}
+
+// A row deleted at another workstation, a filter that cannot be read: the messages name
+// the list as the staff know it.
+void tst_DBDataRules::errorsNameTheListInTheStaffsWords()
+{
+    Started m;
+    TfDBData &d = *m.data;
+    m.openMarch();
+    auto errorOf = [](const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const db::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    m.scalar(u"UPDATE workman SET IsDeleted = 1 WHERE WorkmanId = 1"_s);
+    d.qWorkman->edit();
+    d.qWorkman->fieldByName(u"LastName"_s).setValue(u"Иванович"_s);
+    const QString gone = errorOf([&] { d.qWorkman->post(); });
+    QVERIFY2(gone.contains(u"\"Сотрудники\""_s), qPrintable(gone));
+    QVERIFY(d.qWorkman->isEditing());
+
+    d.qAgreement->setFiltered(true);
+    const QString filter = errorOf([&] { d.qAgreement->setFilterText(u"number='A1"_s); });
+    QVERIFY2(filter.contains(u"\"Договора\""_s), qPrintable(filter));
 }
 
 QTEST_MAIN(tst_DBDataRules)

@@ -71,7 +71,7 @@ struct Firm
         }
     }
 
-    testsupport::TestDatabase database;
+    testsupport::SharedDatabase database;
     db::Connection connection;
     std::unique_ptr<TfDBData> data;
     std::unique_ptr<TfDBCommand> commands;
