@@ -27,12 +27,18 @@ program=$prefix/bin/korvana
 for f in share/applications/ru.korvana.Korvana.desktop share/metainfo/ru.korvana.Korvana.metainfo.xml \
          share/icons/hicolor/scalable/apps/korvana.svg share/icons/hicolor/48x48/apps/korvana.png \
          share/icons/hicolor/256x256/apps/korvana.png share/korvana/server/korvana.sql \
-         share/korvana/translations/korvana_ru.qm; do
+         share/korvana/translations/korvana_ru.qm share/doc/korvana/copyright \
+         share/doc/korvana/changelog.gz share/doc/korvana/ADMIN.md share/man/man1/korvana.1.gz \
+         share/man/man1/korvana-report.1.gz; do
   [ -f "$prefix/$f" ] || fail "missing $f"
 done
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net --explain "$prefix/share/metainfo/ru.korvana.Korvana.metainfo.xml" >/dev/null \
     || fail "AppStream metadata does not validate"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/ru.korvana.Korvana.desktop" \
+    || fail "the desktop entry does not validate"
 fi
 
 # From another working folder, with nothing pointing at the build or the sources.
