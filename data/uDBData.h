@@ -344,6 +344,10 @@ private:
     std::vector<std::unique_ptr<TReportDatasetAdapter>> m_reportDatasets;
     void CreateReportObjects();
     void CreateReportFunctions();
+    // The templates' variables Period, SalaryPeriod and AdvertismentPeriod: the periods
+    // of the contract list, the pay summary and the advertising money as headings write
+    // them ("01.05.2024", "01.05.2024 – 31.05.2024", "с 01.05.2024", "за все время").
+    void SetReportPeriods();
     void WalkContractMaterials(
         const std::function<void(const QString &name, const QString &value, bool isMaterial,
                                  bool isPodokonnik, bool isOtliv)> &visit);

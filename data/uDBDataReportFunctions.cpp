@@ -3,6 +3,7 @@
 #include "data/uDBData.h"
 #include "platform/report/Engine.h"
 
+#include <QDate>
 #include <QLocale>
 #include <limits>
 #include <stdexcept>
@@ -308,12 +309,43 @@ void TfDBData::frxMainReportProgressStart()
     saved.contract = keyOf(list, "AgreementId");
     saved.window = keyOf(*qAgreementWindow, "AgreementWindowId");
     m_narrowedFrom = saved;
+    SetReportPeriods();
     // Switching the filter ends a pending edit first, so a tick not yet stored is posted
     // before the report reads the list.
     PaymentSelection = {};
     list.setFiltered(false);
     list.setFilterText(QStringLiteral("IsSelected = True"));
     list.setFiltered(true);
+}
+
+namespace {
+
+// A period as a heading writes it: one day, both ends, or the end that is set.
+QString periodText(const QVariant &begin, const QVariant &end)
+{
+    const QDate first = begin.toDate(), last = end.toDate();
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    if (first.isValid() && last.isValid())
+        return first == last ? first.toString(format)
+                             : first.toString(format) + QStringLiteral(" – ") + last.toString(format);
+    if (first.isValid())
+        return QStringLiteral("с ") + first.toString(format);
+    if (last.isValid())
+        return QStringLiteral("по ") + last.toString(format);
+    return QStringLiteral("за все время");
+}
+
+} // namespace
+
+void TfDBData::SetReportPeriods()
+{
+    // The periods of the rows each list holds, for the headings of the templates.
+    auto period = [](const db::Dataset &ds) {
+        return periodText(ds.param(QStringLiteral("BeginDate")), ds.param(QStringLiteral("EndDate")));
+    };
+    frxMainReport->setVariable(QStringLiteral("Period"), period(*qAgreement));
+    frxMainReport->setVariable(QStringLiteral("SalaryPeriod"), period(*qWorkmanSalary));
+    frxMainReport->setVariable(QStringLiteral("AdvertismentPeriod"), period(*qAdvertismentMoney));
 }
 
 void TfDBData::frxMainReportProgressStop()

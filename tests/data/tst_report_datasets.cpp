@@ -106,7 +106,8 @@ private slots:
         QVERIFY2(text.contains(u"Договор № A1"_s), qPrintable(text.left(2000)));
         QVERIFY(text.contains(u"Иванов"_s));
         QVERIFY(text.contains(u"WT"_s)); // the window type of each window
-        QVERIFY(text.contains(u"Долг: 900"_s));
+        QVERIFY(text.contains(u"Оплачено: 100"_s));
+        QVERIFY(text.contains(u">900<"_s)); // what is owed, filled in by the sheet's script
     }
 };
 

@@ -194,8 +194,13 @@ private:
                 d.qMoneyOperation, {{"name", QString::fromUtf8(name)}, {"IsGeneral", general}}));
 
         // The reports the program ships, so a first run prints a real contract.
-        postNew(d.qReport, {{"Name", QStringLiteral("Договор")},
-                            {"FileName", QStringLiteral("contract.xml")}});
+        for (const auto &[name, file] : std::vector<std::pair<const char *, const char *>> {
+                 {"Договор", "contract.xml"},
+                 {"Наряд на монтаж", "installers.xml"},
+                 {"Ведомость оплаты работ", "salary.xml"},
+                 {"Деньги на рекламу", "advertising.xml"}})
+            postNew(d.qReport, {{"Name", QString::fromUtf8(name)},
+                                {"FileName", QString::fromUtf8(file)}});
 
         // The two colour rows of the status dialog, then the tracked operations.
         postNew(d.qOperationParamColor,

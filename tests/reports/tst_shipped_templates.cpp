@@ -1,0 +1,224 @@
+// The templates the program ships, each built over the demo firm as the staff would run it
+// and read back from the PDF it exports, with its figures checked against the server.
+#include "data/ProgramFolders.h"
+#include "platform/report/Engine.h"
+#include "tests/data/tst_dbdata_support.h"
+#include "tools/demo/DemoData.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate Today(2024, 6, 30);
+
+// A sum as the pay list and the advertising list write it: "12 500,00".
+QString money(double v)
+{
+    QString s = QString::number(v, 'f', 2).replace(u'.', u',');
+    for (int i = int(s.indexOf(u',')) - 3; i > 0 && s[i - 1] != u'-'; i -= 3)
+        s.insert(i, u' ');
+    return s;
+}
+
+// pdftotext joins the words of a line with any number of blanks.
+QString words(const QString &text)
+{
+    return text.simplified();
+}
+
+} // namespace
+
+class tst_ShippedTemplates : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<dbdatatest::Modules> m;
+    QTemporaryDir dir;
+
+    // Builds the shipped template and exports it; the text of its pages, blanks folded.
+    QString build(const QString &file, int *pages = nullptr)
+    {
+        report::Engine &engine = *m->data->frxMainReport;
+        const report::LoadResult loaded = engine.loadFromFile(programReportsFolder() + u'/' + file);
+        if (!loaded.ok()) {
+            qWarning("%s", qPrintable(loaded.message));
+            return {};
+        }
+        const QString pdf = dir.filePath(file + u".pdf"_s);
+        if (!engine.prepare() || !engine.exportTo(pdf)) {
+            qWarning("%s", qPrintable(engine.errorString()));
+            return {};
+        }
+        if (pages)
+            *pages = engine.document().pageCount();
+        QProcess p;
+        p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        p.waitForFinished(30000);
+        return words(QString::fromUtf8(p.readAllStandardOutput()));
+    }
+
+    db::Result rows(const QString &sql) { return m->custom.MyConnect.execute(sql); }
+
+    void openContracts(const QDate &first, const QDate &last)
+    {
+        db::Dataset &list = *m->data->qAgreement;
+        list.close();
+        list.setParam(u"BeginDate"_s, first);
+        list.setParam(u"EndDate"_s, last);
+        list.open();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KORVANA_REQUIRE_SERVER();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        m = std::make_unique<dbdatatest::Modules>();
+        QVERIFY(m->data->OpenReferenceData());
+        demo::Options o;
+        o.contracts = 30;
+        o.windowsPerContract = 0;
+        o.today = Today;
+        demo::fill(*m->data, *m->commands, o);
+        QVERIFY(m->data->OpenReferenceData());
+    }
+
+    void catalogListsEveryShippedTemplate()
+    {
+        const db::Result r = rows(u"SELECT Name, FileName FROM report ORDER BY ReportId"_s);
+        QStringList listed;
+        for (const auto &row : r.rows) {
+            listed << row[0].toString();
+            QVERIFY2(QFile::exists(programReportsFolder() + u'/' + row[1].toString()),
+                     qPrintable(row[1].toString()));
+        }
+        QCOMPARE(listed, QStringList({u"Договор"_s, u"Наряд на монтаж"_s,
+                                      u"Ведомость оплаты работ"_s, u"Деньги на рекламу"_s}));
+    }
+
+    // Three ticked contracts: a sheet each, with its sums, lists and drawings.
+    void contractSheet()
+    {
+        rows(u"UPDATE agreement SET IsSelected = 0"_s);
+        const db::Result picked = rows(
+            u"SELECT a.AgreementId, a.Number, a.summa, "
+            "       COALESCE((SELECT SUM(p.summa) FROM agreement_payment p "
+            "                  WHERE p.AgreementId = a.AgreementId AND p.IsDeleted = 0), 0) "
+            "  FROM agreement a WHERE a.IsDeleted = 0 "
+            "   AND EXISTS (SELECT 1 FROM agreement_window w WHERE w.AgreementId = a.AgreementId) "
+            " ORDER BY a.AgreementId LIMIT 3"_s);
+        QCOMPARE(int(picked.rows.size()), 3);
+        for (const auto &row : picked.rows)
+            rows(u"UPDATE agreement SET IsSelected = 1 WHERE AgreementId = %1"_s.arg(row[0].toInt()));
+        openContracts(Today.addYears(-1), Today);
+
+        int pages = 0;
+        const QString text = build(u"contract.xml"_s, &pages);
+        QVERIFY(pages >= 3);
+        for (const auto &row : picked.rows) {
+            const double summa = row[2].toDouble(), paid = row[3].toDouble();
+            QVERIFY2(text.contains(u"Договор № %1 "_s.arg(row[1].toString())), qPrintable(text));
+            QVERIFY(text.contains(u"Сумма: %1"_s.arg(summa)));
+            QVERIFY(text.contains(u"Оплачено: %1"_s.arg(paid)));
+            const QString owed = QString::number(summa - paid, 'g', 15).replace(u'.', u',');
+            QVERIFY2(text.contains(u"Долг: %1"_s.arg(owed)), qPrintable(owed));
+        }
+        // The lists of the first contract, line by line as the functions give them.
+        db::Dataset &list = *m->data->qAgreement;
+        list.moveTo(list.visibleRowOfRaw(list.findRow(u"AgreementId"_s, picked.rows[0][0])));
+        const QStringList sills
+            = m->data->ComposePodokonnikList().split(u'\r', Qt::SkipEmptyParts);
+        const QStringList materials
+            = m->data->ComposeMaterialList(false).split(u'\r', Qt::SkipEmptyParts);
+        QVERIFY(!sills.isEmpty() || !materials.isEmpty());
+        for (const QString &line : sills + materials)
+            QVERIFY2(text.contains(words(line)), qPrintable(line));
+    }
+
+    // The installers' order for one day: the ticked contracts of that day with their
+    // addresses and workmen.
+    void installersOrder()
+    {
+        const db::Result day = rows(
+            u"SELECT AData FROM agreement a WHERE IsDeleted = 0 "
+            "   AND EXISTS (SELECT 1 FROM agreement_workman w WHERE w.AgreementId = a.AgreementId) "
+            " GROUP BY AData ORDER BY COUNT(*) DESC, AData LIMIT 1"_s);
+        const QDate date = day.rows.at(0).at(0).toDate();
+        rows(u"UPDATE agreement SET IsSelected = (AData = '%1')"_s.arg(date.toString(Qt::ISODate)));
+        openContracts(date, date);
+        const db::Result expected = rows(
+            u"SELECT a.Number, c.Street, w.FirstName FROM agreement a "
+            "  JOIN client c ON c.ClientId = a.ClientId "
+            "  JOIN agreement_workman aw ON aw.AgreementId = a.AgreementId AND aw.IsDeleted = 0 "
+            "  JOIN workman w ON w.WorkmanId = aw.WorkmanId "
+            " WHERE a.AData = '%1' AND a.IsDeleted = 0"_s.arg(date.toString(Qt::ISODate)));
+        QVERIFY(!expected.rows.empty());
+        const int contracts = rows(u"SELECT COUNT(*) FROM agreement WHERE IsSelected = 1 AND IsDeleted = 0"_s)
+                                  .rows.at(0).at(0).toInt();
+
+        const QString text = build(u"installers.xml"_s);
+        QVERIFY2(text.contains(u"Наряд на монтаж: %1"_s.arg(date.toString(u"dd.MM.yyyy"_s))),
+                 qPrintable(text.left(300)));
+        for (const auto &row : expected.rows) {
+            QVERIFY(text.contains(u"Договор № %1 "_s.arg(row[0].toString())));
+            QVERIFY(text.contains(u"Адрес: %1"_s.arg(row[1].toString())));
+            QVERIFY(text.contains(row[2].toString()));
+        }
+        QVERIFY(text.contains(u"Договоров в наряде: %1"_s.arg(contracts)));
+    }
+
+    // The pay list of a month: each workman's earnings and the total.
+    void payList()
+    {
+        const QDate first(2024, 5, 1), last(2024, 5, 31);
+        db::Dataset &summary = *m->data->qWorkmanSalary;
+        summary.close();
+        summary.setParam(u"BeginDate"_s, first);
+        summary.setParam(u"EndDate"_s, last);
+        summary.open();
+        const db::Result expected = rows(u"call GetWorkmanSalary('2024-05-01', '2024-05-31')"_s);
+        const int summa = int(expected.columns.size()) - 1;
+        double total = 0;
+        for (const auto &row : expected.rows)
+            total += row[summa].toDouble();
+        QVERIFY(total > 0);
+
+        const QString text = build(u"salary.xml"_s);
+        QVERIFY2(text.contains(u"Ведомость оплаты работ: 01.05.2024 – 31.05.2024"_s),
+                 qPrintable(text.left(300)));
+        // Columns: WorkmanId, Name (the trade), FirstName, SecondName, LastName, summa.
+        for (const auto &row : expected.rows)
+            QVERIFY2(text.contains(u"%1 %2 %3 %4 %5"_s.arg(row[2].toString(), row[3].toString(),
+                                                           row[4].toString(), row[1].toString(),
+                                                           money(row[summa].toDouble()))),
+                     qPrintable(row[2].toString()));
+        QVERIFY2(text.contains(u"Итого начислено: %1"_s.arg(money(total))), qPrintable(text));
+    }
+
+    // The advertising money of a quarter: every row of it and the total.
+    void advertisingMoney()
+    {
+        const QDate first(2024, 4, 1), last(2024, 6, 30);
+        m->data->OpenAdvertismentMoney(first, last, QVariant());
+        const db::Result expected = rows(
+            u"SELECT COUNT(*), SUM(summa) FROM advertisment_money "
+            " WHERE IsDeleted = 0 AND AData BETWEEN '2024-04-01' AND '2024-06-30'"_s);
+        const int count = expected.rows.at(0).at(0).toInt();
+        QVERIFY(count > 0);
+
+        const QString text = build(u"advertising.xml"_s);
+        QVERIFY2(text.contains(u"Деньги на рекламу: 01.04.2024 – 30.06.2024"_s),
+                 qPrintable(text.left(300)));
+        QVERIFY(text.contains(u"Записей: %1"_s.arg(count)));
+        QVERIFY2(text.contains(u"Итого: %1"_s.arg(money(expected.rows.at(0).at(1).toDouble()))),
+                 qPrintable(text));
+    }
+};
+
+QTEST_MAIN(tst_ShippedTemplates)
+#include "tst_shipped_templates.moc"
