@@ -69,17 +69,8 @@ bool TfDBCustom::OpenConnection()
         return MyConnect.isConnected();
     }
 
-    const RememberedLogin remembered = loadRememberedLogin();
+    const RememberedLogin remembered = ApplyRememberedLogin();
     db::ConnectionSettings &s = MyConnect.settings();
-    if (!remembered.isEmpty()) {
-        s.host = remembered.servers.first();
-        if (!remembered.userName.isEmpty())
-            s.user = remembered.userName;
-        if (remembered.port != 0)
-            s.port = remembered.port;
-        if (!remembered.database.isEmpty())
-            s.database = remembered.database;
-    }
 
     if (!MyConnectDialog1)
         MyConnectDialog1 = std::make_unique<MyConnectDialog>(MyConnect);
@@ -92,6 +83,22 @@ bool TfDBCustom::OpenConnection()
     }
     MyConnect.close();
     return false;
+}
+
+RememberedLogin TfDBCustom::ApplyRememberedLogin()
+{
+    const RememberedLogin remembered = loadRememberedLogin();
+    db::ConnectionSettings &s = MyConnect.settings();
+    if (!remembered.isEmpty()) {
+        s.host = remembered.servers.first();
+        if (!remembered.userName.isEmpty())
+            s.user = remembered.userName;
+        if (remembered.port != 0)
+            s.port = remembered.port;
+        if (!remembered.database.isEmpty())
+            s.database = remembered.database;
+    }
+    return remembered;
 }
 
 bool TfDBCustom::CloseConnection()

@@ -40,6 +40,9 @@ public:
 
     // Connects through the login dialog; whether the connection stands afterwards.
     bool OpenConnection();
+    // Takes the server, port, database and user name last logged in with into the
+    // connection's settings (nothing when none is remembered); what was remembered.
+    RememberedLogin ApplyRememberedLogin();
     // Disconnects; whether the connection is still open afterwards.
     bool CloseConnection();
 

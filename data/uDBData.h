@@ -308,6 +308,9 @@ public:
     // contracts; afterwards it is as the user left it: filter, contract and window.
     void frxMainReportProgressStart();
     void frxMainReportProgressStop();
+    // Off: the progress handlers leave the contract list as it is (batch printing chooses
+    // its contracts itself and never touches the ticks the staff set).
+    bool ReportNarrowsToTicked = true;
     // The lists of the current contract's windows: window sills, drip edges, materials
     // (merged by name; all entries or only those of IsMaterial materials), each line ending
     // in a carriage return. They walk the windows and their materials and leave them on

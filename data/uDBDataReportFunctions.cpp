@@ -310,6 +310,8 @@ void TfDBData::frxMainReportProgressStart()
     saved.window = keyOf(*qAgreementWindow, "AgreementWindowId");
     m_narrowedFrom = saved;
     SetReportPeriods();
+    if (!ReportNarrowsToTicked)
+        return;
     // Switching the filter ends a pending edit first, so a tick not yet stored is posted
     // before the report reads the list.
     PaymentSelection = {};
@@ -351,6 +353,8 @@ void TfDBData::SetReportPeriods()
 void TfDBData::frxMainReportProgressStop()
 {
     if (m_reportNarrowing == 0 || --m_reportNarrowing > 0)
+        return;
+    if (!ReportNarrowsToTicked)
         return;
     db::Dataset &list = *qAgreement;
     const NarrowedFrom saved = m_narrowedFrom;
