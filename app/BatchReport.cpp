@@ -142,6 +142,19 @@ int run(QApplication &app)
         throw Stop {3, QStringLiteral("Справочники не открылись")};
     const QString path = templateOf(data, name);
 
+    report::Engine &engine = *data.frxMainReport;
+    const report::LoadResult loaded = engine.loadFromFile(path);
+    if (!loaded.ok())
+        throw Stop {4, QStringLiteral("Шаблон %1 не прочитан: %2").arg(path, loaded.message)};
+
+    // The pay summary and the advertising money of the period, for the lists over them.
+    if (period) {
+        data.qWorkmanSalary->close();
+        data.qWorkmanSalary->setParam(QStringLiteral("BeginDate"), first);
+        data.qWorkmanSalary->setParam(QStringLiteral("EndDate"), last);
+        data.qWorkmanSalary->open();
+        data.OpenAdvertismentMoney(first, last, QVariant());
+    }
     db::Dataset &list = *data.qAgreement;
     list.setParam(QStringLiteral("BeginDate"), first);
     list.setParam(QStringLiteral("EndDate"), last);
@@ -160,15 +173,13 @@ int run(QApplication &app)
         });
         list.setFiltered(true);
     }
-    if (list.isEmpty())
+    const bool overContracts
+        = engine.reportTemplate().datasets.contains(QStringLiteral("frxAgreement"), Qt::CaseInsensitive);
+    if (overContracts && list.isEmpty())
         throw Stop {5, QStringLiteral("Нет договоров за период %1 – %2")
                            .arg(first.toString(QStringLiteral("dd.MM.yyyy")),
                                 last.toString(QStringLiteral("dd.MM.yyyy")))};
 
-    report::Engine &engine = *data.frxMainReport;
-    const report::LoadResult loaded = engine.loadFromFile(path);
-    if (!loaded.ok())
-        throw Stop {4, QStringLiteral("Шаблон %1 не прочитан: %2").arg(path, loaded.message)};
     if (!engine.prepare())
         throw Stop {6, QStringLiteral("Отчет не построен: %1").arg(engine.errorString())};
     if (options.firstPage >= engine.document().pageCount())
@@ -176,8 +187,11 @@ int run(QApplication &app)
     options.title = name;
     if (!engine.exportTo(format, output, options))
         throw Stop {7, QStringLiteral("Файл не записан: %1").arg(engine.errorString())};
-    say(stdout, QStringLiteral("Отчет «%1»: договоров %2, страниц %3, записан в %4")
-                    .arg(name).arg(list.recordCount()).arg(engine.document().pageCount()).arg(output));
+    const QString contracts = overContracts
+        ? QStringLiteral("договоров %1, ").arg(list.recordCount())
+        : QString();
+    say(stdout, QStringLiteral("Отчет «%1»: %2страниц %3, записан в %4")
+                    .arg(name, contracts, QString::number(engine.document().pageCount()), output));
     return 0;
 }
 

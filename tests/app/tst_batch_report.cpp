@@ -62,7 +62,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         db = std::make_unique<testsupport::SharedDatabase>();
         db->runSql(dbdatatest::standardSeed()
-                   + u"INSERT INTO report(Name, FileName) VALUES ('Лист', 'contract.xml');"
+                   + u"INSERT INTO report(Name, FileName) VALUES ('Лист', 'contract.xml'), "
+                     "('Ведомость', 'salary.xml');"
                      "UPDATE agreement SET IsSelected = 1 WHERE Number = 'A2';"_s);
         db::ConnectionSettings s = db->settings();
         s.database = db->name();
@@ -102,6 +103,18 @@ private slots:
         QCOMPARE(ticked.rows.at(0).at(0).toString(), u"A2"_s);
     }
 
+    // A list that is not over contracts takes the period for the pay summary.
+    void payListOfAPeriod()
+    {
+        const QString pdf = home.filePath(u"pay.pdf"_s);
+        const Run r = korvana({u"--report"_s, u"Ведомость"_s, u"--output"_s, pdf, u"--from"_s,
+                               u"01.01.2020"_s, u"--to"_s, u"31.12.2030"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(u"Ведомость оплаты работ: 01.01.2020 – 31.12.2030"_s), qPrintable(text));
+        QVERIFY(text.contains(u"W1 A B"_s));
+    }
+
     void saysWhatIsWrong_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -110,7 +123,7 @@ private slots:
         const QString out = u"--output"_s, pdf = u"out.pdf"_s;
         QTest::newRow("unknown report")
             << QStringList {u"--report"_s, u"Нет такого"_s, out, pdf, u"--numbers"_s, u"A1"_s} << 4
-            << u"Отчета «Нет такого» нет в справочнике отчетов; есть: «Договор», «Лист»"_s;
+            << u"Отчета «Нет такого» нет в справочнике отчетов; есть: «Договор», «Лист», «Ведомость»"_s;
         QTest::newRow("missing file")
             << QStringList {u"--report"_s, u"Договор"_s, out, pdf, u"--numbers"_s, u"A1"_s} << 4
             << u"Файл отчета не найден: "_s;
