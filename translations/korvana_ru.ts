@@ -1262,6 +1262,38 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
         <source>The report has been changed. Save the changes?</source>
         <translation>Отчет изменен. Сохранить изменения?</translation>
     </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Эллипс</translation>
+    </message>
+    <message>
+        <source>Insert an ellipse: click or drag on a band</source>
+        <translation>Вставить эллипс: щелкните или протяните по бэнду</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Штрихкод</translation>
+    </message>
+    <message>
+        <source>Insert a barcode (Code 128, EAN-13): click or drag on a band</source>
+        <translation>Вставить штрихкод (Code 128, EAN-13): щелкните или протяните по бэнду</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>QR-код</translation>
+    </message>
+    <message>
+        <source>Insert a QR code: click or drag on a band</source>
+        <translation>Вставить QR-код: щелкните или протяните по бэнду</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>Диаграмма</translation>
+    </message>
+    <message>
+        <source>Insert a chart: click or drag on a band</source>
+        <translation>Вставить диаграмму: щелкните или протяните по бэнду</translation>
+    </message>
 </context>
 <context>
     <name>report::EngineProgress</name>
@@ -2008,6 +2040,146 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
         <source>portrait</source>
         <translation>книжная</translation>
     </message>
+    <message>
+        <source>Shape</source>
+        <translation>Фигура</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Прямоугольник</translation>
+    </message>
+    <message>
+        <source>Rounded rectangle</source>
+        <translation>Скруглённый прямоугольник</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Эллипс</translation>
+    </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Фигура:</translation>
+    </message>
+    <message>
+        <source>Corner radius:</source>
+        <translation>Радиус углов:</translation>
+    </message>
+    <message>
+        <source>Corner radius</source>
+        <translation>Радиус углов</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Штрихкод</translation>
+    </message>
+    <message>
+        <source>Code 128</source>
+        <translation>Code 128</translation>
+    </message>
+    <message>
+        <source>EAN-13</source>
+        <translation>EAN-13</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>QR-код</translation>
+    </message>
+    <message>
+        <source>L (7 % may be lost)</source>
+        <translation>L (до 7 % повреждений)</translation>
+    </message>
+    <message>
+        <source>M (15 % may be lost)</source>
+        <translation>M (до 15 % повреждений)</translation>
+    </message>
+    <message>
+        <source>Q (25 % may be lost)</source>
+        <translation>Q (до 25 % повреждений)</translation>
+    </message>
+    <message>
+        <source>H (30 % may be lost)</source>
+        <translation>H (до 30 % повреждений)</translation>
+    </message>
+    <message>
+        <source>Data under the bars</source>
+        <translation>Данные под штрихами</translation>
+    </message>
+    <message>
+        <source>Error correction:</source>
+        <translation>Коррекция ошибок:</translation>
+    </message>
+    <message>
+        <source>Barcode kind</source>
+        <translation>Вид штрихкода</translation>
+    </message>
+    <message>
+        <source>Error correction</source>
+        <translation>Коррекция ошибок</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>Диаграмма</translation>
+    </message>
+    <message>
+        <source>Bars</source>
+        <translation>Столбцы</translation>
+    </message>
+    <message>
+        <source>Pie</source>
+        <translation>Круговая</translation>
+    </message>
+    <message>
+        <source>Label:</source>
+        <translation>Подпись:</translation>
+    </message>
+    <message>
+        <source>Value:</source>
+        <translation>Значение:</translation>
+    </message>
+    <message>
+        <source>Or values:</source>
+        <translation>Или значения:</translation>
+    </message>
+    <message>
+        <source>An expression giving the values instead of a dataset: an array of numbers, of [label, value] pairs or of {label, value}</source>
+        <translation>Выражение, дающее значения вместо набора данных: массив чисел, пар [подпись, значение] или объектов {label, value}</translation>
+    </message>
+    <message>
+        <source>Series colour:</source>
+        <translation>Цвет ряда:</translation>
+    </message>
+    <message>
+        <source>Chart kind</source>
+        <translation>Вид диаграммы</translation>
+    </message>
+    <message>
+        <source>Chart dataset</source>
+        <translation>Набор данных диаграммы</translation>
+    </message>
+    <message>
+        <source>Chart label</source>
+        <translation>Подпись диаграммы</translation>
+    </message>
+    <message>
+        <source>Chart value</source>
+        <translation>Значение диаграммы</translation>
+    </message>
+    <message>
+        <source>Chart values</source>
+        <translation>Значения диаграммы</translation>
+    </message>
+    <message>
+        <source>Series colour</source>
+        <translation>Цвет ряда</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+    <message>
+        <source>Labels</source>
+        <translation>Подписи</translation>
+    </message>
 </context>
 <context>
     <name>ui::DBGrid</name>
@@ -2026,6 +2198,68 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
     <message>
         <source>The column &quot;%1&quot; takes True or False; &quot;%2&quot; is neither. Correct it or press Esc.</source>
         <translation>В колонке «%1» должно быть True или False; «%2» не подходит. Исправьте значение или нажмите Esc.</translation>
+    </message>
+</context>
+<context>
+    <name>report::Barcode</name>
+    <message>
+        <source>EAN-13 takes 12 or 13 digits, not &quot;%1&quot;</source>
+        <translation>EAN-13 состоит из 12 или 13 цифр, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the check digit of EAN-13 &quot;%1&quot; is wrong: it should be %2</source>
+        <translation>неверная контрольная цифра EAN-13 &quot;%1&quot;: должна быть %2</translation>
+    </message>
+    <message>
+        <source>the data is too long for a barcode (%1 characters)</source>
+        <translation>данные слишком длинны для штрихкода (%1 знаков)</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>не хватает памяти</translation>
+    </message>
+    <message>
+        <source>the data is too long for this barcode</source>
+        <translation>данные слишком длинны для этого штрихкода</translation>
+    </message>
+    <message>
+        <source>Code 128 takes only Latin letters, digits and signs, not &quot;%1&quot;</source>
+        <translation>Code 128 принимает только латинские буквы, цифры и знаки, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the data cannot be encoded (%1)</source>
+        <translation>данные нельзя закодировать (%1)</translation>
+    </message>
+    <message>
+        <source>the data cannot be encoded</source>
+        <translation>данные нельзя закодировать</translation>
+    </message>
+</context>
+<context>
+    <name>report::Chart</name>
+    <message>
+        <source>value %1 of the chart is not a number: &quot;%2&quot;</source>
+        <translation>значение %1 диаграммы не число: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>the chart's values are not an array</source>
+        <translation>значения диаграммы не массив</translation>
+    </message>
+    <message>
+        <source>the chart has more than %1 values</source>
+        <translation>у диаграммы больше %1 значений</translation>
+    </message>
+    <message>
+        <source>value %1 of the chart is not a [label, value] pair</source>
+        <translation>значение %1 диаграммы не пара [подпись, значение]</translation>
+    </message>
+    <message>
+        <source>the chart cannot walk the dataset &quot;%1&quot; while a band walks it; place the chart outside that band or give it an array of values</source>
+        <translation>диаграмма не может обходить набор данных &quot;%1&quot;, пока его обходит бэнд; поместите диаграмму вне этого бэнда или задайте ей массив значений</translation>
+    </message>
+    <message>
+        <source>the chart has a dataset but no value expression</source>
+        <translation>у диаграммы задан набор данных, но нет выражения значения</translation>
     </message>
 </context>
 </TS>

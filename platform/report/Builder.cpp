@@ -1,5 +1,8 @@
 #include "platform/report/Builder.h"
 
+#include "platform/report/Barcode.h"
+#include "platform/report/Chart.h"
+#include "platform/report/Render.h"
 #include "platform/report/ScriptBridge.h"
 #include "platform/report/TextLayout.h"
 
@@ -25,6 +28,16 @@ namespace report::detail {
 namespace {
 
 constexpr double Eps = 1e-6;
+
+void translateItem(PreparedItem &item, double dx, double dy)
+{
+    item.rect.translate(dx, dy);
+    item.p1 += QPointF(dx, dy);
+    item.p2 += QPointF(dx, dy);
+    if (!item.path.isEmpty())
+        item.path.translate(dx, dy);
+}
+
 // A build that runs past this many pages is a template or data fault (or a loop in a
 // script), not a report anyone prints.
 constexpr int MaxPages = 100000;
@@ -1031,6 +1044,12 @@ void Builder::structure(TemplatePage &page)
                                                          : nullptr);
             } else if (o.kind == ObjectKind::Picture && !o.pictureField.trimmed().isEmpty()) {
                 compiled(o.pictureField, &b, o.name);
+            } else if (o.kind == ObjectKind::Barcode && o.allowExpressions) {
+                evaluateText(o, b, nullptr, /*compileOnly=*/true);
+            } else if (o.kind == ObjectKind::Chart) {
+                for (const QString *e : {&o.chartValues, &o.chartCategory, &o.chartValue})
+                    if (!e->trimmed().isEmpty())
+                        compiled(*e, &b, o.name);
             }
         }
     }
@@ -1038,16 +1057,19 @@ void Builder::structure(TemplatePage &page)
 
 // ---------------------------------------------------------------- evaluation of objects
 
-QString Builder::evaluateText(const ReportObject &o, const Band &band, QVariant *single)
+QString Builder::evaluateText(const ReportObject &o, const Band &band, QVariant *single,
+                              bool compileOnly)
 {
     TextCompiled &tc = m_texts[&o];
-    if (tc.source != o.text || tc.parts.size() != tc.exprs.size()) {
+    if (tc.source != o.text || tc.parts.size() != tc.exprs.size() || compileOnly) {
         tc.source = o.text;
         tc.parts = splitText(o.text);
         tc.exprs.clear();
         for (const TextPart &part : tc.parts)
             tc.exprs.push_back(part.isExpression ? &compiled(part.text, &band, o.name) : nullptr);
     }
+    if (compileOnly)
+        return {};
     if (tc.parts.size() == 1 && !tc.parts.front().isExpression)
         return tc.parts.front().text;
     if (tc.parts.size() == 1 && single) {
@@ -1064,6 +1086,103 @@ QString Builder::evaluateText(const ReportObject &o, const Band &band, QVariant 
         out += formatValue(evaluate(c, o.name), o.format);
     }
     return out;
+}
+
+namespace {
+
+// The most points a chart takes: more could not be told apart on any paper.
+constexpr int MaxChartPoints = 10000;
+
+QString chartTr(const char *text)
+{
+    return QCoreApplication::translate("report::Chart", text);
+}
+
+} // namespace
+
+std::vector<ChartPoint> Builder::chartPoints(ReportObject &o, const Band &band)
+{
+    std::vector<ChartPoint> points;
+    auto refuse = [&](const QString &why) {
+        throw BuildError {QStringLiteral("%1: %2: %3").arg(m_in.reportName, o.name, why)};
+    };
+    auto number = [&](const QVariant &v, int index) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            refuse(chartTr("value %1 of the chart is not a number: \"%2\"")
+                       .arg(index + 1)
+                       .arg(v.toString().left(40)));
+        return d;
+    };
+    if (!o.chartValues.trimmed().isEmpty()) {
+        const QVariant v = evaluate(compiled(o.chartValues, &band, o.name), o.name);
+        if (v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList)
+            refuse(chartTr("the chart's values are not an array"));
+        const QVariantList list = v.toList();
+        if (list.size() > MaxChartPoints)
+            refuse(chartTr("the chart has more than %1 values").arg(MaxChartPoints));
+        for (int i = 0; i < list.size(); ++i) {
+            const QVariant &e = list[i];
+            ChartPoint p;
+            if (e.typeId() == QMetaType::QVariantList) {
+                const QVariantList pair = e.toList();
+                if (pair.size() < 2)
+                    refuse(chartTr("value %1 of the chart is not a [label, value] pair").arg(i + 1));
+                p.label = pair[0].toString();
+                p.value = number(pair[1], i);
+            } else if (e.typeId() == QMetaType::QVariantMap) {
+                const QVariantMap m = e.toMap();
+                p.label = m.value(QStringLiteral("label")).toString();
+                p.value = number(m.value(QStringLiteral("value")), i);
+            } else {
+                p.label = QString::number(i + 1);
+                p.value = number(e, i);
+            }
+            points.push_back(p);
+        }
+        return points;
+    }
+    if (o.chartDataset.trimmed().isEmpty())
+        return points;
+    ReportDataset *ds = datasetFor(o.chartDataset, o.name);
+    if (m_walking.contains(ds))
+        refuse(chartTr("the chart cannot walk the dataset \"%1\" while a band walks it; "
+                       "place the chart outside that band or give it an array of values")
+                   .arg(o.chartDataset));
+    if (!ds->isOpen())
+        ds->open();
+    Compiled *category = o.chartCategory.trimmed().isEmpty()
+        ? nullptr
+        : &compiled(o.chartCategory, &band, o.name);
+    if (o.chartValue.trimmed().isEmpty())
+        refuse(chartTr("the chart has a dataset but no value expression"));
+    Compiled &value = compiled(o.chartValue, &band, o.name);
+    for (ds->first(); !ds->eof(); ds->next()) {
+        checkStop();
+        if (int(points.size()) >= MaxChartPoints)
+            refuse(chartTr("the chart has more than %1 values").arg(MaxChartPoints));
+        ChartPoint p;
+        const int index = int(points.size());
+        p.label = category ? formatValue(evaluate(*category, o.name), o.format)
+                           : QString::number(index + 1);
+        p.value = number(evaluate(value, o.name), index);
+        points.push_back(p);
+    }
+    return points;
+}
+
+void Builder::layoutBarcode(const ReportObject &o, const Band &band, const QFont &font,
+                            const QColor &color, std::vector<PreparedItem> &out)
+{
+    const QString data = o.allowExpressions ? evaluateText(o, band) : o.text;
+    QString why;
+    const BarcodeSymbol symbol = encodeBarcode(o.barcodeKind, o.qrErrorLevel, data, &why);
+    if (!why.isEmpty())
+        throw BuildError {QStringLiteral("%1: %2: %3").arg(m_in.reportName, o.name, why)};
+    if (symbol.isEmpty())
+        return;
+    barcodeItems(symbol, o.geometry, font, color, o.barcodeShowText, o.name, out);
 }
 
 // ---------------------------------------------------------------- bands and pages
@@ -1087,6 +1206,7 @@ Builder::Laid Builder::layoutBand(Band &band)
         QRectF original;
         double growth = 0;
         int item = -1;
+        int count = 1; // items the object was laid out as, from `item` on
         bool growToBottom = false;
     };
     std::vector<Grow> grows;
@@ -1102,6 +1222,8 @@ Builder::Laid Builder::layoutBand(Band &band)
         g.original = o.geometry;
         g.growToBottom = o.growToBottom;
         const Style *style = o.style.isEmpty() ? nullptr : m_templ.findStyle(o.style);
+        // Objects drawn as several items: the first one is `item`, the rest follow.
+        std::vector<PreparedItem> extra;
         switch (o.kind) {
         case ObjectKind::Text: {
             item.kind = PreparedItem::Kind::Text;
@@ -1169,10 +1291,32 @@ Builder::Laid Builder::layoutBand(Band &band)
             item.kind = PreparedItem::Kind::Rect;
             item.fill = style ? style->fill : o.fill;
             item.frame = style ? style->frame : o.frame;
+            if (o.shape != ShapeKind::Rectangle)
+                shapeItem(item, o.shape, o.cornerRadius);
+            break;
+        case ObjectKind::Barcode:
+        case ObjectKind::Chart: {
+            // The background and frame, then what is drawn on them.
+            item.kind = PreparedItem::Kind::Rect;
+            item.fill = style ? style->fill : o.fill;
+            item.frame = style ? style->frame : o.frame;
+            const QFont font = style ? style->font : o.font;
+            const QColor color = style ? style->fontColor : o.fontColor;
+            if (o.kind == ObjectKind::Barcode)
+                layoutBarcode(o, band, font, color, extra);
+            else
+                layoutChart(chartPoints(o, band),
+                            ChartStyle {o.chartKind, font, color, o.chartColor}, o.geometry,
+                            o.name, extra);
+            checkStop();
             break;
         }
+        }
         g.item = int(laid.items.size());
+        g.count = 1 + int(extra.size());
         laid.items.push_back(std::move(item));
+        for (PreparedItem &e : extra)
+            laid.items.push_back(std::move(e));
         grows.push_back(g);
         if (!o.events.afterPrint.isEmpty())
             runEvent(o.events.afterPrint, o.name + QStringLiteral(".OnAfterPrint"));
@@ -1203,14 +1347,13 @@ Builder::Laid Builder::layoutBand(Band &band)
         }
         double bottom = band.height;
         for (size_t i = 0; i < grows.size(); ++i) {
-            PreparedItem &item = laid.items[size_t(grows[i].item)];
-            if (shift[i] > 0) {
-                item.rect.translate(0, shift[i]);
-                item.p1.ry() += shift[i];
-                item.p2.ry() += shift[i];
+            for (int k = 0; k < grows[i].count; ++k) {
+                PreparedItem &item = laid.items[size_t(grows[i].item + k)];
+                if (shift[i] > 0)
+                    translateItem(item, 0, shift[i]);
+                if (shift[i] > 0 || grows[i].growth > 0)
+                    bottom = std::max(bottom, item.rect.bottom());
             }
-            if (shift[i] > 0 || grows[i].growth > 0)
-                bottom = std::max(bottom, item.rect.bottom());
         }
         if (band.stretch)
             laid.height = bottom;
@@ -1231,13 +1374,6 @@ Builder::Laid Builder::layoutBand(Band &band)
 }
 
 namespace {
-
-void translateItem(PreparedItem &item, double dx, double dy)
-{
-    item.rect.translate(dx, dy);
-    item.p1 += QPointF(dx, dy);
-    item.p2 += QPointF(dx, dy);
-}
 
 // Cuts laid-out band items at height `h`: what lies above goes to `first`, the rest moves
 // up into `rest`. Text is cut between lines; a vertical or slanted line and a rectangle
@@ -1314,6 +1450,7 @@ void splitItems(const std::vector<PreparedItem> &items, double h, bool fresh,
             break;
         }
         case PreparedItem::Kind::Picture:
+        case PreparedItem::Kind::Path:
             if (fresh) {
                 first.push_back(std::move(item));
             } else {
@@ -1562,6 +1699,15 @@ void Builder::walk(Node &node)
 {
     Band &band = *node.band;
     ReportDataset *ds = band.dataset.isEmpty() ? nullptr : datasetFor(band.dataset, band.name);
+    // A chart must not walk a dataset under a band that is walking it.
+    struct Walking
+    {
+        QSet<const ReportDataset *> &set;
+        const ReportDataset *ds;
+        ~Walking() { set.remove(ds); }
+    } walking {m_walking, ds};
+    if (ds)
+        m_walking.insert(ds);
     if (ds) {
         if (!ds->isOpen())
             ds->open();

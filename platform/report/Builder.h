@@ -2,6 +2,7 @@
 
 // One pass of building a template into prepared pages. Internal to the engine.
 
+#include "platform/report/Chart.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Expression.h"
 #include "platform/report/PreparedDocument.h"
@@ -91,8 +92,15 @@ private:
     void setupScript();
     Compiled &compiled(const QString &source, const Band *owner, const QString &where);
     QVariant evaluate(Compiled &c, const QString &where);
-    // With `single`, a text that is one expression gives its value there too.
-    QString evaluateText(const ReportObject &o, const Band &band, QVariant *single = nullptr);
+    // With `single`, a text that is one expression gives its value there too; with
+    // `compileOnly`, the text's expressions are compiled and nothing is returned.
+    QString evaluateText(const ReportObject &o, const Band &band, QVariant *single = nullptr,
+                         bool compileOnly = false);
+    // The data of a chart object: its script array, or one point per row of its dataset.
+    std::vector<ChartPoint> chartPoints(ReportObject &o, const Band &band);
+    // A barcode object's bars or modules and its human-readable line.
+    void layoutBarcode(const ReportObject &o, const Band &band, const QFont &font,
+                       const QColor &color, std::vector<PreparedItem> &out);
     QVariant readField(const FieldRef &ref, ReportDataset *resolved = nullptr);
     ReportDataset *datasetFor(const QString &name, const QString &where);
     void runEvent(const QString &handler, const QString &where);
@@ -142,6 +150,7 @@ private:
     QHash<const ReportObject *, std::pair<QFont, TextMeasure>> m_measures;
     QSet<QString> m_warned;
     int m_moreWarnings = 0;
+    QSet<const ReportDataset *> m_walking; // datasets a band is walking now
     bool m_usesTotalPages = false;
     bool m_usesValuesAhead = false;
 

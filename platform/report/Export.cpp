@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -232,6 +234,103 @@ bool exportPng(const PreparedDocument &doc, const QString &path, const ExportOpt
     return true;
 }
 
+namespace {
+
+// SVG path data of a path: moves, lines and cubic curves, in the path's own units.
+QString svgPathData(const QPainterPath &path)
+{
+    QString d;
+    QTextStream out(&d);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            out << 'M' << e.x << ' ' << e.y;
+            break;
+        case QPainterPath::LineToElement:
+            out << 'L' << e.x << ' ' << e.y;
+            break;
+        case QPainterPath::CurveToElement:
+            out << 'C' << e.x << ' ' << e.y;
+            break;
+        case QPainterPath::CurveToDataElement:
+            out << ' ' << e.x << ' ' << e.y;
+            break;
+        }
+    }
+    out.flush();
+    return d;
+}
+
+// A sheet has no vector shapes: every object drawn with paths (a barcode, a chart, an
+// ellipse) goes into it as one picture of everything that object drew on the page.
+const PreparedDocument &drawingsAsPictures(const PreparedDocument &doc, PreparedDocument &flat)
+{
+    const bool any = std::any_of(doc.pages.begin(), doc.pages.end(), [](const PreparedPage &p) {
+        return std::any_of(p.items.begin(), p.items.end(), [](const PreparedItem &i) {
+            return i.kind == PreparedItem::Kind::Path;
+        });
+    });
+    if (!any)
+        return doc;
+    constexpr double Dpi = 200;
+    flat.pages.clear();
+    for (const PreparedPage &page : doc.pages) {
+        PreparedPage out = page;
+        out.items.clear();
+        QHash<QString, QRectF> drawn;
+        for (const PreparedItem &item : page.items)
+            if (item.kind == PreparedItem::Kind::Path)
+                drawn[item.objectName] = QRectF();
+        for (const PreparedItem &item : page.items)
+            if (drawn.contains(item.objectName)) {
+                QRectF &r = drawn[item.objectName];
+                r = r.isNull() ? item.rect : r.united(item.rect);
+            }
+        QSet<QString> placed;
+        for (const PreparedItem &item : page.items) {
+            if (!drawn.contains(item.objectName)) {
+                out.items.push_back(item);
+                continue;
+            }
+            if (placed.contains(item.objectName))
+                continue;
+            placed.insert(item.objectName);
+            const QRectF r = drawn.value(item.objectName);
+            PreparedPage part;
+            part.size = r.size().expandedTo(QSizeF(0.1, 0.1));
+            for (const PreparedItem &i : page.items)
+                if (i.objectName == item.objectName) {
+                    PreparedItem moved = i;
+                    moved.rect.translate(-r.topLeft());
+                    moved.p1 -= r.topLeft();
+                    moved.p2 -= r.topLeft();
+                    moved.path.translate(-r.topLeft());
+                    part.items.push_back(std::move(moved));
+                }
+            const QSize px(qBound(1, qRound(part.size.width() * Dpi / 25.4), 8000),
+                           qBound(1, qRound(part.size.height() * Dpi / 25.4), 8000));
+            QImage image(px, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                paintPage(painter, part, QRectF(QPointF(0, 0), QSizeF(px)));
+            }
+            PreparedItem picture;
+            picture.kind = PreparedItem::Kind::Picture;
+            picture.objectName = item.objectName;
+            picture.rect = r;
+            picture.image = image;
+            picture.pictureMode = PictureMode::Stretch;
+            out.items.push_back(std::move(picture));
+        }
+        flat.pages.push_back(std::move(out));
+    }
+    return flat;
+}
+
+} // namespace
+
 bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOptions &options,
                 QString *error)
 {
@@ -350,6 +449,26 @@ bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOp
                     << ";background-position:" << pos << "\"></div>\n";
                 break;
             }
+            case PreparedItem::Kind::Path: {
+                if (item.path.isEmpty())
+                    break;
+                // In the page's millimetres: the view box is the path's own bounding box.
+                const double pad = item.lineStyle == Qt::NoPen ? 0 : item.lineWidth;
+                const QRectF b = item.path.boundingRect().adjusted(-pad, -pad, pad, pad);
+                const double w = qMax(b.width(), 0.01), h = qMax(b.height(), 0.01);
+                out << "<svg class=\"l\" style=\"left:" << mm(b.left()) << ";top:" << mm(b.top())
+                    << ";width:" << mm(w) << ";height:" << mm(h) << "\" viewBox=\"" << b.left()
+                    << ' ' << b.top() << ' ' << w << ' ' << h << "\"><path d=\""
+                    << svgPathData(item.path) << "\" fill=\""
+                    << (item.fill.isValid() && item.fill.alpha() > 0 ? cssColor(item.fill)
+                                                                     : QStringLiteral("none"))
+                    << "\"";
+                if (item.lineStyle != Qt::NoPen)
+                    out << " stroke=\"" << cssColor(item.lineColor) << "\" stroke-width=\""
+                        << item.lineWidth << "\"";
+                out << "/></svg>\n";
+                break;
+            }
             case PreparedItem::Kind::Line: {
                 const double x = qMin(item.p1.x(), item.p2.x());
                 const double y = qMin(item.p1.y(), item.p2.y());
@@ -418,9 +537,11 @@ QString sheetName(const QString &title)
 
 } // namespace
 
-bool exportXlsx(const PreparedDocument &doc, const QString &path, const ExportOptions &options,
-                QString *error)
+bool exportXlsx(const PreparedDocument &original, const QString &path,
+                const ExportOptions &options, QString *error)
 {
+    PreparedDocument flat;
+    const PreparedDocument &doc = drawingsAsPictures(original, flat);
     const auto [first, last] = pageRange(doc, options);
     // Columns: the left and right edges of every text item of every page.
     std::vector<double> xs {0};

@@ -12,7 +12,8 @@ namespace report {
 namespace {
 
 constexpr quint32 Magic = 0x4b525044; // "KRPD"
-constexpr quint32 Version = 3; // 2: wrapped lines of justified text; 3: numbers, warnings
+constexpr quint32 Version = 4; // 2: wrapped lines of justified text; 3: numbers, warnings;
+                               // 4: vector paths
 // A bound on counts read from a file, so that a damaged one cannot make us allocate
 // without end before the stream notices it ran dry.
 constexpr quint32 MaxCount = 10'000'000;
@@ -20,6 +21,16 @@ constexpr quint32 MaxCount = 10'000'000;
 void writeFrame(QDataStream &s, const Frame &f)
 {
     s << f.left << f.top << f.right << f.bottom << f.width << f.color << qint32(f.style);
+}
+
+// A path as its elements (kind, x, y), so that the reader can check each one.
+void writePath(QDataStream &s, const QPainterPath &path)
+{
+    s << quint32(path.elementCount());
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        s << qint32(e.type) << e.x << e.y;
+    }
 }
 
 // Reads the values of a prepared document and checks each one as it comes, so that a
@@ -178,6 +189,47 @@ public:
         return f;
     }
 
+    // A path of moves, lines and cubic curves (a curve element and its two data points).
+    QPainterPath path()
+    {
+        QPainterPath out;
+        out.setFillRule(Qt::WindingFill);
+        const quint32 n = count("path elements");
+        for (quint32 i = 0; i < n && ok(); ++i) {
+            const auto type = QPainterPath::ElementType(
+                choice("path element", int(QPainterPath::CurveToDataElement)));
+            const QPointF at = point("path point");
+            if (!ok())
+                break;
+            switch (type) {
+            case QPainterPath::MoveToElement:
+                out.moveTo(at);
+                break;
+            case QPainterPath::LineToElement:
+                out.lineTo(at);
+                break;
+            case QPainterPath::CurveToElement: {
+                QPointF data[2];
+                for (QPointF &d : data) {
+                    if (++i >= n || choice("path element", int(QPainterPath::CurveToDataElement))
+                            != int(QPainterPath::CurveToDataElement)) {
+                        fail(QStringLiteral("invalid path curve"));
+                        return {};
+                    }
+                    d = point("path point");
+                }
+                if (ok())
+                    out.cubicTo(at, data[0], data[1]);
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                fail(QStringLiteral("invalid path curve"));
+                return {};
+            }
+        }
+        return out;
+    }
+
     void frame(Frame &f)
     {
         f.left = raw<bool>();
@@ -242,6 +294,10 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
                 s << item.p1 << item.p2 << item.lineColor << item.lineWidth
                   << qint32(item.lineStyle);
                 break;
+            case PreparedItem::Kind::Path:
+                writePath(s, item.path);
+                s << item.fill << item.lineColor << item.lineWidth << qint32(item.lineStyle);
+                break;
             }
         }
     }
@@ -291,7 +347,8 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
         const quint32 itemCount = r.count("items");
         for (quint32 i = 0; i < itemCount && r.ok(); ++i) {
             PreparedItem item;
-            item.kind = PreparedItem::Kind(r.choice("item kind", int(PreparedItem::Kind::Rect)));
+            item.kind = PreparedItem::Kind(r.choice(
+                "item kind", int(version >= 4 ? PreparedItem::Kind::Path : PreparedItem::Kind::Rect)));
             item.objectName = r.string();
             item.rect = r.rect("item position");
             if (!r.ok())
@@ -329,6 +386,13 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
             case PreparedItem::Kind::Line:
                 item.p1 = r.point("line end");
                 item.p2 = r.point("line end");
+                item.lineColor = r.color("line colour");
+                item.lineWidth = r.length("line width");
+                item.lineStyle = Qt::PenStyle(r.choice("line style", int(Qt::DashDotDotLine)));
+                break;
+            case PreparedItem::Kind::Path:
+                item.path = r.path();
+                item.fill = r.color("fill colour");
                 item.lineColor = r.color("line colour");
                 item.lineWidth = r.length("line width");
                 item.lineStyle = Qt::PenStyle(r.choice("line style", int(Qt::DashDotDotLine)));

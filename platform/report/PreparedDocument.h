@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -21,7 +22,7 @@ namespace report {
 // so every output shows the same lines.
 struct PreparedItem
 {
-    enum class Kind { Text, Picture, Line, Rect };
+    enum class Kind { Text, Picture, Line, Rect, Path };
     Kind kind = Kind::Text;
     QString objectName; // the template object it came from
     QRectF rect; // mm on the page
@@ -56,9 +57,15 @@ struct PreparedItem
 
     // Line: from p1 to p2 (mm on the page).
     QPointF p1, p2;
+    // Line and Path (its outline; Qt::NoPen for none).
     QColor lineColor = Qt::black;
     double lineWidth = 0.26;
     Qt::PenStyle lineStyle = Qt::SolidLine;
+
+    // Path: a vector shape in mm on the page (winding fill) filled with `fill`: the bars
+    // and modules of a barcode, an ellipse, a rounded rectangle, the parts of a chart.
+    // `rect` is its bounding box.
+    QPainterPath path;
 
     QString text() const { return lines.join(QLatin1Char('\n')); }
 };

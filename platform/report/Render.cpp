@@ -1,10 +1,14 @@
 #include "platform/report/Render.h"
 
+#include "platform/report/Barcode.h"
+#include "platform/report/Chart.h"
 #include "platform/report/TextLayout.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 #include <vector>
 
 namespace report {
@@ -104,6 +108,17 @@ void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, doub
             p.fillRect(r, item.fill);
         drawFrame(p, item.frame, r, s);
         break;
+    case PreparedItem::Kind::Path: {
+        QTransform t;
+        t.translate(origin.x(), origin.y());
+        t.scale(s, s);
+        const QPainterPath path = t.map(item.path);
+        if (hasFill(item.fill))
+            p.fillPath(path, item.fill);
+        if (item.lineStyle != Qt::NoPen)
+            p.strokePath(path, linePen(item.lineColor, item.lineWidth, item.lineStyle, s));
+        break;
+    }
     case PreparedItem::Kind::Line:
         p.setPen(linePen(item.lineColor, item.lineWidth, item.lineStyle, s));
         p.drawLine(QPointF(origin.x() + item.p1.x() * s, origin.y() + item.p1.y() * s),
@@ -185,6 +200,26 @@ void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, doub
 
 } // namespace
 
+void shapeItem(PreparedItem &item, ShapeKind shape, double radius)
+{
+    item.kind = PreparedItem::Kind::Path;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (shape == ShapeKind::Ellipse) {
+        path.addEllipse(item.rect);
+    } else {
+        const double r = std::clamp(radius, 0.0,
+                                    std::min(item.rect.width(), item.rect.height()) / 2);
+        path.addRoundedRect(item.rect, r, r);
+    }
+    item.path = path;
+    const bool outline = item.frame.any() && item.frame.style != Qt::NoPen;
+    item.lineColor = item.frame.color;
+    item.lineWidth = item.frame.width;
+    item.lineStyle = outline ? item.frame.style : Qt::NoPen;
+    item.frame.setAll(false);
+}
+
 void paintPage(QPainter &painter, const PreparedPage &page, const QRectF &target)
 {
     if (page.size.width() <= 0 || target.width() <= 0)
@@ -214,10 +249,49 @@ QImage renderPage(const PreparedPage &page, double dpi)
     return image;
 }
 
+namespace {
+
+// What the designer shows of a barcode: its own data when it holds no expression, a
+// sample of the symbology otherwise (or when the data cannot be encoded).
+BarcodeSymbol designBarcode(const ReportObject &o)
+{
+    const bool expression = o.allowExpressions && o.text.contains(QLatin1Char('['));
+    QString error;
+    BarcodeSymbol symbol;
+    if (!expression)
+        symbol = encodeBarcode(o.barcodeKind, o.qrErrorLevel, o.text, &error);
+    if (symbol.isEmpty()) {
+        const QString sample = o.barcodeKind == BarcodeKind::Ean13 ? QStringLiteral("460000000000")
+                                                                   : QStringLiteral("12345678");
+        symbol = encodeBarcode(o.barcodeKind, o.qrErrorLevel, sample, &error);
+    }
+    return symbol;
+}
+
+// The items of a barcode or chart object as the designer shows it, at the origin.
+void designItems(const ReportObject &o, std::vector<PreparedItem> &out)
+{
+    const QRectF rect(QPointF(0, 0), o.geometry.size());
+    if (o.kind == ObjectKind::Chart) {
+        // Sample values: the real ones come from the data when the report is built.
+        std::vector<ChartPoint> points;
+        const double values[] = {3, 5, 2, 4};
+        for (int i = 0; i < 4; ++i)
+            points.push_back({QString(QChar(u'A' + i)), values[i]});
+        layoutChart(points, ChartStyle {o.chartKind, o.font, o.fontColor, o.chartColor}, rect,
+                    o.name, out);
+        return;
+    }
+    barcodeItems(designBarcode(o), rect, o.font, o.fontColor, o.barcodeShowText, o.name, out);
+}
+
+} // namespace
+
 void paintTemplateObject(QPainter &painter, const ReportObject &object, const QRectF &target,
                          double pxPerMm, const Template *templ)
 {
     PreparedItem item;
+    std::vector<PreparedItem> extra;
     item.rect = QRectF(QPointF(0, 0), object.geometry.size());
     ReportObject o = object;
     if (templ && !o.style.isEmpty()) {
@@ -266,13 +340,24 @@ void paintTemplateObject(QPainter &painter, const ReportObject &object, const QR
         item.kind = PreparedItem::Kind::Rect;
         item.fill = o.fill;
         item.frame = o.frame;
+        if (o.shape != ShapeKind::Rectangle)
+            shapeItem(item, o.shape, o.cornerRadius);
+        break;
+    case ObjectKind::Barcode:
+    case ObjectKind::Chart:
+        item.kind = PreparedItem::Kind::Rect;
+        item.fill = o.fill;
+        item.frame = o.frame;
+        designItems(o, extra);
         break;
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Picture)
+    if (o.kind != ObjectKind::Line && o.kind != ObjectKind::Rectangle)
         painter.setClipRect(target, Qt::IntersectClip);
     drawItem(painter, item, target.topLeft(), pxPerMm);
+    for (const PreparedItem &e : extra)
+        drawItem(painter, e, target.topLeft(), pxPerMm);
     painter.restore();
 }
 

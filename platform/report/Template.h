@@ -61,7 +61,22 @@ struct DisplayFormat
     bool operator==(const DisplayFormat &) const = default;
 };
 
-enum class ObjectKind { Text, Picture, Line, Rectangle };
+enum class ObjectKind { Text, Picture, Line, Rectangle, Barcode, Chart };
+
+// The outline of a rectangle object.
+enum class ShapeKind { Rectangle, RoundedRectangle, Ellipse };
+
+// What a barcode object encodes its data as.
+enum class BarcodeKind {
+    Code128, // any text of Latin-1 characters
+    Ean13, // 12 digits (the check digit is added) or 13 with a correct check digit
+    Qr // any text, written as UTF-8 (as payment QR codes are)
+};
+
+// How much of a QR code may be damaged and still read: about 7, 15, 25, 30 %.
+enum class QrErrorLevel { L, M, Q, H };
+
+enum class ChartKind { Bar, Line, Pie };
 
 enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Center, Bottom };
@@ -122,6 +137,31 @@ struct ReportObject
     double lineWidth = 0.26;
     Qt::PenStyle lineStyle = Qt::SolidLine;
     bool diagonalUp = false;
+
+    // Rectangle: plain, with rounded corners of `cornerRadius` mm, or an ellipse in the
+    // rectangle. A rounded rectangle or an ellipse draws its whole outline when any side
+    // of its frame is on.
+    ShapeKind shape = ShapeKind::Rectangle;
+    double cornerRadius = 2;
+
+    // Barcode: `text` (with placeholders, as a text object's) is the data; bars and the
+    // human-readable line below a linear code in `fontColor` and `font`, on `fill`; the
+    // quiet zones the symbology needs lie inside the object's rectangle.
+    BarcodeKind barcodeKind = BarcodeKind::Code128;
+    QrErrorLevel qrErrorLevel = QrErrorLevel::M;
+    bool barcodeShowText = true; // linear codes: the data written under the bars
+
+    // Chart: one series of labelled values, either one per row of the report dataset
+    // `chartDataset` (the expressions `chartCategory` and `chartValue` evaluated on each
+    // row) or, when `chartValues` is set, the array that expression gives: numbers, or
+    // [label, value] pairs, or objects {label, value}. Labels in `font` and `fontColor`,
+    // bars and the line in `chartColor`, pie slices in a palette starting with it.
+    ChartKind chartKind = ChartKind::Bar;
+    QString chartDataset;
+    QString chartCategory;
+    QString chartValue;
+    QString chartValues;
+    QColor chartColor = QColor(0x44, 0x72, 0xc4);
 
     // Sets `text` from a text whose lines end in carriage returns (or CR LF, or LF): each
     // one ends a line and the final one adds no empty line. Expressions are switched off,

@@ -153,7 +153,68 @@ const char *formatKindName(DisplayFormat::Kind k)
     }
 }
 
+const char *shapeName(ShapeKind k)
+{
+    switch (k) {
+    case ShapeKind::RoundedRectangle:
+        return "rounded";
+    case ShapeKind::Ellipse:
+        return "ellipse";
+    default:
+        return "rectangle";
+    }
+}
+
+const char *barcodeKindName(BarcodeKind k)
+{
+    switch (k) {
+    case BarcodeKind::Ean13:
+        return "ean13";
+    case BarcodeKind::Qr:
+        return "qr";
+    default:
+        return "code128";
+    }
+}
+
+const char *qrLevelName(QrErrorLevel l)
+{
+    switch (l) {
+    case QrErrorLevel::L:
+        return "L";
+    case QrErrorLevel::Q:
+        return "Q";
+    case QrErrorLevel::H:
+        return "H";
+    default:
+        return "M";
+    }
+}
+
+const char *chartKindName(ChartKind k)
+{
+    switch (k) {
+    case ChartKind::Line:
+        return "line";
+    case ChartKind::Pie:
+        return "pie";
+    default:
+        return "bar";
+    }
+}
+
 // ---------------------------------------------------------------- writing
+
+void writeFormat(QXmlStreamWriter &w, const DisplayFormat &f)
+{
+    w.writeStartElement("format");
+    w.writeAttribute("kind", formatKindName(f.kind));
+    w.writeAttribute("decimals", QString::number(f.decimals));
+    w.writeAttribute("decimal-separator", f.decimalSeparator);
+    w.writeAttribute("thousands-separator", f.thousandsSeparator);
+    w.writeAttribute("pattern", f.pattern);
+    w.writeEndElement();
+}
 
 void writeFont(QXmlStreamWriter &w, const QFont &f, const QColor &color)
 {
@@ -202,6 +263,12 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
     case ObjectKind::Rectangle:
         w.writeStartElement("rect");
         break;
+    case ObjectKind::Barcode:
+        w.writeStartElement("barcode");
+        break;
+    case ObjectKind::Chart:
+        w.writeStartElement("chart");
+        break;
     }
     w.writeAttribute("name", o.name);
     w.writeAttribute("left", num(o.geometry.left()));
@@ -226,13 +293,7 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         w.writeAttribute("fill", colorName(o.fill));
         w.writeTextElement("content", o.text);
         writeFrame(w, o.frame);
-        w.writeStartElement("format");
-        w.writeAttribute("kind", formatKindName(o.format.kind));
-        w.writeAttribute("decimals", QString::number(o.format.decimals));
-        w.writeAttribute("decimal-separator", o.format.decimalSeparator);
-        w.writeAttribute("thousands-separator", o.format.thousandsSeparator);
-        w.writeAttribute("pattern", o.format.pattern);
-        w.writeEndElement();
+        writeFormat(w, o.format);
         break;
     case ObjectKind::Picture:
         w.writeAttribute("mode", pictureModeName(o.pictureMode));
@@ -257,7 +318,39 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         break;
     case ObjectKind::Rectangle:
         w.writeAttribute("fill", colorName(o.fill));
+        if (o.shape != ShapeKind::Rectangle) {
+            w.writeAttribute("shape", shapeName(o.shape));
+            if (o.shape == ShapeKind::RoundedRectangle)
+                w.writeAttribute("corner-radius", num(o.cornerRadius));
+        }
         writeFrame(w, o.frame);
+        break;
+    case ObjectKind::Barcode:
+        w.writeAttribute("kind", barcodeKindName(o.barcodeKind));
+        if (o.barcodeKind == BarcodeKind::Qr)
+            w.writeAttribute("error-level", qrLevelName(o.qrErrorLevel));
+        w.writeAttribute("show-text", boolName(o.barcodeShowText));
+        w.writeAttribute("allow-expressions", boolName(o.allowExpressions));
+        writeFont(w, o.font, o.fontColor);
+        w.writeAttribute("fill", colorName(o.fill));
+        w.writeTextElement("content", o.text);
+        writeFrame(w, o.frame);
+        break;
+    case ObjectKind::Chart:
+        w.writeAttribute("kind", chartKindName(o.chartKind));
+        if (!o.chartDataset.isEmpty())
+            w.writeAttribute("dataset", o.chartDataset);
+        if (!o.chartCategory.isEmpty())
+            w.writeAttribute("category", o.chartCategory);
+        if (!o.chartValue.isEmpty())
+            w.writeAttribute("value", o.chartValue);
+        if (!o.chartValues.isEmpty())
+            w.writeAttribute("values", o.chartValues);
+        w.writeAttribute("series-color", colorName(o.chartColor));
+        writeFont(w, o.font, o.fontColor);
+        w.writeAttribute("fill", colorName(o.fill));
+        writeFrame(w, o.frame);
+        writeFormat(w, o.format);
         break;
     }
     w.writeEndElement();
@@ -647,6 +740,10 @@ private:
                 kind = ObjectKind::Line;
             else if (name == QLatin1String("rect"))
                 kind = ObjectKind::Rectangle;
+            else if (name == QLatin1String("barcode"))
+                kind = ObjectKind::Barcode;
+            else if (name == QLatin1String("chart"))
+                kind = ObjectKind::Chart;
             else
                 unknown();
             b.objects.push_back(readObject(kind));
@@ -658,6 +755,26 @@ private:
     static const char *vAlignOf(VAlign a) { return vAlignName(a); }
     static const char *pictureModeOf(PictureMode m) { return pictureModeName(m); }
     static const char *formatKindOf(DisplayFormat::Kind k) { return formatKindName(k); }
+    static const char *shapeOf(ShapeKind k) { return shapeName(k); }
+    static const char *barcodeKindOf(BarcodeKind k) { return barcodeKindName(k); }
+    static const char *qrLevelOf(QrErrorLevel l) { return qrLevelName(l); }
+    static const char *chartKindOf(ChartKind k) { return chartKindName(k); }
+
+    void readFormat(DisplayFormat &format)
+    {
+        static const DisplayFormat::Kind ks[]
+            = {DisplayFormat::Kind::General, DisplayFormat::Kind::Number,
+               DisplayFormat::Kind::Date, DisplayFormat::Kind::Time,
+               DisplayFormat::Kind::DateTime};
+        format.kind = enumAttr("kind", DisplayFormat::Kind::General, ks, &Reader::formatKindOf);
+        format.decimals = intAttr("decimals", 2);
+        if (format.decimals < 0 || format.decimals > 15)
+            badValue("decimals");
+        format.decimalSeparator = attr("decimal-separator", ".");
+        format.thousandsSeparator = attr("thousands-separator");
+        format.pattern = attr("pattern");
+        skipRest();
+    }
 
     ReportObject readObject(ObjectKind kind)
     {
@@ -688,19 +805,7 @@ private:
                 } else if (name == QLatin1String("frame")) {
                     o.frame = readFrame();
                 } else if (name == QLatin1String("format")) {
-                    static const DisplayFormat::Kind ks[]
-                        = {DisplayFormat::Kind::General, DisplayFormat::Kind::Number,
-                           DisplayFormat::Kind::Date, DisplayFormat::Kind::Time,
-                           DisplayFormat::Kind::DateTime};
-                    o.format.kind
-                        = enumAttr("kind", DisplayFormat::Kind::General, ks, &Reader::formatKindOf);
-                    o.format.decimals = intAttr("decimals", 2);
-                    if (o.format.decimals < 0 || o.format.decimals > 15)
-                        badValue("decimals");
-                    o.format.decimalSeparator = attr("decimal-separator", ".");
-                    o.format.thousandsSeparator = attr("thousands-separator");
-                    o.format.pattern = attr("pattern");
-                    skipRest();
+                    readFormat(o.format);
                 } else {
                     unknown();
                 }
@@ -731,14 +836,60 @@ private:
             o.diagonalUp = boolAttr("diagonal-up", false);
             skipRest();
             break;
-        case ObjectKind::Rectangle:
+        case ObjectKind::Rectangle: {
             o.fill = colorAttr("fill", QColor());
+            static const ShapeKind shapes[]
+                = {ShapeKind::Rectangle, ShapeKind::RoundedRectangle, ShapeKind::Ellipse};
+            o.shape = enumAttr("shape", ShapeKind::Rectangle, shapes, &Reader::shapeOf);
+            o.cornerRadius = length("corner-radius", o.cornerRadius);
             o.frame.setAll(false);
             while (nextChild()) {
                 expect("frame");
                 o.frame = readFrame();
             }
             break;
+        }
+        case ObjectKind::Barcode: {
+            static const BarcodeKind kinds[]
+                = {BarcodeKind::Code128, BarcodeKind::Ean13, BarcodeKind::Qr};
+            static const QrErrorLevel levels[]
+                = {QrErrorLevel::L, QrErrorLevel::M, QrErrorLevel::Q, QrErrorLevel::H};
+            o.barcodeKind = enumAttr("kind", BarcodeKind::Code128, kinds, &Reader::barcodeKindOf);
+            o.qrErrorLevel = enumAttr("error-level", QrErrorLevel::M, levels, &Reader::qrLevelOf);
+            o.barcodeShowText = boolAttr("show-text", true);
+            o.allowExpressions = boolAttr("allow-expressions", true);
+            readFont(o.font, o.fontColor);
+            o.fill = colorAttr("fill", QColor());
+            while (nextChild()) {
+                if (r.name() == QLatin1String("content"))
+                    o.text = text();
+                else if (r.name() == QLatin1String("frame"))
+                    o.frame = readFrame();
+                else
+                    unknown();
+            }
+            break;
+        }
+        case ObjectKind::Chart: {
+            static const ChartKind kinds[] = {ChartKind::Bar, ChartKind::Line, ChartKind::Pie};
+            o.chartKind = enumAttr("kind", ChartKind::Bar, kinds, &Reader::chartKindOf);
+            o.chartDataset = attr("dataset");
+            o.chartCategory = attr("category");
+            o.chartValue = attr("value");
+            o.chartValues = attr("values");
+            o.chartColor = colorAttr("series-color", o.chartColor);
+            readFont(o.font, o.fontColor);
+            o.fill = colorAttr("fill", QColor());
+            while (nextChild()) {
+                if (r.name() == QLatin1String("frame"))
+                    o.frame = readFrame();
+                else if (r.name() == QLatin1String("format"))
+                    readFormat(o.format);
+                else
+                    unknown();
+            }
+            break;
+        }
         }
         return o;
     }

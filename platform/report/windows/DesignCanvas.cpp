@@ -634,11 +634,20 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *event)
             kind = ObjectKind::Line;
             break;
         case Tool::Rectangle:
+        case Tool::Ellipse:
             kind = ObjectKind::Rectangle;
+            break;
+        case Tool::Barcode:
+        case Tool::QrCode:
+            kind = ObjectKind::Barcode;
+            break;
+        case Tool::Chart:
+            kind = ObjectKind::Chart;
             break;
         default:
             break;
         }
+        const Tool tool = m_tool;
         const QPointF start = m_doc->snap((m_pressPos - b->body.topLeft()) / ppm);
         QPointF end = m_doc->snap((pos - b->body.topLeft()) / ppm);
         QRectF g(start, end);
@@ -655,14 +664,22 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *event)
         } else {
             g = g.normalized();
             if (g.width() < 2 || g.height() < 2) {
-                const QSizeF size = kind == ObjectKind::Text ? QSizeF(40, 5) : QSizeF(20, 20);
+                const QSizeF size = kind == ObjectKind::Text ? QSizeF(40, 5)
+                    : tool == Tool::Barcode                 ? QSizeF(50, 20)
+                    : kind == ObjectKind::Chart             ? QSizeF(90, 50)
+                                                            : QSizeF(20, 20);
                 g = QRectF(start, size);
             }
         }
         const Band *band = m_doc->band(b->name);
         if (g.bottom() > band->height && kind != ObjectKind::Line)
             g.setHeight(std::max(1.0, band->height - g.top()));
-        m_doc->insertObject(kind, b->name, g);
+        m_doc->insertObject(kind, b->name, g, {}, [tool](ReportObject &o) {
+            if (tool == Tool::Ellipse)
+                o.shape = ShapeKind::Ellipse;
+            else if (tool == Tool::QrCode)
+                o.barcodeKind = BarcodeKind::Qr;
+        });
         setTool(Tool::Select);
         emit toolFinished();
         break;

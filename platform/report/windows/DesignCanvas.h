@@ -23,7 +23,7 @@ class DesignCanvas : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Tool { Select, Text, Picture, Line, Rectangle };
+    enum class Tool { Select, Text, Picture, Line, Rectangle, Ellipse, Barcode, QrCode, Chart };
 
     explicit DesignCanvas(DesignDocument *document, QWidget *parent = nullptr);
 

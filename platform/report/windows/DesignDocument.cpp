@@ -381,12 +381,17 @@ QString DesignDocument::objectKindPrefix(ObjectKind kind)
         return QStringLiteral("Line");
     case ObjectKind::Rectangle:
         return QStringLiteral("Shape");
+    case ObjectKind::Barcode:
+        return QStringLiteral("Barcode");
+    case ObjectKind::Chart:
+        return QStringLiteral("Chart");
     }
     return QStringLiteral("Object");
 }
 
 QString DesignDocument::insertObject(ObjectKind kind, const QString &bandName,
-                                     const QRectF &geometryMm, const QString &text)
+                                     const QRectF &geometryMm, const QString &text,
+                                     const std::function<void(ReportObject &)> &setup)
 {
     const QString bandTarget = bandName.isEmpty() ? targetBand() : bandName;
     const Band *b = band(bandTarget);
@@ -399,6 +404,12 @@ QString DesignDocument::insertObject(ObjectKind kind, const QString &bandName,
         o.fontColor = m_settings.defaultFontColor;
         o.text = text;
     }
+    if (kind == ObjectKind::Barcode || kind == ObjectKind::Chart) {
+        o.font = m_settings.defaultFont;
+        o.fontColor = m_settings.defaultFontColor;
+    }
+    if (setup)
+        setup(o);
     const double width = page().contentWidth();
     QRectF g = o.geometry;
     g.moveLeft(std::clamp(g.left(), 0.0, std::max(0.0, width - g.width())));

@@ -116,9 +116,11 @@ public:
     // ---- objects
     double snap(double mm) const;
     QPointF snap(QPointF mm) const;
-    // Inserts an object of the designer's defaults; returns its name and selects it.
+    // Inserts an object of the designer's defaults, then `setup` on it when given (an
+    // ellipse is a rectangle of another shape); returns its name and selects it.
     QString insertObject(ObjectKind kind, const QString &band, const QRectF &geometryMm,
-                         const QString &text = {});
+                         const QString &text = {},
+                         const std::function<void(ReportObject &)> &setup = {});
     // A text object showing a dataset field, placed at a point of the band; a data band
     // without a dataset takes the field's dataset.
     QString insertField(const QString &band, QPointF atMm, const QString &dataset,

@@ -221,6 +221,15 @@ void DesignerWindow::buildActions()
          DesignCanvas::Tool::Line);
     tool("actToolRectangle", tr("Rectangle"), tr("Insert a rectangle: click or drag on a band"),
          IconKind::Rectangle, DesignCanvas::Tool::Rectangle);
+    tool("actToolEllipse", tr("Ellipse"), tr("Insert an ellipse: click or drag on a band"),
+         IconKind::Ellipse, DesignCanvas::Tool::Ellipse);
+    tool("actToolBarcode", tr("Barcode"),
+         tr("Insert a barcode (Code 128, EAN-13): click or drag on a band"), IconKind::Barcode,
+         DesignCanvas::Tool::Barcode);
+    tool("actToolQrCode", tr("QR code"), tr("Insert a QR code: click or drag on a band"),
+         IconKind::QrCode, DesignCanvas::Tool::QrCode);
+    tool("actToolChart", tr("Chart"), tr("Insert a chart: click or drag on a band"),
+         IconKind::Chart, DesignCanvas::Tool::Chart);
 
     auto align
         = [&](const char *name, const QString &text, IconKind icon, DesignDocument::Align how) {
@@ -308,7 +317,8 @@ void DesignerWindow::buildLayout()
             edit->addSeparator();
     }
     QMenu *insert = menuBar->addMenu(tr("&Insert"));
-    for (const char *n : {"actToolText", "actToolPicture", "actToolLine", "actToolRectangle"})
+    for (const char *n : {"actToolText", "actToolPicture", "actToolLine", "actToolRectangle",
+                          "actToolEllipse", "actToolBarcode", "actToolQrCode", "actToolChart"})
         insert->addAction(action(QLatin1String(n)));
     QMenu *bands = menuBar->addMenu(tr("&Band"));
     QMenu *addBand = bands->addMenu(makeIcon(IconKind::Band), tr("&Add band"));
@@ -379,7 +389,8 @@ void DesignerWindow::buildLayout()
     objects->setIconSize(QSize(20, 20));
     objects->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const char *n :
-         {"actToolSelect", "actToolText", "actToolPicture", "actToolLine", "actToolRectangle"})
+         {"actToolSelect", "actToolText", "actToolPicture", "actToolLine", "actToolRectangle",
+          "actToolEllipse", "actToolBarcode", "actToolQrCode", "actToolChart"})
         objects->addAction(action(QLatin1String(n)));
     objects->addSeparator();
     auto *arrangeBar = new QToolBar(this);

@@ -79,6 +79,38 @@ QIcon makeIcon(IconKind kind)
         p.setBrush(QColor(210, 228, 246));
         p.drawRect(QRectF(3.5, 5.5, 17, 13));
         break;
+    case IconKind::Ellipse:
+        p.setBrush(QColor(210, 228, 246));
+        p.drawEllipse(QRectF(3.5, 5.5, 17, 13));
+        break;
+    case IconKind::Barcode:
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (const auto &[x, w] : {std::pair {3.0, 1.5}, {5.5, 0.8}, {7.3, 2.0}, {10.5, 0.8},
+                                   {12.3, 1.5}, {14.8, 0.8}, {16.5, 2.0}, {19.5, 1.2}})
+            p.drawRect(QRectF(x, 5, w, 14));
+        break;
+    case IconKind::QrCode:
+        p.setBrush(Qt::NoBrush);
+        for (const QPointF &at : {QPointF(3.5, 3.5), QPointF(14.5, 3.5), QPointF(3.5, 14.5)})
+            p.drawRect(QRectF(at, QSizeF(6, 6)));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (const QPointF &at : {QPointF(5.5, 5.5), QPointF(16.5, 5.5), QPointF(5.5, 16.5),
+                                  QPointF(13, 13), QPointF(17, 15), QPointF(15, 18.5),
+                                  QPointF(19, 19), QPointF(11, 16)})
+            p.drawRect(QRectF(at, QSizeF(2, 2)));
+        break;
+    case IconKind::Chart:
+        p.setPen(QPen(ink, 1));
+        p.drawLine(QPointF(3.5, 3), QPointF(3.5, 20.5));
+        p.drawLine(QPointF(3.5, 20.5), QPointF(21, 20.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawRect(QRectF(6, 12, 3.5, 8));
+        p.drawRect(QRectF(11, 6, 3.5, 14));
+        p.drawRect(QRectF(16, 9.5, 3.5, 10.5));
+        break;
     case IconKind::AlignLeft:
         bars(false, 0);
         break;

@@ -230,6 +230,7 @@ void PropertyPanel::build()
     // ---- text
     m_textBox = new QGroupBox(tr("Text"));
     auto *tf = new QFormLayout(m_textBox);
+    m_textForm = tf;
     m_text = new CommitTextEdit;
     m_text->setObjectName(QStringLiteral("propText"));
     m_text->setToolTip(tr("The text; [expression] or [dataset.\"field\"] shows a value. "
@@ -491,6 +492,115 @@ void PropertyPanel::build()
             [&](ReportObject &o) { o.fill = c; });
     });
 
+    // ---- shape of a rectangle
+    m_shapeBox = new QGroupBox(tr("Shape"));
+    auto *sf = new QFormLayout(m_shapeBox);
+    m_shape = combo("propShape", {tr("Rectangle"), tr("Rounded rectangle"), tr("Ellipse")});
+    m_cornerRadius = mmSpin("propCornerRadius", 0, 500);
+    sf->addRow(tr("Shape:"), m_shape);
+    sf->addRow(tr("Corner radius:"), m_cornerRadius);
+    layout->addWidget(m_shapeBox);
+    connect(m_shape, &QComboBox::activated, this, [this](int i) {
+        const auto shape = ShapeKind(i);
+        editObjects(
+            tr("Shape"), [shape](const ReportObject &o) { return o.shape == shape; },
+            [shape](ReportObject &o) { o.shape = shape; });
+    });
+    connect(m_cornerRadius, &QDoubleSpinBox::valueChanged, this, [this](double r) {
+        editObjects(
+            tr("Corner radius"), [r](const ReportObject &o) { return o.cornerRadius == r; },
+            [r](ReportObject &o) { o.cornerRadius = r; });
+    });
+
+    // ---- barcode
+    m_barcodeBox = new QGroupBox(tr("Barcode"));
+    auto *cf = new QFormLayout(m_barcodeBox);
+    m_barcodeKind = combo("propBarcodeKind", {tr("Code 128"), tr("EAN-13"), tr("QR code")});
+    m_qrLevel = combo("propQrLevel", {tr("L (7 % may be lost)"), tr("M (15 % may be lost)"),
+                                      tr("Q (25 % may be lost)"), tr("H (30 % may be lost)")});
+    m_barcodeText = check(tr("Data under the bars"), "propBarcodeText");
+    cf->addRow(tr("Kind:"), m_barcodeKind);
+    cf->addRow(tr("Error correction:"), m_qrLevel);
+    cf->addRow(m_barcodeText);
+    layout->addWidget(m_barcodeBox);
+    connect(m_barcodeKind, &QComboBox::activated, this, [this](int i) {
+        const auto kind = BarcodeKind(i);
+        editObjects(
+            tr("Barcode kind"), [kind](const ReportObject &o) { return o.barcodeKind == kind; },
+            [kind](ReportObject &o) { o.barcodeKind = kind; });
+    });
+    connect(m_qrLevel, &QComboBox::activated, this, [this](int i) {
+        const auto level = QrErrorLevel(i);
+        editObjects(
+            tr("Error correction"),
+            [level](const ReportObject &o) { return o.qrErrorLevel == level; },
+            [level](ReportObject &o) { o.qrErrorLevel = level; });
+    });
+    connect(m_barcodeText, &QCheckBox::toggled, this, [this](bool on) {
+        editObjects(
+            tr("Data under the bars"),
+            [on](const ReportObject &o) { return o.barcodeShowText == on; },
+            [on](ReportObject &o) { o.barcodeShowText = on; });
+    });
+
+    // ---- chart
+    m_chartBox = new QGroupBox(tr("Chart"));
+    auto *hf = new QFormLayout(m_chartBox);
+    m_chartKind = combo("propChartKind", {tr("Bars"), tr("Line"), tr("Pie")});
+    m_chartDataset = combo("propChartDataset", {});
+    m_chartDataset->setEditable(true);
+    m_chartDataset->setInsertPolicy(QComboBox::NoInsert);
+    m_chartCategory = lineEdit("propChartCategory");
+    m_chartCategory->setPlaceholderText(QStringLiteral("dataset.\"field\""));
+    m_chartValue = lineEdit("propChartValue");
+    m_chartValue->setPlaceholderText(QStringLiteral("dataset.\"field\""));
+    m_chartValues = lineEdit("propChartValues");
+    m_chartValues->setPlaceholderText(QStringLiteral("[[\"A\", 1], [\"B\", 2]]"));
+    m_chartValues->setToolTip(tr("An expression giving the values instead of a dataset: an "
+                                 "array of numbers, of [label, value] pairs or of {label, value}"));
+    m_chartColor = colorButton("propChartColor");
+    hf->addRow(tr("Kind:"), m_chartKind);
+    hf->addRow(tr("Dataset:"), m_chartDataset);
+    hf->addRow(tr("Label:"), m_chartCategory);
+    hf->addRow(tr("Value:"), m_chartValue);
+    hf->addRow(tr("Or values:"), m_chartValues);
+    hf->addRow(tr("Series colour:"), m_chartColor);
+    layout->addWidget(m_chartBox);
+    connect(m_chartKind, &QComboBox::activated, this, [this](int i) {
+        const auto kind = ChartKind(i);
+        editObjects(
+            tr("Chart kind"), [kind](const ReportObject &o) { return o.chartKind == kind; },
+            [kind](ReportObject &o) { o.chartKind = kind; });
+    });
+    connect(m_chartDataset, &QComboBox::textActivated, this, [this](const QString &text) {
+        const QString ds = text.trimmed();
+        editObjects(
+            tr("Chart dataset"), [&](const ReportObject &o) { return o.chartDataset == ds; },
+            [&](ReportObject &o) { o.chartDataset = ds; });
+    });
+    auto chartText = [this](QLineEdit *edit, QString ReportObject::*member, const QString &what) {
+        connect(edit, &QLineEdit::editingFinished, this, [=, this] {
+            const QString v = edit->text().trimmed();
+            editObjects(
+                what, [&](const ReportObject &o) { return o.*member == v; },
+                [&](ReportObject &o) { o.*member = v; });
+        });
+    };
+    chartText(m_chartCategory, &ReportObject::chartCategory, tr("Chart label"));
+    chartText(m_chartValue, &ReportObject::chartValue, tr("Chart value"));
+    chartText(m_chartValues, &ReportObject::chartValues, tr("Chart values"));
+    connect(m_chartColor, &QPushButton::clicked, this, [this] {
+        const QStringList sel = m_doc->selectedObjects();
+        if (sel.isEmpty())
+            return;
+        QColor c = m_doc->object(sel.first())->chartColor;
+        if (!chooseColor(&c, false))
+            return;
+        editObjects(
+            tr("Series colour"), [&](const ReportObject &o) { return o.chartColor == c; },
+            [&](ReportObject &o) { o.chartColor = c; });
+    });
+
     // ---- picture
     m_pictureBox = new QGroupBox(tr("Picture"));
     auto *pf = new QFormLayout(m_pictureBox);
@@ -705,6 +815,12 @@ void PropertyPanel::setDatasetNames(const QStringList &names)
     m_bandDataset->addItem(QString());
     m_bandDataset->addItems(names);
     m_bandDataset->setCurrentText(current);
+    const QSignalBlocker blockChart(m_chartDataset);
+    const QString chart = m_chartDataset->currentText();
+    m_chartDataset->clear();
+    m_chartDataset->addItem(QString());
+    m_chartDataset->addItems(names);
+    m_chartDataset->setCurrentText(chart);
 }
 
 void PropertyPanel::editObjects(const QString &text,
@@ -830,8 +946,27 @@ void PropertyPanel::refresh()
     const Band *b = o ? nullptr : m_doc->band(m_doc->selectedBand());
 
     m_objectBox->setVisible(o);
-    m_textBox->setVisible(o && o->kind == ObjectKind::Text);
-    m_frameBox->setVisible(o && (o->kind == ObjectKind::Text || o->kind == ObjectKind::Rectangle));
+    const ObjectKind kind = o ? o->kind : ObjectKind::Text;
+    // A barcode's data and a chart's labels use the text's font settings; the rest of
+    // the text's settings are hidden for them.
+    m_textBox->setVisible(o
+                          && (kind == ObjectKind::Text || kind == ObjectKind::Barcode
+                              || kind == ObjectKind::Chart));
+    m_textBox->setTitle(kind == ObjectKind::Barcode ? tr("Data")
+                            : kind == ObjectKind::Chart ? tr("Labels")
+                                                        : tr("Text"));
+    for (QWidget *w : {static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_expressions)})
+        m_textForm->setRowVisible(w, kind != ObjectKind::Chart);
+    for (QWidget *w : {static_cast<QWidget *>(m_hAlign), static_cast<QWidget *>(m_vAlign),
+                       static_cast<QWidget *>(m_wordWrap), static_cast<QWidget *>(m_stretch)})
+        m_textForm->setRowVisible(w, kind == ObjectKind::Text);
+    for (QWidget *w : {static_cast<QWidget *>(m_format), static_cast<QWidget *>(m_decimals),
+                       static_cast<QWidget *>(m_pattern)})
+        m_textForm->setRowVisible(w, kind != ObjectKind::Barcode);
+    m_frameBox->setVisible(o && kind != ObjectKind::Picture && kind != ObjectKind::Line);
+    m_shapeBox->setVisible(o && kind == ObjectKind::Rectangle);
+    m_barcodeBox->setVisible(o && kind == ObjectKind::Barcode);
+    m_chartBox->setVisible(o && kind == ObjectKind::Chart);
     m_pictureBox->setVisible(o && o->kind == ObjectKind::Picture);
     m_lineBox->setVisible(o && o->kind == ObjectKind::Line);
     m_bandBox->setVisible(b);
@@ -884,6 +1019,21 @@ void PropertyPanel::refresh()
         m_frameWidth->setValue(o->frame.width);
         setButtonColor(m_frameColor, o->frame.color);
         setButtonColor(m_fill, o->fill);
+
+        m_shape->setCurrentIndex(int(o->shape));
+        m_cornerRadius->setValue(o->cornerRadius);
+        m_cornerRadius->setEnabled(o->shape == ShapeKind::RoundedRectangle);
+        m_barcodeKind->setCurrentIndex(int(o->barcodeKind));
+        m_qrLevel->setCurrentIndex(int(o->qrErrorLevel));
+        m_qrLevel->setEnabled(o->barcodeKind == BarcodeKind::Qr);
+        m_barcodeText->setChecked(o->barcodeShowText);
+        m_barcodeText->setEnabled(o->barcodeKind != BarcodeKind::Qr);
+        m_chartKind->setCurrentIndex(int(o->chartKind));
+        m_chartDataset->setCurrentText(o->chartDataset);
+        m_chartCategory->setText(o->chartCategory);
+        m_chartValue->setText(o->chartValue);
+        m_chartValues->setText(o->chartValues);
+        setButtonColor(m_chartColor, o->chartColor);
 
         m_clearPicture->setEnabled(!o->picture.isNull());
         m_pictureMode->setCurrentIndex(int(o->pictureMode));

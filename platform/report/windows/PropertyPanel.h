@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 
 class QGroupBox;
 class QLabel;
@@ -95,6 +96,20 @@ private:
     QCheckBox *m_frameLeft, *m_frameTop, *m_frameRight, *m_frameBottom;
     QDoubleSpinBox *m_frameWidth;
     QPushButton *m_frameColor, *m_fill;
+    QFormLayout *m_textForm;
+    // shape of a rectangle
+    QGroupBox *m_shapeBox;
+    QComboBox *m_shape;
+    QDoubleSpinBox *m_cornerRadius;
+    // barcode
+    QGroupBox *m_barcodeBox;
+    QComboBox *m_barcodeKind, *m_qrLevel;
+    QCheckBox *m_barcodeText;
+    // chart
+    QGroupBox *m_chartBox;
+    QComboBox *m_chartKind, *m_chartDataset;
+    QLineEdit *m_chartCategory, *m_chartValue, *m_chartValues;
+    QPushButton *m_chartColor;
     // picture
     QGroupBox *m_pictureBox;
     QPushButton *m_loadPicture, *m_clearPicture;
