@@ -206,6 +206,81 @@ private slots:
         QCOMPARE(doc()->band(band)->objects.front().geometry, o.geometry);
     }
 
+    void insertBarcodesShapesAndCharts()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::ReportTitle);
+        doc()->setBandHeight(band, 60);
+        struct Case
+        {
+            const char *tool;
+            ObjectKind kind;
+            const char *group; // the property group shown for it
+        };
+        const Case cases[] = {{"actToolEllipse", ObjectKind::Rectangle, "propShape"},
+                              {"actToolBarcode", ObjectKind::Barcode, "propBarcodeKind"},
+                              {"actToolQrCode", ObjectKind::Barcode, "propQrLevel"},
+                              {"actToolChart", ObjectKind::Chart, "propChartKind"}};
+        double x = 0;
+        for (const Case &c : cases) {
+            m_window->action(QLatin1String(c.tool))->trigger();
+            QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                              canvas()->toWidget(band, QPointF(x + 1, 1)).toPoint());
+            x += 50;
+            QCOMPARE(doc()->selectedObjects().size(), 1);
+            const ReportObject *o = doc()->object(doc()->selectedObjects().front());
+            QCOMPARE(o->kind, c.kind);
+            QVERIFY2(child<QWidget>(c.group)->isVisibleTo(m_window.get()), c.tool);
+            // The other kinds' groups stay hidden.
+            for (const Case &other : cases)
+                if (other.kind != c.kind)
+                    QVERIFY2(!child<QWidget>(other.group)->isVisibleTo(m_window.get()), c.tool);
+        }
+        const std::vector<ReportObject> &objects = doc()->band(band)->objects;
+        QCOMPARE(objects.size(), size_t(4));
+        QCOMPARE(objects[0].shape, ShapeKind::Ellipse);
+        QCOMPARE(objects[1].barcodeKind, BarcodeKind::Code128);
+        QCOMPARE(objects[2].barcodeKind, BarcodeKind::Qr);
+
+        // Each new property is edited in the panel, one undo step each.
+        auto pick = [&](const char *name, int index) {
+            auto *box = child<QComboBox>(name);
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+        };
+        doc()->selectObjects({objects[2].name});
+        pick("propQrLevel", int(QrErrorLevel::H));
+        QCOMPARE(doc()->object(objects[2].name)->qrErrorLevel, QrErrorLevel::H);
+        doc()->selectObjects({objects[1].name});
+        pick("propBarcodeKind", int(BarcodeKind::Ean13));
+        child<QCheckBox>("propBarcodeText")->setChecked(false);
+        QCOMPARE(doc()->object(objects[1].name)->barcodeKind, BarcodeKind::Ean13);
+        QVERIFY(!doc()->object(objects[1].name)->barcodeShowText);
+        doc()->selectObjects({objects[0].name});
+        pick("propShape", int(ShapeKind::RoundedRectangle));
+        child<QDoubleSpinBox>("propCornerRadius")->setValue(4);
+        QCOMPARE(doc()->object(objects[0].name)->shape, ShapeKind::RoundedRectangle);
+        QCOMPARE(doc()->object(objects[0].name)->cornerRadius, 4.0);
+        const QString chart = objects[3].name;
+        doc()->selectObjects({chart});
+        pick("propChartKind", int(ChartKind::Pie));
+        auto *values = child<QLineEdit>("propChartValues");
+        values->setText("[['A', 1], ['B', 3]]");
+        emit values->editingFinished();
+        QCOMPARE(doc()->object(chart)->chartKind, ChartKind::Pie);
+        QCOMPARE(doc()->object(chart)->chartValues, QStringLiteral("[['A', 1], ['B', 3]]"));
+        doc()->undoStack()->undo();
+        QVERIFY(doc()->object(chart)->chartValues.isEmpty());
+
+        // The canvas draws them: dark bars where the barcode stands.
+        const QImage shot = canvas()->grab().toImage();
+        const QRectF bars = canvas()->objectRect(objects[1].name);
+        int dark = 0;
+        for (int px = int(bars.left()); px < int(bars.right()); ++px)
+            dark += qGray(shot.pixel(px, int(bars.top() + bars.height() / 3))) < 100;
+        QVERIFY2(dark > 10, qPrintable(QString::number(dark)));
+    }
+
     void moveWithTheMouseAndTheKeys()
     {
         open();
