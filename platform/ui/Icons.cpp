@@ -48,7 +48,7 @@ QIcon glyphIcon(Glyph glyph)
 {
     QSvgRenderer renderer(glyphSvg(glyph));
     QIcon icon;
-    for (int size : {16, 32}) {
+    for (int size : {16, 32, 48}) { // one, two and three device pixels a pixel
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);

@@ -6,11 +6,11 @@
 
 namespace report {
 
-QIcon makeIcon(IconKind kind)
+namespace {
+
+// Draws the picture on a 24 x 24 grid; the painter may be scaled for denser screens.
+void paintIcon(QPainter &p, IconKind kind)
 {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(40, 60, 90);
     const QColor accent(30, 120, 210);
@@ -205,8 +205,25 @@ QIcon makeIcon(IconKind kind)
                    kind == IconKind::Pdf ? QStringLiteral("PDF") : QStringLiteral(">>"));
         break;
     }
-    p.end();
-    return QIcon(pm);
+}
+
+} // namespace
+
+QIcon makeIcon(IconKind kind)
+{
+    // One pixmap for each usual screen density, so the picture stays sharp when the
+    // screen has two or three device pixels a pixel.
+    QIcon icon;
+    for (int scale = 1; scale <= 3; ++scale) {
+        QPixmap pm(24 * scale, 24 * scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.scale(scale, scale);
+        paintIcon(p, kind);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 } // namespace report

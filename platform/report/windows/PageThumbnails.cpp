@@ -1,5 +1,6 @@
 #include "PageThumbnails.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace report {
@@ -34,15 +35,19 @@ QVariant ThumbnailModel::data(const QModelIndex &index, int role) const
         if (m_images[row].isNull()) {
             const QSizeF mm = m_sizes[row];
             const double scale = ThumbnailHeight / std::max(1.0, mm.height());
-            QImage image(QSize(int(mm.width() * scale), ThumbnailHeight), QImage::Format_RGB32);
+            // Drawn at the screen's density, so a page stays sharp on a HiDPI screen.
+            const qreal dpr = qApp->devicePixelRatio();
+            const QSize size(int(mm.width() * scale), ThumbnailHeight);
+            QImage image(size * dpr, QImage::Format_RGB32);
+            image.setDevicePixelRatio(dpr);
             image.fill(Qt::white);
             if (m_painter) {
                 QPainter p(&image);
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
-                m_painter(p, int(row), QRectF(image.rect()));
+                m_painter(p, int(row), QRectF(QPointF(0, 0), QSizeF(size)));
                 p.setPen(Qt::gray);
-                p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+                p.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
             }
             m_images[row] = image;
         }
