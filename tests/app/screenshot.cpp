@@ -7,23 +7,22 @@
 //   korvana-screenshot ... --window-editor --screenshot FILE
 //                      (the window editor on a new window of the register's first
 //                      contract, written and measured; the database is changed)
+//   korvana-screenshot ... --guide FOLDER
+//                      (every picture of the user guide; the database is changed)
 //   korvana-screenshot --imagelist FILE   (the image list as one enlarged sheet)
 // The password, if any, comes from KORVANA_PASSWORD.
 
-#include "agreements/CatalogPictures.h"
-#include "agreements/uAddAgreementWindow.h"
-#include "agreements/ucAgreementWindowSizePosition.h"
 #include "app/Korvana.h"
+#include "app/Translations.h"
 #include "app/uMainForm.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBCustom.h"
-#include "data/uDBData.h"
-#include "platform/db/Dataset.h"
-#include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Look.h"
+#include "tests/app/GuideShots.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -45,43 +44,6 @@ public:
         return ui::DialogAnswer::pressed(QMessageBox::Ok);
     }
 };
-
-// The window editor on a new window of the current contract: the first kind that has a
-// layout and norms, its picture, "Активировать", and a measurement for every position.
-QWidget *windowEditor(TKorvana &program)
-{
-    TfDBData &d = *program.DBData;
-    auto &editor = program.Windows.get<TfAddAgreementWindow>(QStringLiteral("fAddAgreementWindow"));
-    QuietResponder quiet;
-    ui::ScopedDialogResponder install(quiet);
-    if (d.qAgreement->isEmpty()) { // nothing in the register's month: every contract
-        d.qAgreement->close();
-        d.qAgreement->setParam(QStringLiteral("BeginDate"), QDate(2000, 1, 1));
-        d.qAgreement->setParam(QStringLiteral("EndDate"), QDate(2100, 1, 1));
-        d.qAgreement->open();
-    }
-    d.AddRecord(d.dAgreementWindow);
-    editor.show();
-    for (int kind = 0; kind < d.qWindowGroup->recordCount() && !editor.Written; ++kind) {
-        editor.DBLookupComboboxEh1->chooseRow(kind);
-        if (editor.Pictures->count() > 0)
-            editor.Button1->click();
-    }
-    if (!editor.Written)
-        return nullptr;
-    editor.DBLookupComboboxEh2->chooseRow(0);
-    editor.DBLookupComboboxEh3->chooseRow(0);
-    db::Dataset &sizes = *d.qAgreementWindowSizePosition;
-    const int value = sizes.fieldIndex(QStringLiteral("value"));
-    for (int row = 0; row < sizes.recordCount(); ++row) {
-        sizes.moveTo(row);
-        sizes.edit();
-        sizes.field(value).setValue(QString::number(1400 - 300 * (row % 3)));
-        sizes.post();
-    }
-    sizes.first();
-    return &editor;
-}
 
 } // namespace
 
@@ -105,7 +67,8 @@ int main(int argc, char *argv[])
                                         QStringLiteral("file"));
     const QCommandLineOption sheet(QStringLiteral("imagelist"), QString(), QStringLiteral("file"));
     const QCommandLineOption editorShot(QStringLiteral("window-editor"));
-    args.addOptions({host, port, user, database, catalog, size, screenshot, sheet, editorShot});
+    const QCommandLineOption guide(QStringLiteral("guide"), QString(), QStringLiteral("folder"));
+    args.addOptions({host, port, user, database, catalog, size, screenshot, sheet, editorShot, guide});
     args.process(app);
     if (args.isSet(sheet)) {
         // The image list enlarged four times with each picture's index, for a look at them.
@@ -122,12 +85,15 @@ int main(int argc, char *argv[])
         p.end();
         return out.save(args.value(sheet), "PNG") ? 0 : 1;
     }
-    if (!args.isSet(screenshot)) {
-        std::fputs("korvana-screenshot: --screenshot FILE is required\n", stderr);
+    if (!args.isSet(screenshot) && !args.isSet(guide)) {
+        std::fputs("korvana-screenshot: --screenshot FILE or --guide FOLDER is required\n", stderr);
         return 2;
     }
 
+    // As the program starts: its look and its translations (Qt's own dialogs and the report
+    // windows speak Russian).
     ui::applyFlatLook(app);
+    loadTranslations(app);
     TKorvana::Options options;
     options.beforeConnect = [&](TfDBCustom &custom) {
         custom.LoginPrompt = false;
@@ -158,16 +124,27 @@ int main(int argc, char *argv[])
     main->show();
     if (QTest::qWaitForWindowExposed(main))
         std::printf("start-up to the main window: %lld ms\n", (long long)clock.elapsed());
-    if (QAction *item = main->findChild<QAction *>(args.value(catalog)))
+    // The main menu's own item: the windows have actions of the same names.
+    if (QAction *item = main->MainMenu->findChild<QAction *>(args.value(catalog)))
         item->trigger();
 
     int rc = 0;
     QTimer::singleShot(1500, main, [&] {
+        if (args.isSet(guide)) {
+            const QStringList missing = takeGuideShots(program, args.value(guide));
+            for (const QString &file : missing)
+                std::fprintf(stderr, "korvana-screenshot: %s not taken\n", qPrintable(file));
+            rc = missing.isEmpty() ? 0 : 1;
+            main->close();
+            return;
+        }
         QWidget *shot = main;
         if (args.isSet(editorShot)) {
-            if (QAction *item = main->findChild<QAction *>(QStringLiteral("MenuItem4")))
+            if (QAction *item = main->MainMenu->findChild<QAction *>(QStringLiteral("MenuItem4")))
                 item->trigger(); // the register, on its first contract
-            shot = windowEditor(program);
+            QuietResponder quiet;
+            ui::ScopedDialogResponder install(quiet);
+            shot = enterWindow(program);
             if (!shot) {
                 std::fputs("korvana-screenshot: no window kind could be entered\n", stderr);
                 rc = 1;
