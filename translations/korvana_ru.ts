@@ -576,6 +576,18 @@
         <source>warnings</source>
         <translation>предупреждения</translation>
     </message>
+    <message>
+        <source>invalid angle</source>
+        <translation>неверный угол</translation>
+    </message>
+    <message>
+        <source>invalid opacity</source>
+        <translation>неверная непрозрачность</translation>
+    </message>
+    <message>
+        <source>invalid rich text</source>
+        <translation>неверный оформленный текст</translation>
+    </message>
 </context>
 <context>
     <name>report::Template</name>

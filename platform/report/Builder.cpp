@@ -3,6 +3,7 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/Chart.h"
 #include "platform/report/Render.h"
+#include "platform/report/RichText.h"
 #include "platform/report/ScriptBridge.h"
 #include "platform/report/TextLayout.h"
 
@@ -198,6 +199,43 @@ void setSpreadsheetValue(PreparedItem &item, const QVariant &v, const DisplayFor
     item.numeric = true;
     item.number = serial;
     item.numberFormat = spreadsheetDatePattern(pattern);
+}
+
+// The stamp of a page: a text as one line (or lines) centred on the page, or a picture as
+// large as fits inside the margins, turned by its angle.
+PreparedItem watermarkItem(const Watermark &mark, const QSizeF &pageSize, const QMarginsF &margins)
+{
+    PreparedItem item;
+    item.watermark = true;
+    item.angle = mark.angle;
+    item.opacity = std::clamp(mark.opacity, 0.0, 1.0);
+    const QRectF content(margins.left(), margins.top(),
+                         pageSize.width() - margins.left() - margins.right(),
+                         pageSize.height() - margins.top() - margins.bottom());
+    if (!mark.picture.isNull()) {
+        item.kind = PreparedItem::Kind::Picture;
+        item.image = mark.picture;
+        item.pictureMode = PictureMode::KeepAspect;
+        item.rect = content;
+        return item;
+    }
+    item.kind = PreparedItem::Kind::Text;
+    item.font = mark.font;
+    item.fontColor = mark.color;
+    item.hAlign = HAlign::Center;
+    item.vAlign = VAlign::Center;
+    item.padding = 1;
+    const TextMeasure m(mark.font);
+    item.lineHeight = m.lineHeight();
+    item.lines = mark.text.split(QLatin1Char('\n'));
+    double widest = 0;
+    for (const QString &line : item.lines)
+        widest = std::max(widest, m.width(line));
+    const QSizeF size(widest + 2 * item.padding + 0.01,
+                      item.lines.size() * item.lineHeight + 2 * item.padding);
+    item.rect = QRectF(content.center().x() - size.width() / 2,
+                       content.center().y() - size.height() / 2, size.width(), size.height());
+    return item;
 }
 
 } // namespace
@@ -734,9 +772,9 @@ QVariant Builder::evaluate(Compiled &c, const QString &where)
     case Expression::Simple::Field:
         return readField(c.expr.fields.front(), c.datasets.front());
     case Expression::Simple::Page:
-        return m_pageNumber;
+        return displayedPage();
     case Expression::Simple::TotalPages:
-        return m_in.totalPages;
+        return displayedTotal();
     case Expression::Simple::Line:
         return m_line;
     case Expression::Simple::Date:
@@ -898,12 +936,10 @@ void Builder::structure(TemplatePage &page)
     PageLayout &L = *m_layout;
     std::vector<Band *> pendingGroups;
     Band *pendingHeader = nullptr;
-    Node *lastMaster = nullptr;
-    Node *lastDetail = nullptr;
-    Node *lastData = nullptr;
-    // Nodes are kept in vectors that grow; indexes would be safer, but each vector is
-    // filled completely before a pointer into it is kept, except the last element,
-    // which is re-fetched after every push.
+    // The last data band of each level, outermost first: a band of level n goes under
+    // the one of level n - 1. Nodes are kept in vectors that grow; a push invalidates only
+    // pointers to the nodes of the levels below it, which are dropped from the path.
+    std::vector<Node *> path;
     auto fail = [&](const Band &b, const QString &why) {
         throw BuildError {QCoreApplication::translate("report::Builder", "%1: band \"%2\": %3")
                               .arg(m_in.reportName, b.name, why)};
@@ -950,34 +986,34 @@ void Builder::structure(TemplatePage &page)
             node.header = pendingHeader;
             pendingGroups.clear();
             pendingHeader = nullptr;
-            if (b.kind == BandKind::MasterData) {
+            const int level = b.dataLevel();
+            if (level == 1) {
                 L.masters.push_back(std::move(node));
-                lastMaster = &L.masters.back();
-                lastDetail = nullptr;
-                lastData = lastMaster;
-            } else if (b.kind == BandKind::DetailData) {
-                if (!lastMaster)
-                    fail(b,
-                         QCoreApplication::translate("report::Builder",
-                                                     "a detail band needs a master band above it"));
-                lastMaster->children.push_back(std::move(node));
-                lastDetail = &lastMaster->children.back();
-                lastData = lastDetail;
+                path.assign(1, &L.masters.back());
             } else {
-                if (!lastDetail)
+                if (int(path.size()) < level - 1)
                     fail(b,
-                         QCoreApplication::translate(
-                             "report::Builder", "a sub-detail band needs a detail band above it"));
-                lastDetail->children.push_back(std::move(node));
-                lastData = &lastDetail->children.back();
+                         level == 2 ? QCoreApplication::translate(
+                                          "report::Builder", "a detail band needs a master band above it")
+                         : level == 3
+                             ? QCoreApplication::translate(
+                                   "report::Builder", "a sub-detail band needs a detail band above it")
+                             : QCoreApplication::translate(
+                                   "report::Builder",
+                                   "a data band of level %1 needs one of level %2 above it")
+                                   .arg(level)
+                                   .arg(level - 1));
+                Node *parent = path[size_t(level - 2)];
+                parent->children.push_back(std::move(node));
+                path.resize(size_t(level - 1));
+                path.push_back(&parent->children.back());
             }
             break;
         }
         case BandKind::GroupFooter: {
             bool placed = false;
-            for (Node *n : {lastData, lastDetail, lastMaster}) {
-                if (!n)
-                    continue;
+            for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                Node *n = *it;
                 for (int g = int(n->groupHeaders.size()) - 1; g >= 0 && !placed; --g)
                     if (!n->groupFooters[size_t(g)]) {
                         n->groupFooters[size_t(g)] = &b;
@@ -993,11 +1029,11 @@ void Builder::structure(TemplatePage &page)
             break;
         }
         case BandKind::DataFooter:
-            if (!lastData || lastData->footer)
+            if (path.empty() || path.back()->footer)
                 fail(b,
                      QCoreApplication::translate("report::Builder",
                                                  "a data footer needs a data band above it"));
-            lastData->footer = &b;
+            path.back()->footer = &b;
             break;
         }
     }
@@ -1058,7 +1094,7 @@ void Builder::structure(TemplatePage &page)
 // ---------------------------------------------------------------- evaluation of objects
 
 QString Builder::evaluateText(const ReportObject &o, const Band &band, QVariant *single,
-                              bool compileOnly)
+                              bool compileOnly, bool escapeValues)
 {
     TextCompiled &tc = m_texts[&o];
     if (tc.source != o.text || tc.parts.size() != tc.exprs.size() || compileOnly) {
@@ -1074,7 +1110,8 @@ QString Builder::evaluateText(const ReportObject &o, const Band &band, QVariant 
         return tc.parts.front().text;
     if (tc.parts.size() == 1 && single) {
         *single = evaluate(*static_cast<Compiled *>(tc.exprs.front()), o.name);
-        return formatValue(*single, o.format);
+        const QString value = formatValue(*single, o.format);
+        return escapeValues ? value.toHtmlEscaped() : value;
     }
     QString out;
     for (size_t i = 0; i < tc.parts.size(); ++i) {
@@ -1083,7 +1120,9 @@ QString Builder::evaluateText(const ReportObject &o, const Band &band, QVariant 
             continue;
         }
         Compiled &c = *static_cast<Compiled *>(tc.exprs[i]);
-        out += formatValue(evaluate(c, o.name), o.format);
+        const QString value = formatValue(evaluate(c, o.name), o.format);
+        // Values of rich text are text: markup in the data shows as it stands.
+        out += escapeValues ? value.toHtmlEscaped() : value;
     }
     return out;
 }
@@ -1195,6 +1234,79 @@ double Builder::contentBottom() const
     return pageHeight - m_page->margins.bottom() - (footerHere ? m_layout->footerHeight : 0);
 }
 
+void Builder::layoutText(const ReportObject &o, const Band &band, const QString &text,
+                         PreparedItem &item, double &growth)
+{
+    // At 90 and 270 degrees the lines run along the rectangle's height.
+    const bool turned = o.rotation == 90 || o.rotation == 270;
+    item.angle = o.rotation;
+    const double boxWidth
+        = std::max(0.0, (turned ? o.geometry.height() : o.geometry.width()) - 2 * o.padding);
+    const double boxHeight
+        = std::max(0.0, (turned ? o.geometry.width() : o.geometry.height()) - 2 * o.padding);
+    QString plain = text;
+    if (o.richText)
+        item.html = sanitizeRichText(text, &plain);
+    auto measure = m_measures.find(&o);
+    if (measure == m_measures.end() || measure->first != item.font)
+        measure = m_measures.insert(&o, {item.font, TextMeasure(item.font)});
+    const bool autoWidth = o.autoWidth && !turned && !o.richText;
+    auto lay = [&](const TextMeasure &m) {
+        item.lineHeight = m.lineHeight();
+        item.lines = m.layout(plain, boxWidth, o.wordWrap && !autoWidth,
+                              o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
+        checkStop();
+    };
+    auto textHeight = [&] {
+        return o.richText ? richTextHeight(item.html, item.font, o.hAlign, boxWidth)
+                          : item.lines.size() * item.lineHeight;
+    };
+    lay(measure->second);
+    if (o.shrinkToFit) {
+        // Smaller by a tenth at a time until the text fits, but not below 4 points.
+        auto fits = [&](const TextMeasure &m) {
+            if (textHeight() > boxHeight + Eps)
+                return false;
+            if (!o.richText && (!o.wordWrap || autoWidth))
+                for (const QString &line : item.lines)
+                    if (m.width(line) > boxWidth + Eps)
+                        return false;
+            return true;
+        };
+        double pt = item.font.pointSizeF() > 0 ? item.font.pointSizeF() : 9.75;
+        QFont font = item.font;
+        for (TextMeasure m(font); !fits(m) && pt > 4;) {
+            pt = std::max(4.0, pt * 0.9);
+            font.setPointSizeF(pt);
+            m = TextMeasure(font);
+            item.font = font;
+            lay(m);
+        }
+    }
+    if (autoWidth) {
+        // As wide as the longest line, kept at the edge (or centre) it is aligned to.
+        const TextMeasure m(item.font);
+        double widest = 0;
+        for (const QString &line : item.lines)
+            widest = std::max(widest, m.width(line));
+        const double width = widest + 2 * o.padding + 0.01;
+        const QRectF r = item.rect;
+        if (o.hAlign == HAlign::Right)
+            item.rect.setLeft(r.right() - width);
+        else if (o.hAlign == HAlign::Center)
+            item.rect = QRectF(r.center().x() - width / 2, r.top(), width, r.height());
+        else
+            item.rect.setWidth(width);
+    }
+    if (o.stretch && band.stretch && !turned) {
+        const double need = textHeight() + 2 * o.padding;
+        if (need > item.rect.height() + Eps) {
+            growth = need - item.rect.height();
+            item.rect.setHeight(need);
+        }
+    }
+}
+
 Builder::Laid Builder::layoutBand(Band &band)
 {
     Laid laid;
@@ -1224,6 +1336,7 @@ Builder::Laid Builder::layoutBand(Band &band)
         const Style *style = o.style.isEmpty() ? nullptr : m_templ.findStyle(o.style);
         // Objects drawn as several items: the first one is `item`, the rest follow.
         std::vector<PreparedItem> extra;
+        bool hidden = false; // a text that hides when empty and is
         switch (o.kind) {
         case ObjectKind::Text: {
             item.kind = PreparedItem::Kind::Text;
@@ -1235,24 +1348,17 @@ Builder::Laid Builder::layoutBand(Band &band)
             item.vAlign = o.vAlign;
             item.padding = o.padding;
             QVariant single;
-            const QString text = o.allowExpressions ? evaluateText(o, band, &single) : o.text;
+            QString text = o.allowExpressions ? evaluateText(o, band, &single, false, o.richText) : o.text;
+            QString shown = text;
+            if (o.hideIfEmpty && o.richText)
+                sanitizeRichText(text, &shown);
+            if (o.hideIfEmpty && shown.trimmed().isEmpty()) {
+                hidden = true;
+                break;
+            }
             if (single.isValid())
                 setSpreadsheetValue(item, single, o.format);
-            auto measure = m_measures.find(&o);
-            if (measure == m_measures.end() || measure->first != item.font)
-                measure = m_measures.insert(&o, {item.font, TextMeasure(item.font)});
-            const TextMeasure &m = measure->second;
-            item.lineHeight = m.lineHeight();
-            item.lines = m.layout(text, o.geometry.width() - 2 * o.padding, o.wordWrap,
-                                  o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
-            checkStop();
-            if (o.stretch && band.stretch) {
-                const double need = item.lines.size() * item.lineHeight + 2 * o.padding;
-                if (need > item.rect.height() + Eps) {
-                    g.growth = need - item.rect.height();
-                    item.rect.setHeight(need);
-                }
-            }
+            layoutText(o, band, text, item, g.growth);
             break;
         }
         case ObjectKind::Picture: {
@@ -1312,6 +1418,8 @@ Builder::Laid Builder::layoutBand(Band &band)
             break;
         }
         }
+        if (hidden)
+            continue;
         g.item = int(laid.items.size());
         g.count = 1 + int(extra.size());
         laid.items.push_back(std::move(item));
@@ -1464,8 +1572,9 @@ void splitItems(const std::vector<PreparedItem> &items, double h, bool fresh,
 
 } // namespace
 
-void Builder::place(Laid &laid)
+bool Builder::place(Laid &laid)
 {
+    bool split = false;
     for (int guard = 0;; ++guard) {
         if (guard > MaxPages)
             throw BuildError {
@@ -1480,7 +1589,7 @@ void Builder::place(Laid &laid)
             }
             m_y += laid.height;
             m_pageHasContent = true;
-            return;
+            return split;
         }
         const bool fresh = !m_pageHasContent;
         if (!fresh && !laid.splittable) {
@@ -1519,6 +1628,7 @@ void Builder::place(Laid &laid)
                                        : item.rect.bottom());
         rest.splittable = true;
         laid = std::move(rest);
+        split = true;
         endPage(false);
         startPage(false);
     }
@@ -1527,9 +1637,15 @@ void Builder::place(Laid &laid)
 void Builder::printBand(Band &band, bool flow)
 {
     checkStop();
-    if (m_shownPage != m_pageNumber) {
-        m_global.setProperty(QStringLiteral("Page"), m_pageNumber);
-        m_shownPage = m_pageNumber;
+    const int page = displayedPage();
+    if (m_shownPage != page) {
+        m_global.setProperty(QStringLiteral("Page"), page);
+        m_shownPage = page;
+    }
+    const int total = displayedTotal();
+    if (m_shownTotal != total) {
+        m_global.setProperty(QStringLiteral("TotalPages"), total);
+        m_shownTotal = total;
     }
     if (m_shownLine != m_line) {
         m_global.setProperty(QStringLiteral("Line"), m_line);
@@ -1541,7 +1657,8 @@ void Builder::printBand(Band &band, bool flow)
         return;
     if (band.isData())
         accumulate(band);
-    if (m_usesValuesAhead)
+    // A header printed again on a new page shows what it showed the first time.
+    if (m_usesValuesAhead && !m_reprinting)
         showAggregatesAhead(band);
     if (flow && band.startNewPage && m_pageHasContent) {
         endPage(false);
@@ -1549,8 +1666,22 @@ void Builder::printBand(Band &band, bool flow)
     }
     Laid laid = layoutBand(band);
     const std::vector<const ReportObject *> unreadable = laid.unreadable;
-    if (flow) {
-        place(laid);
+    const bool inColumns = flow && band.isData() && band.columns > 1;
+    if (flow && !inColumns)
+        m_columns.band = nullptr;
+    if (flow && band.keepWithData)
+        keepWithLastRow(laid);
+    if (inColumns) {
+        placeInColumns(band, laid);
+    } else if (flow) {
+        const size_t count = laid.items.size();
+        const double height = laid.height;
+        const bool split = place(laid);
+        // Where the row lies, for a footer that must not be parted from it.
+        if (band.isData())
+            m_lastRow = split ? LastRow {}
+                              : LastRow {m_out->pages.size(),
+                                         m_out->pages.back().items.size() - count, m_y - height};
     } else {
         PreparedPage &page = m_out->pages.back();
         for (PreparedItem &item : laid.items) {
@@ -1567,8 +1698,130 @@ void Builder::printBand(Band &band, bool flow)
                  .arg(m_pageNumber));
     if (!band.events.afterPrint.isEmpty())
         runEvent(band.events.afterPrint, band.name + QStringLiteral(".OnAfterPrint"));
-    if (!band.isData())
+    if (!band.isData() && !m_reprinting)
         resetAggregates(band);
+}
+
+void Builder::keepWithLastRow(const Laid &laid)
+{
+    if (laid.height <= contentBottom() - m_y + Eps || m_lastRow.page != m_out->pages.size()
+        || m_lastRow.y <= m_page->margins.top() + Eps)
+        return;
+    // The last row goes to the next page, and the footer after it.
+    std::vector<PreparedItem> &items = m_out->pages.back().items;
+    if (m_lastRow.item > items.size())
+        return;
+    std::vector<PreparedItem> row(std::make_move_iterator(items.begin() + std::ptrdiff_t(m_lastRow.item)),
+                                  std::make_move_iterator(items.end()));
+    items.erase(items.begin() + std::ptrdiff_t(m_lastRow.item), items.end());
+    const double height = m_y - m_lastRow.y;
+    const double from = m_lastRow.y;
+    m_y = from;
+    endPage(false);
+    startPage(false);
+    PreparedPage &page = m_out->pages.back();
+    for (PreparedItem &item : row) {
+        translateItem(item, 0, m_y - from);
+        page.items.push_back(std::move(item));
+    }
+    m_lastRow = {};
+    m_y += height;
+    m_pageHasContent = true;
+}
+
+void Builder::putAt(Laid &laid, double dx, double y)
+{
+    PreparedPage &page = m_out->pages.back();
+    for (PreparedItem &item : laid.items) {
+        translateItem(item, m_page->margins.left() + dx, y);
+        page.items.push_back(std::move(item));
+    }
+    m_pageHasContent = true;
+}
+
+void Builder::placeInColumns(const Band &band, Laid &laid)
+{
+    const int n = band.columns;
+    const double step = (m_page->contentWidth() - band.columnGap * (n - 1)) / n + band.columnGap;
+    ColumnState &c = m_columns;
+    const bool going = c.band == &band && c.page == m_out->pages.size();
+    const double h = laid.height;
+    if (!band.columnsDown) {
+        // Across, then down: the next row beside the last one while a column is free.
+        if (going && c.column + 1 < n && c.top + h <= contentBottom() + Eps) {
+            ++c.column;
+            putAt(laid, c.column * step, c.top);
+            c.bottom = std::max(c.bottom, c.top + h);
+            m_y = c.bottom;
+            return;
+        }
+        if (going)
+            m_y = c.bottom;
+        laid.splittable = false;
+        place(laid);
+        c = {&band, 0, m_y - h, m_y, m_y, m_out->pages.size()};
+        return;
+    }
+    // Down, then across: a column fills to the bottom of the page, then the next one
+    // starts at the top of the first.
+    if (!going)
+        c = {&band, 0, m_y, m_y, m_y, m_out->pages.size()};
+    if (c.y + h > contentBottom() + Eps && c.y > c.top + Eps) {
+        if (c.column + 1 < n) {
+            ++c.column;
+            c.y = c.top;
+        } else {
+            endPage(false);
+            startPage(false);
+            c = {&band, 0, m_y, m_y, m_y, m_out->pages.size()};
+        }
+    }
+    putAt(laid, c.column * step, c.y);
+    c.y += h;
+    c.bottom = std::max(c.bottom, c.y);
+    m_y = c.bottom;
+}
+
+int Builder::displayedPage() const
+{
+    return m_pageNumber - m_pageBase;
+}
+
+int Builder::displayedTotal() const
+{
+    if (m_groupIndex >= 0 && m_in.groupPages && m_in.totalPages > 0
+        && size_t(m_groupIndex) < m_in.groupPages->size())
+        return (*m_in.groupPages)[size_t(m_groupIndex)];
+    return m_in.totalPages;
+}
+
+void Builder::startGroupPages()
+{
+    finishGroupPages();
+    if (m_pageHasContent) {
+        endPage(false);
+        m_pageBase = m_pageNumber;
+        ++m_groupIndex;
+        startPage(false);
+        return;
+    }
+    // The group starts on the page just begun: begun again, so its header shows the
+    // group's numbers.
+    m_out->pages.pop_back();
+    --m_pageNumber;
+    m_pageBase = m_pageNumber;
+    ++m_groupIndex;
+    m_shownPage = m_shownTotal = -1;
+    startPage(m_pageNumber == 0);
+}
+
+void Builder::finishGroupPages()
+{
+    if (m_groupIndex < 0)
+        return;
+    if (m_groupPages.size() <= size_t(m_groupIndex))
+        m_groupPages.resize(size_t(m_groupIndex) + 1, 0);
+    m_groupPages[size_t(m_groupIndex)] = m_pageNumber - m_pageBase;
 }
 
 void Builder::accumulate(const Band &dataBand)
@@ -1646,6 +1899,8 @@ void Builder::startPage(bool first)
     PreparedPage page;
     page.size = m_page->pageSize();
     page.margins = m_page->margins;
+    if (m_page->watermark.any())
+        page.items.push_back(watermarkItem(m_page->watermark, page.size, page.margins));
     m_out->pages.push_back(std::move(page));
     ++m_pageNumber;
     m_y = m_page->margins.top();
@@ -1661,6 +1916,15 @@ void Builder::startPage(bool first)
         printBand(*L.title, true);
     if (L.columnHeader)
         printBand(*L.columnHeader, false);
+    // The data and group headers of the rows that continue here.
+    if (!first && !m_reprinting) {
+        m_reprinting = true;
+        const std::vector<Band *> again = m_reprint;
+        for (Band *b : again)
+            if (b)
+                printBand(*b, false);
+        m_reprinting = false;
+    }
     if (contentBottom() - m_y <= Eps)
         throw BuildError {
             QCoreApplication::translate("report::Builder",
@@ -1715,9 +1979,16 @@ void Builder::walk(Node &node)
         if (ds->eof())
             return;
     }
-    if (node.header)
-        printBand(*node.header, true);
+    // Slots of the headers printed again on every page the rows continue onto: the data
+    // header, then one per group level.
+    const size_t reprintAt = m_reprint.size();
     const size_t groups = node.groupHeaders.size();
+    m_reprint.resize(reprintAt + 1 + groups, nullptr);
+    if (node.header) {
+        printBand(*node.header, true);
+        if (node.header->reprintOnNewPage)
+            m_reprint[reprintAt] = node.header;
+    }
     std::vector<QVariant> previous(groups);
     QHash<QString, QVariant> lastRow;
     bool started = false;
@@ -1752,9 +2023,16 @@ void Builder::walk(Node &node)
                     m_snapshots.remove(dsKey);
                 }
             }
+            for (size_t g = from; g < groups; ++g)
+                m_reprint[reprintAt + 1 + g] = nullptr;
             for (size_t g = from; g < groups; ++g) {
                 m_line = line + 1;
-                printBand(*node.groupHeaders[g], true);
+                Band &h = *node.groupHeaders[g];
+                if (h.resetPageNumbers)
+                    startGroupPages();
+                printBand(h, true);
+                if (h.reprintOnNewPage)
+                    m_reprint[reprintAt + 1 + g] = &h;
             }
             previous = values;
         }
@@ -1785,6 +2063,7 @@ void Builder::walk(Node &node)
                 printBand(*node.groupFooters[g], true);
     if (node.footer)
         printBand(*node.footer, true);
+    m_reprint.resize(reprintAt);
 }
 
 void Builder::printRow(Node &node)
@@ -1820,7 +2099,7 @@ void Builder::printRow(Node &node)
     m_pageHasContent = true;
     m_pageNumber = pageNumber;
     m_line = line;
-    m_shownPage = m_shownLine = -1;
+    m_shownPage = m_shownLine = m_shownTotal = -1;
     for (size_t i = 0; i < m_aggregates.size(); ++i) {
         if (i < aggregates.size())
             *m_aggregates[i] = aggregates[i];
@@ -1866,6 +2145,9 @@ void Builder::run(PreparedDocument &out)
     for (TemplatePage &page : m_templ.pages)
         buildPage(page);
     finishAggregatesAhead();
+    finishGroupPages();
+    if (m_in.groupPages && m_in.totalPages == 0)
+        *m_in.groupPages = m_groupPages;
     if (m_moreWarnings > 0)
         out.warnings << QCoreApplication::translate("report::Builder", "%1: %2 more warnings")
                             .arg(m_in.reportName)

@@ -52,6 +52,9 @@ struct BuildInput
     // (`valuesAheadKnown` false), the second one shows them.
     std::vector<std::vector<QVariant>> *valuesAhead = nullptr;
     bool valuesAheadKnown = false;
+    // The pages of every group that numbers its own pages: filled by a first pass (while
+    // `totalPages` is 0), read by the second one for TotalPages.
+    std::vector<int> *groupPages = nullptr;
 };
 
 // Static text split once into literal runs and compiled expressions.
@@ -93,9 +96,14 @@ private:
     Compiled &compiled(const QString &source, const Band *owner, const QString &where);
     QVariant evaluate(Compiled &c, const QString &where);
     // With `single`, a text that is one expression gives its value there too; with
-    // `compileOnly`, the text's expressions are compiled and nothing is returned.
+    // `compileOnly`, the text's expressions are compiled and nothing is returned; with
+    // `escapeValues` the values are written as HTML text (for rich text).
     QString evaluateText(const ReportObject &o, const Band &band, QVariant *single = nullptr,
-                         bool compileOnly = false);
+                         bool compileOnly = false, bool escapeValues = false);
+    // Lays out the text of a text object into its item: rotation, rich text, shrinking,
+    // auto width and stretching; `growth` gets how much taller it grew.
+    void layoutText(const ReportObject &o, const Band &band, const QString &text,
+                    PreparedItem &item, double &growth);
     // The data of a chart object: its script array, or one point per row of its dataset.
     std::vector<ChartPoint> chartPoints(ReportObject &o, const Band &band);
     // A barcode object's bars or modules and its human-readable line.
@@ -122,7 +130,16 @@ private:
     void endPage(bool last);
     Laid layoutBand(Band &band);
     void printBand(Band &band, bool flow);
-    void place(Laid &laid);
+    // Places a laid-out band in the flow; true when it was split across pages.
+    bool place(Laid &laid);
+    void putAt(Laid &laid, double dx, double y);
+    void placeInColumns(const Band &band, Laid &laid);
+    void keepWithLastRow(const Laid &laid);
+    // Page numbers as shown: within the group when groups number their own pages.
+    int displayedPage() const;
+    int displayedTotal() const;
+    void startGroupPages();
+    void finishGroupPages();
     void accumulate(const Band &dataBand);
     void resetAggregates(const Band &band);
     void showAggregatesAhead(const Band &band);
@@ -165,6 +182,34 @@ private:
     int m_pageNumber = 0;
     int m_line = 0;
     QString m_where;
+    int m_shownTotal = -1;
+    // Headers printed again at the top of a page their rows continue onto (null: none).
+    std::vector<Band *> m_reprint;
+    bool m_reprinting = false;
+    // Groups that number their own pages: the page before the group's first, the group
+    // under way (-1 before the first) and the pages each group took.
+    int m_pageBase = 0;
+    int m_groupIndex = -1;
+    std::vector<int> m_groupPages;
+    // Data bands in columns: where the rows under way stand.
+    struct ColumnState
+    {
+        const Band *band = nullptr;
+        int column = 0;
+        double top = 0; // the top of the row of columns (across) or of every column (down)
+        double y = 0; // down: the bottom of the current column
+        double bottom = 0; // the lowest bottom of any column
+        size_t page = 0; // pages in the document when they began
+    };
+    ColumnState m_columns;
+    // The last data row placed whole: its page (count of pages then), first item and top.
+    struct LastRow
+    {
+        size_t page = 0;
+        size_t item = 0;
+        double y = 0;
+    };
+    LastRow m_lastRow;
     QJSValue m_makeFunction; // makes a function of a body text (the Function constructor)
 };
 

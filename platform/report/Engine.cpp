@@ -301,6 +301,7 @@ bool Engine::prepare()
     const bool ok = withProgress(*this, Progress::Building, d->error, [&] {
         int totalPages = 0;
         std::vector<std::vector<QVariant>> valuesAhead;
+        std::vector<int> groupPages;
         QElapsedTimer clock;
         clock.start();
         for (int pass = 0; pass < 2; ++pass) {
@@ -318,6 +319,7 @@ bool Engine::prepare()
             input.buildTimeLimitMs = d->buildTimeLimitMs;
             input.buildClock = clock;
             input.valuesAhead = &valuesAhead;
+            input.groupPages = &groupPages;
             input.valuesAheadKnown = pass > 0;
             input.onPage = [this](int pages) { emit progress(Progress::Building, pages); };
             detail::Builder builder(d->templ, std::move(input));

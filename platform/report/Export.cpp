@@ -86,6 +86,27 @@ QString mm(double v)
     return QString::number(v, 'f', 2) + QStringLiteral("mm");
 }
 
+// A turned or faded text or picture: its box as it stands before turning (at 90 and 270
+// degrees the rectangle's width and height swapped), turned around its centre.
+QString turnedCss(const PreparedItem &item)
+{
+    QString css;
+    if (item.opacity < 1)
+        css += QStringLiteral("opacity:%1;").arg(std::clamp(item.opacity, 0.0, 1.0), 0, 'f', 3);
+    if (item.angle == 0
+        || (item.kind != PreparedItem::Kind::Text && item.kind != PreparedItem::Kind::Picture))
+        return css;
+    const QRectF &r = item.rect;
+    if (std::fabs(std::fmod(std::fabs(item.angle), 180.0) - 90) < 0.5) {
+        const QPointF c = r.center();
+        css += QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                   .arg(mm(c.x() - r.height() / 2), mm(c.y() - r.width() / 2), mm(r.height()),
+                        mm(r.width()));
+    }
+    css += QStringLiteral("transform:rotate(%1deg);").arg(-item.angle, 0, 'f', 2);
+    return css;
+}
+
 QString cssBorderStyle(Qt::PenStyle s)
 {
     switch (s) {
@@ -366,8 +387,9 @@ bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOp
             << "\">\n";
         for (const PreparedItem &item : page.items) {
             const QRectF &r = item.rect;
-            const QString box = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
-                                    .arg(mm(r.left()), mm(r.top()), mm(r.width()), mm(r.height()));
+            QString box = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                              .arg(mm(r.left()), mm(r.top()), mm(r.width()), mm(r.height()));
+            box += turnedCss(item);
             auto borders = [&](const Frame &f) {
                 QString css;
                 if (!f.any() || f.style == Qt::NoPen)
@@ -416,6 +438,11 @@ bool exportHtml(const PreparedDocument &doc, const QString &path, const ExportOp
                 }
                 style += borders(item.frame);
                 out << "<div class=\"t\" style=\"" << style << "\">";
+                if (!item.html.isEmpty()) {
+                    // Our own clean markup: b, i, u, br and coloured spans.
+                    out << "<div style=\"white-space:normal\">" << item.html << "</div></div>\n";
+                    break;
+                }
                 for (int l = 0; l < item.lines.size(); ++l) {
                     // A wrapped line of justified text is a block of its own, spread
                     // over the width; the others end with a break.
@@ -527,6 +554,20 @@ int edgeIndex(const std::vector<double> &edges, double v)
     return int(it - edges.begin());
 }
 
+// Texts and pictures have cells; a page's watermark is no content of the sheet.
+bool inSheet(const PreparedItem &item)
+{
+    return !item.watermark
+        && (item.kind == PreparedItem::Kind::Text || item.kind == PreparedItem::Kind::Picture);
+}
+
+// The spreadsheet's text rotation for a turned text: up, down, or none.
+int sheetRotation(double angle)
+{
+    const int a = int(std::lround(angle)) % 360;
+    return a == 90 || a == -270 ? 90 : a == 270 || a == -90 ? -90 : 0;
+}
+
 QString sheetName(const QString &title)
 {
     QString name = title.isEmpty() ? QStringLiteral("Report") : title;
@@ -547,7 +588,7 @@ bool exportXlsx(const PreparedDocument &original, const QString &path,
     std::vector<double> xs {0};
     for (int i = first; i <= last; ++i)
         for (const PreparedItem &item : doc.pages[size_t(i)].items)
-            if (item.kind == PreparedItem::Kind::Text || item.kind == PreparedItem::Kind::Picture) {
+            if (inSheet(item)) {
                 xs.push_back(item.rect.left());
                 xs.push_back(item.rect.right());
             }
@@ -588,7 +629,8 @@ bool exportXlsx(const PreparedDocument &original, const QString &path,
             + QString::number(item.frame.left) + QString::number(item.frame.top)
             + QString::number(item.frame.right) + QString::number(item.frame.bottom)
             + QString::number(item.lines.size() > 1) + QLatin1Char('|')
-            + (item.numeric ? item.numberFormat : QString());
+            + (item.numeric ? item.numberFormat : QString()) + QLatin1Char('|')
+            + QString::number(sheetRotation(item.angle));
         auto it = formats.find(key);
         if (it != formats.end())
             return it->second;
@@ -618,6 +660,8 @@ bool exportXlsx(const PreparedDocument &original, const QString &path,
                                                              : LXW_ALIGN_VERTICAL_TOP);
         if (item.lines.size() > 1)
             format_set_text_wrap(f);
+        if (const int rotation = sheetRotation(item.angle))
+            format_set_rotation(f, int16_t(rotation));
         if (item.numeric && !item.numberFormat.isEmpty()
             && item.numberFormat != QLatin1String("General")) {
             const QByteArray numberFormat = item.numberFormat.toUtf8();
@@ -643,7 +687,7 @@ bool exportXlsx(const PreparedDocument &original, const QString &path,
         const PreparedPage &page = doc.pages[size_t(i)];
         std::vector<double> ys {page.margins.top()};
         for (const PreparedItem &item : page.items)
-            if (item.kind == PreparedItem::Kind::Text || item.kind == PreparedItem::Kind::Picture) {
+            if (inSheet(item)) {
                 ys.push_back(item.rect.top());
                 ys.push_back(item.rect.bottom());
             }
@@ -656,7 +700,7 @@ bool exportXlsx(const PreparedDocument &original, const QString &path,
             worksheet_set_row(ws, lxw_row_t(rowBase + int(r)), (rows[r + 1] - rows[r]) * 72 / 25.4,
                               nullptr);
         for (const PreparedItem &item : page.items) {
-            if (item.kind != PreparedItem::Kind::Text && item.kind != PreparedItem::Kind::Picture)
+            if (!inSheet(item))
                 continue;
             const int c1 = edgeIndex(cols, item.rect.left());
             const int c2 = qMax(c1, edgeIndex(cols, item.rect.right()) - 1);

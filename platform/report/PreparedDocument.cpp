@@ -1,5 +1,7 @@
 #include "platform/report/PreparedDocument.h"
 
+#include "platform/report/RichText.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
@@ -12,8 +14,9 @@ namespace report {
 namespace {
 
 constexpr quint32 Magic = 0x4b525044; // "KRPD"
-constexpr quint32 Version = 4; // 2: wrapped lines of justified text; 3: numbers, warnings;
-                               // 4: vector paths
+// 2: wrapped lines of justified text; 3: numbers, warnings; 4: vector paths; 5: turned,
+// faded and rich items
+constexpr quint32 Version = 5;
 // A bound on counts read from a file, so that a damaged one cannot make us allocate
 // without end before the stream notices it ran dry.
 constexpr quint32 MaxCount = 10'000'000;
@@ -230,6 +233,18 @@ public:
         return out;
     }
 
+    // The angle, opacity and watermark mark of a text or picture.
+    void turn(PreparedItem &item)
+    {
+        item.angle = raw<double>();
+        item.opacity = raw<double>();
+        item.watermark = raw<bool>();
+        if (ok() && (!std::isfinite(item.angle) || std::abs(item.angle) > 360))
+            fail(QCoreApplication::translate("report::PreparedDocument", "invalid angle"));
+        if (ok() && !(item.opacity >= 0 && item.opacity <= 1))
+            fail(QCoreApplication::translate("report::PreparedDocument", "invalid opacity"));
+    }
+
     void frame(Frame &f)
     {
         f.left = raw<bool>();
@@ -282,6 +297,7 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
                   << qint32(item.hAlign) << qint32(item.vAlign) << item.padding << item.fill;
                 writeFrame(s, item.frame);
                 s << item.wrapped << item.numeric << item.number << item.numberFormat;
+                s << item.angle << item.opacity << item.watermark << item.html;
                 break;
             case PreparedItem::Kind::Rect:
                 s << item.fill;
@@ -289,6 +305,7 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
                 break;
             case PreparedItem::Kind::Picture:
                 s << item.image << qint32(item.pictureMode);
+                s << item.angle << item.opacity << item.watermark;
                 break;
             case PreparedItem::Kind::Line:
                 s << item.p1 << item.p2 << item.lineColor << item.lineWidth
@@ -374,6 +391,15 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
                         r.fail(QCoreApplication::translate("report::PreparedDocument",
                                                            "invalid number of a text"));
                 }
+                if (version >= 5) {
+                    r.turn(item);
+                    item.html = r.string();
+                    // Drawn again by Qt's text document: only our own markup, so that no
+                    // file can make it load a resource.
+                    if (r.ok() && !detail::isCleanRichText(item.html))
+                        r.fail(QCoreApplication::translate("report::PreparedDocument",
+                                                           "invalid rich text"));
+                }
                 break;
             case PreparedItem::Kind::Rect:
                 item.fill = r.color("fill colour");
@@ -382,6 +408,8 @@ bool PreparedDocument::load(QIODevice &device, QString *error)
             case PreparedItem::Kind::Picture:
                 item.image = r.raw<QImage>();
                 item.pictureMode = PictureMode(r.choice("picture mode", int(PictureMode::Normal)));
+                if (version >= 5)
+                    r.turn(item);
                 break;
             case PreparedItem::Kind::Line:
                 item.p1 = r.point("line end");

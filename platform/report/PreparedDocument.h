@@ -47,6 +47,17 @@ struct PreparedItem
     double number = 0;
     QString numberFormat;
 
+    // Text and Picture: turned counter-clockwise around the centre of `rect` by `angle`
+    // degrees; at 90 and 270 the text's lines run along the rectangle's height (they were
+    // laid out for it). Drawn at `opacity`.
+    double angle = 0;
+    double opacity = 1;
+    // A page's watermark: drawn under everything, left out of spreadsheets.
+    bool watermark = false;
+    // Rich text: the lines' text as a sanitised HTML subset (see ReportObject::richText),
+    // laid out again when drawn; `lines` keep the plain text for search and spreadsheets.
+    QString html;
+
     // Text and Rect.
     QColor fill; // invalid or transparent: none
     Frame frame;

@@ -2,6 +2,7 @@
 
 #include "platform/report/Barcode.h"
 #include "platform/report/Chart.h"
+#include "platform/report/RichText.h"
 #include "platform/report/TextLayout.h"
 
 #include <QFontMetricsF>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace report {
@@ -97,11 +99,108 @@ bool drawJustified(QPainter &p, const QRectF &rect, const QString &line)
     return true;
 }
 
+// Draws a picture item into `r` (device units).
+void drawPicture(QPainter &p, const PreparedItem &item, const QRectF &r, double s)
+{
+    if (item.image.isNull())
+        return;
+    const QRectF target = pictureRect(item.image, item.pictureMode, r, s);
+    const bool clip = !r.contains(target);
+    if (clip) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(target, item.image);
+    if (clip)
+        p.restore();
+}
+
+// Draws a text item into `r` (device units): fill, lines (or rich text) and frame.
+void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s)
+{
+    if (hasFill(item.fill))
+        p.fillRect(r, item.fill);
+    if (!item.html.isEmpty()) {
+        const double pad = item.padding * s;
+        detail::drawRichText(p, item.html, item.font, item.fontColor, item.hAlign,
+                             r.adjusted(pad, pad, -pad, -pad), s);
+    } else if (!item.lines.isEmpty()) {
+        QFont font = item.font;
+        // The item's size is in points on paper; the device has its own resolution
+        // and the target its own scale.
+        const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
+        const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : 9.75;
+        font.setPointSizeF(qMax(pt * s * 25.4 / dpi, 0.1));
+        p.setFont(font);
+        p.setPen(item.fontColor.isValid() ? item.fontColor : QColor(Qt::black));
+        const double pad = item.padding * s;
+        const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
+        const double lh = item.lineHeight * s;
+        const double total = lh * item.lines.size();
+        double y = inner.top();
+        if (item.vAlign == VAlign::Center)
+            y = inner.top() + (inner.height() - total) / 2;
+        else if (item.vAlign == VAlign::Bottom)
+            y = inner.bottom() - total;
+        // Text never spills out of its box (the designer shows it cut the same way);
+        // the clip is set only where something overflows, to keep exports lean.
+        bool overflow = total > inner.height() + 0.01;
+        if (!overflow) {
+            const QFontMetricsF metrics(p.font(), p.device());
+            for (const QString &line : item.lines)
+                if (metrics.horizontalAdvance(line) > inner.width() + 0.01) {
+                    overflow = true;
+                    break;
+                }
+        }
+        if (overflow) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        Qt::Alignment h = Qt::AlignLeft;
+        if (item.hAlign == HAlign::Center)
+            h = Qt::AlignHCenter;
+        else if (item.hAlign == HAlign::Right)
+            h = Qt::AlignRight;
+        for (int l = 0; l < item.lines.size(); ++l) {
+            const QString &line = item.lines[l];
+            // No wrapping here: the lines were broken when the report was built.
+            const QRectF lineRect(inner.left(), y, inner.width(), lh);
+            if (item.hAlign != HAlign::Justify || !item.wrapped.value(l)
+                || !drawJustified(p, lineRect, line))
+                p.drawText(lineRect, int(h | Qt::AlignTop | Qt::TextDontClip), line);
+            y += lh;
+        }
+        if (overflow)
+            p.restore();
+    }
+    drawFrame(p, item.frame, r, s);
+}
+
 // Draws one item whose millimetre coordinates are relative to `origin` (device
-// coordinates), at `s` device units per millimetre.
+// coordinates), at `s` device units per millimetre. A turned text or picture is drawn
+// around the centre of its rectangle; at 90 and 270 degrees into the rectangle turned
+// with it, so that it fills the same place.
 void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, double s)
 {
     const QRectF r = toDevice(item.rect, origin, s);
+    const bool faded = item.opacity < 1;
+    const bool turned = item.angle != 0
+        && (item.kind == PreparedItem::Kind::Text || item.kind == PreparedItem::Kind::Picture);
+    if (faded || turned) {
+        p.save();
+        if (faded)
+            p.setOpacity(p.opacity() * std::clamp(item.opacity, 0.0, 1.0));
+    }
+    QRectF box = r;
+    if (turned) {
+        const bool across = std::fabs(std::fmod(std::fabs(item.angle), 180.0) - 90) < 0.5;
+        const QSizeF size = across ? r.size().transposed() : r.size();
+        p.translate(r.center());
+        p.rotate(-item.angle);
+        box = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+    }
     switch (item.kind) {
     case PreparedItem::Kind::Rect:
         if (hasFill(item.fill))
@@ -124,78 +223,15 @@ void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, doub
         p.drawLine(QPointF(origin.x() + item.p1.x() * s, origin.y() + item.p1.y() * s),
                    QPointF(origin.x() + item.p2.x() * s, origin.y() + item.p2.y() * s));
         break;
-    case PreparedItem::Kind::Picture: {
-        if (item.image.isNull())
-            break;
-        const QRectF target = pictureRect(item.image, item.pictureMode, r, s);
-        const bool clip = !r.contains(target);
-        if (clip) {
-            p.save();
-            p.setClipRect(r, Qt::IntersectClip);
-        }
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(target, item.image);
-        if (clip)
-            p.restore();
+    case PreparedItem::Kind::Picture:
+        drawPicture(p, item, box, s);
+        break;
+    case PreparedItem::Kind::Text:
+        drawText(p, item, box, s);
         break;
     }
-    case PreparedItem::Kind::Text: {
-        if (hasFill(item.fill))
-            p.fillRect(r, item.fill);
-        if (!item.lines.isEmpty()) {
-            QFont font = item.font;
-            // The item's size is in points on paper; the device has its own resolution
-            // and the target its own scale.
-            const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
-            const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : 9.75;
-            font.setPointSizeF(qMax(pt * s * 25.4 / dpi, 0.1));
-            p.setFont(font);
-            p.setPen(item.fontColor.isValid() ? item.fontColor : QColor(Qt::black));
-            const double pad = item.padding * s;
-            const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
-            const double lh = item.lineHeight * s;
-            const double total = lh * item.lines.size();
-            double y = inner.top();
-            if (item.vAlign == VAlign::Center)
-                y = inner.top() + (inner.height() - total) / 2;
-            else if (item.vAlign == VAlign::Bottom)
-                y = inner.bottom() - total;
-            // Text never spills out of its box (the designer shows it cut the same way);
-            // the clip is set only where something overflows, to keep exports lean.
-            bool overflow = total > inner.height() + 0.01;
-            if (!overflow) {
-                const QFontMetricsF metrics(p.font(), p.device());
-                for (const QString &line : item.lines)
-                    if (metrics.horizontalAdvance(line) > inner.width() + 0.01) {
-                        overflow = true;
-                        break;
-                    }
-            }
-            if (overflow) {
-                p.save();
-                p.setClipRect(r, Qt::IntersectClip);
-            }
-            Qt::Alignment h = Qt::AlignLeft;
-            if (item.hAlign == HAlign::Center)
-                h = Qt::AlignHCenter;
-            else if (item.hAlign == HAlign::Right)
-                h = Qt::AlignRight;
-            for (int l = 0; l < item.lines.size(); ++l) {
-                const QString &line = item.lines[l];
-                // No wrapping here: the lines were broken when the report was built.
-                const QRectF lineRect(inner.left(), y, inner.width(), lh);
-                if (item.hAlign != HAlign::Justify || !item.wrapped.value(l)
-                    || !drawJustified(p, lineRect, line))
-                    p.drawText(lineRect, int(h | Qt::AlignTop | Qt::TextDontClip), line);
-                y += lh;
-            }
-            if (overflow)
-                p.restore();
-        }
-        drawFrame(p, item.frame, r, s);
-        break;
-    }
-    }
+    if (faded || turned)
+        p.restore();
 }
 
 } // namespace
@@ -314,8 +350,14 @@ void paintTemplateObject(QPainter &painter, const ReportObject &object, const QR
         item.frame = o.frame;
         detail::TextMeasure m(o.font);
         item.lineHeight = m.lineHeight();
-        item.lines = m.layout(o.text, o.geometry.width() - 2 * o.padding, o.wordWrap,
-                              o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
+        item.angle = o.rotation;
+        const bool turned = o.rotation == 90 || o.rotation == 270;
+        QString text = o.text;
+        if (o.richText)
+            item.html = detail::sanitizeRichText(o.text, &text);
+        item.lines = m.layout(text,
+                              (turned ? o.geometry.height() : o.geometry.width()) - 2 * o.padding,
+                              o.wordWrap, o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
         break;
     }
     case ObjectKind::Picture:

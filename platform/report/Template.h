@@ -119,6 +119,15 @@ struct ReportObject
     bool growToBottom = false;
     double padding = 0.5; // mm between the rectangle and the text on each side
     DisplayFormat format;
+    // Turned counter-clockwise by 0, 90, 180 or 270 degrees inside its rectangle: at 90
+    // and 270 the lines run along the rectangle's height.
+    int rotation = 0;
+    bool shrinkToFit = false; // a smaller font, down to 4 pt, until the text fits the rectangle
+    bool autoWidth = false; // as wide as its longest line (kept at its aligned edge)
+    bool hideIfEmpty = false; // not printed at all (no frame, no fill) when its text is empty
+    // The text is a small HTML subset: <b>, <i>, <u>, <font color="...">, <br>, and the
+    // entities &lt; &gt; &amp; &quot; &#n;. Values of expressions are shown as text.
+    bool richText = false;
 
     // Text and rectangle.
     Frame frame;
@@ -204,6 +213,24 @@ struct Band
     bool printOnFirstPage = true; // page header and footer
     bool printOnLastPage = true; // page footer
     bool printIfEmpty = true; // master/detail: print even when its detail bands have no rows
+    // Data and group headers: printed again at the top of every page their rows continue
+    // onto.
+    bool reprintOnNewPage = false;
+    // Group header: every group starts on a new page and its pages are numbered from 1,
+    // TotalPages counting the group's pages.
+    bool resetPageNumbers = false;
+    // Data and group footers: when the footer does not fit under the last row, that row
+    // moves with it to the next page.
+    bool keepWithData = false;
+    // Data bands: the nesting level, 1 for a master, 2 for a detail, 3 for a sub-detail and
+    // on to any depth; 0 takes the level of the kind. A data band belongs to the nearest
+    // data band of the level above it.
+    int level = 0;
+    // Data bands: rows side by side in this many columns of equal width (the objects are
+    // placed for the first column), across then down or down then across.
+    int columns = 1;
+    double columnGap = 0; // mm between columns
+    bool columnsDown = false; // down then across (newspaper columns); false: across then down
     ScriptEvents events;
     std::vector<ReportObject> objects;
 
@@ -212,6 +239,27 @@ struct Band
         return kind == BandKind::MasterData || kind == BandKind::DetailData
             || kind == BandKind::SubdetailData;
     }
+    // The nesting level of a data band (see `level`).
+    int dataLevel() const
+    {
+        if (level > 0)
+            return level;
+        return kind == BandKind::MasterData ? 1 : kind == BandKind::DetailData ? 2 : 3;
+    }
+};
+
+// A stamp drawn under the content of every page of a template page: a text ("КОПИЯ")
+// or a picture, turned by an angle, at an opacity. No text and no picture: none.
+struct Watermark
+{
+    QString text;
+    QFont font {QStringLiteral("Arial"), 72, QFont::Bold};
+    QColor color {192, 0, 0};
+    QImage picture; // drawn instead of the text when set, as large as fits the page
+    double angle = 45; // degrees counter-clockwise
+    double opacity = 0.25; // 0 transparent to 1 opaque
+
+    bool any() const { return !text.isEmpty() || !picture.isNull(); }
 };
 
 // One report page of the template: paper, margins and the bands in order.
@@ -222,6 +270,7 @@ struct TemplatePage
     Qt::Orientation orientation = Qt::Vertical; // Qt::Vertical portrait, Qt::Horizontal landscape
     QMarginsF margins {10, 10, 10, 10}; // mm: left, top, right, bottom
     bool titleBeforeHeader = true; // report title above the first page header
+    Watermark watermark;
     std::vector<Band> bands;
 
     // The paper as laid out: width and height swapped in landscape.

@@ -227,6 +227,65 @@ void writeFont(QXmlStreamWriter &w, const QFont &f, const QColor &color)
     w.writeAttribute("color", colorName(color));
 }
 
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The text options that are off in most texts are written only when set.
+void writeTextOptions(QXmlStreamWriter &w, const ReportObject &o)
+{
+    if (o.rotation != 0)
+        w.writeAttribute("rotation", QString::number(o.rotation));
+    if (o.shrinkToFit)
+        w.writeAttribute("shrink-to-fit", "true");
+    if (o.autoWidth)
+        w.writeAttribute("auto-width", "true");
+    if (o.hideIfEmpty)
+        w.writeAttribute("hide-if-empty", "true");
+    if (o.richText)
+        w.writeAttribute("rich", "true");
+}
+
+void writeBandOptions(QXmlStreamWriter &w, const Band &b)
+{
+    if (b.reprintOnNewPage)
+        w.writeAttribute("reprint-on-new-page", "true");
+    if (b.resetPageNumbers)
+        w.writeAttribute("reset-page-numbers", "true");
+    if (b.keepWithData)
+        w.writeAttribute("keep-with-data", "true");
+    if (b.level > 0)
+        w.writeAttribute("level", QString::number(b.level));
+    if (b.columns > 1) {
+        w.writeAttribute("columns", QString::number(b.columns));
+        w.writeAttribute("column-gap", num(b.columnGap));
+        w.writeAttribute("column-order", b.columnsDown ? "down" : "across");
+    }
+}
+
+void writeWatermark(QXmlStreamWriter &w, const Watermark &m)
+{
+    if (!m.any())
+        return;
+    w.writeStartElement("watermark");
+    w.writeAttribute("text", m.text);
+    writeFont(w, m.font, m.color);
+    w.writeAttribute("angle", num(m.angle));
+    w.writeAttribute("opacity", num(m.opacity));
+    if (!m.picture.isNull()) {
+        w.writeStartElement("image");
+        w.writeAttribute("format", "png");
+        w.writeCharacters(QString::fromLatin1(pngOf(m.picture).toBase64()));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
 void writeFrame(QXmlStreamWriter &w, const Frame &f)
 {
     w.writeStartElement("frame");
@@ -291,6 +350,7 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         w.writeAttribute("allow-expressions", boolName(o.allowExpressions));
         w.writeAttribute("padding", num(o.padding));
         w.writeAttribute("fill", colorName(o.fill));
+        writeTextOptions(w, o);
         w.writeTextElement("content", o.text);
         writeFrame(w, o.frame);
         writeFormat(w, o.format);
@@ -300,13 +360,9 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         if (!o.pictureField.isEmpty())
             w.writeAttribute("field", o.pictureField);
         if (!o.picture.isNull()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            o.picture.save(&buffer, "PNG");
             w.writeStartElement("image");
             w.writeAttribute("format", "png");
-            w.writeCharacters(QString::fromLatin1(png.toBase64()));
+            w.writeCharacters(QString::fromLatin1(pngOf(o.picture).toBase64()));
             w.writeEndElement();
         }
         break;
@@ -701,14 +757,55 @@ private:
                                              "the margins of page \"%1\" leave no room")
                      .arg(p.name));
         p.titleBeforeHeader = boolAttr("title-before-header", true);
+        bool first = true;
         while (nextChild()) {
-            expect("band");
-            p.bands.push_back(readBand());
+            if (first && r.name() == QLatin1String("watermark"))
+                p.watermark = readWatermark();
+            else {
+                expect("band");
+                p.bands.push_back(readBand());
+            }
+            first = false;
         }
         return p;
     }
 
     static const char *bandKindOf(BandKind k) { return bandKindName(k); }
+
+    Watermark readWatermark()
+    {
+        Watermark m;
+        m.text = attr("text");
+        readFont(m.font, m.color);
+        if (!has("color"))
+            m.color = Watermark().color;
+        if (!has("font-size"))
+            m.font.setPointSizeF(Watermark().font.pointSizeF());
+        if (!has("bold"))
+            m.font.setBold(true);
+        m.angle = length("angle", m.angle, true);
+        m.opacity = length("opacity", m.opacity);
+        if (m.opacity > 1)
+            badValue("opacity");
+        while (nextChild()) {
+            expect("image");
+            const qint64 line = r.lineNumber();
+            const QByteArray data = QByteArray::fromBase64(text().trimmed().toLatin1());
+            if (!m.picture.loadFromData(data))
+                fail(QCoreApplication::translate("report::Template",
+                                                 "the image of the watermark cannot be read"),
+                     line);
+        }
+        return m;
+    }
+
+    int boundedInt(const char *name, int def, int low, int high)
+    {
+        const int v = intAttr(name, def);
+        if (v < low || v > high)
+            badValue(name);
+        return v;
+    }
 
     Band readBand()
     {
@@ -728,6 +825,16 @@ private:
         b.printOnFirstPage = boolAttr("print-on-first-page", true);
         b.printOnLastPage = boolAttr("print-on-last-page", true);
         b.printIfEmpty = boolAttr("print-if-empty", true);
+        b.reprintOnNewPage = boolAttr("reprint-on-new-page", false);
+        b.resetPageNumbers = boolAttr("reset-page-numbers", false);
+        b.keepWithData = boolAttr("keep-with-data", false);
+        b.level = boundedInt("level", 0, 0, 100);
+        b.columns = boundedInt("columns", 1, 1, 100);
+        b.columnGap = length("column-gap", 0);
+        const QString order = attr("column-order", "across");
+        if (order != QLatin1String("across") && order != QLatin1String("down"))
+            badValue("column-order");
+        b.columnsDown = order == QLatin1String("down");
         b.events = readEvents();
         while (nextChild()) {
             const auto name = r.name();
@@ -798,6 +905,13 @@ private:
             o.allowExpressions = boolAttr("allow-expressions", true);
             o.padding = length("padding", o.padding);
             o.fill = colorAttr("fill", QColor());
+            o.rotation = intAttr("rotation", 0);
+            if (o.rotation != 0 && o.rotation != 90 && o.rotation != 180 && o.rotation != 270)
+                badValue("rotation");
+            o.shrinkToFit = boolAttr("shrink-to-fit", false);
+            o.autoWidth = boolAttr("auto-width", false);
+            o.hideIfEmpty = boolAttr("hide-if-empty", false);
+            o.richText = boolAttr("rich", false);
             while (nextChild()) {
                 const auto name = r.name();
                 if (name == QLatin1String("content")) {
@@ -951,6 +1065,7 @@ QByteArray Template::toXml() const
         w.writeAttribute("margin-right", num(p.margins.right()));
         w.writeAttribute("margin-bottom", num(p.margins.bottom()));
         w.writeAttribute("title-before-header", boolName(p.titleBeforeHeader));
+        writeWatermark(w, p.watermark);
         for (const Band &b : p.bands) {
             w.writeStartElement("band");
             w.writeAttribute("kind", bandKindName(b.kind));
@@ -968,6 +1083,7 @@ QByteArray Template::toXml() const
             w.writeAttribute("print-on-first-page", boolName(b.printOnFirstPage));
             w.writeAttribute("print-on-last-page", boolName(b.printOnLastPage));
             w.writeAttribute("print-if-empty", boolName(b.printIfEmpty));
+            writeBandOptions(w, b);
             writeEvents(w, b.events);
             for (const ReportObject &o : b.objects)
                 writeObject(w, o);

@@ -12,69 +12,12 @@
 #include <QBuffer>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
-#include <zlib.h>
 
 using namespace report;
 using namespace reporttest;
 
 namespace {
-
-// The entries of a zip archive, read from its central directory, with their contents.
-QMap<QString, QByteArray> readZip(const QString &path)
-{
-    QMap<QString, QByteArray> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    const QByteArray z = f.readAll();
-    // Reads past the end give 0, so a damaged archive ends the walk instead of the test.
-    auto u16 = [&](qsizetype at) -> quint16 {
-        return at >= 0 && at + 2 <= z.size() ? qFromLittleEndian<quint16>(z.constData() + at) : 0;
-    };
-    auto u32 = [&](qsizetype at) -> quint32 {
-        return at >= 0 && at + 4 <= z.size() ? qFromLittleEndian<quint32>(z.constData() + at) : 0;
-    };
-    qsizetype eocd = -1;
-    for (qsizetype i = z.size() - 22; i >= 0 && i >= z.size() - 22 - 65535; --i)
-        if (u32(i) == 0x06054b50) {
-            eocd = i;
-            break;
-        }
-    if (eocd < 0)
-        return out;
-    const int count = u16(eocd + 10);
-    qsizetype at = u32(eocd + 16);
-    for (int e = 0; e < count && at + 46 <= z.size(); ++e) {
-        if (u32(at) != 0x02014b50)
-            break;
-        const int method = u16(at + 10);
-        const quint32 compressed = u32(at + 20);
-        const quint32 size = u32(at + 24);
-        const int nameLen = u16(at + 28), extraLen = u16(at + 30), commentLen = u16(at + 32);
-        const quint32 local = u32(at + 42);
-        const QString name = QString::fromUtf8(z.mid(at + 46, nameLen));
-        at += 46 + nameLen + extraLen + commentLen;
-        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
-        QByteArray content;
-        if (method == 0) {
-            content = z.mid(data, compressed);
-        } else if (method == 8) {
-            content.resize(qsizetype(size));
-            z_stream s {};
-            inflateInit2(&s, -MAX_WBITS);
-            s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(z.constData() + data));
-            s.avail_in = compressed;
-            s.next_out = reinterpret_cast<Bytef *>(content.data());
-            s.avail_out = size;
-            inflate(&s, Z_FINISH);
-            inflateEnd(&s);
-        }
-        out.insert(name, content);
-    }
-    return out;
-}
 
 // A two-page report with Cyrillic text, markup characters, a picture, a line and a filled
 // rectangle.

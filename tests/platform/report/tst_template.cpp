@@ -108,7 +108,13 @@ void TemplateTest::roundTrip()
     memo.format.thousandsSeparator = " ";
     memo.style = "Heading";
     memo.events.beforePrint = "MemoBefore";
+    memo.rotation = 270;
+    memo.shrinkToFit = memo.autoWidth = memo.hideIfEmpty = memo.richText = true;
     b.objects.push_back(memo);
+    b.level = 4;
+    b.columns = 3;
+    b.columnGap = 2.5;
+    b.columnsDown = true;
     ReportObject pic = Template::makeObject(ObjectKind::Picture, "Picture1", QRectF(90, 0, 20, 10));
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(QColor(0, 128, 255));
@@ -126,6 +132,12 @@ void TemplateTest::roundTrip()
     p.bands.push_back(b);
     Band g = band(BandKind::GroupHeader, "GroupHeader1", 5);
     g.condition = "frxAgreement.\"Office\"";
+    g.reprintOnNewPage = g.resetPageNumbers = g.keepWithData = true;
+    p.watermark.text = "КОПИЯ";
+    p.watermark.angle = -30;
+    p.watermark.opacity = 0.4;
+    p.watermark.color = QColor(0, 90, 0);
+    p.watermark.picture = image;
     p.bands.insert(p.bands.begin(), g);
     Band footer = band(BandKind::PageFooter, "PageFooter1", 8);
     footer.printOnFirstPage = false;
@@ -162,6 +174,21 @@ void TemplateTest::roundTrip()
     QVERIFY(bpic);
     QCOMPARE(bpic->picture.convertToFormat(QImage::Format_RGB32), image);
     QVERIFY(!back.findBand("PageFooter1")->printOnLastPage);
+    QCOMPARE(m->rotation, 270);
+    QVERIFY(m->shrinkToFit && m->autoWidth && m->hideIfEmpty && m->richText);
+    const Band *bm = back.findBand("MasterData1");
+    QCOMPARE(bm->dataLevel(), 4);
+    QCOMPARE(bm->columns, 3);
+    QCOMPARE(bm->columnGap, 2.5);
+    QVERIFY(bm->columnsDown);
+    const Band *bg = back.findBand("GroupHeader1");
+    QVERIFY(bg->reprintOnNewPage && bg->resetPageNumbers && bg->keepWithData);
+    QCOMPARE(bp.watermark.text, QStringLiteral("КОПИЯ"));
+    QCOMPARE(bp.watermark.angle, -30.0);
+    QCOMPARE(bp.watermark.opacity, 0.4);
+    QCOMPARE(bp.watermark.color, QColor(0, 90, 0));
+    QCOMPARE(bp.watermark.font.pointSizeF(), 72.0);
+    QCOMPARE(bp.watermark.picture.convertToFormat(QImage::Format_RGB32), image);
 
     // The file is UTF-8 and says which format version it is.
     QFile f(path);
@@ -217,6 +244,25 @@ void TemplateTest::malformedFile_data()
     QTest::newRow("unknown band kind") << head
             + "<report version=\"1\">\n<page>\n<band kind=\"Bogus\" name=\"B\"/></page></report>"
                                        << 4 << "kind";
+    QTest::newRow("rotation not a quarter") << head
+            + "<report version=\"1\">\n<page>\n<band kind=\"MasterData\" name=\"B\">\n"
+              "<text name=\"T\" rotation=\"45\"/></band></page></report>"
+                                            << 5 << "rotation";
+    QTest::newRow("no columns") << head
+            + "<report version=\"1\">\n<page>\n<band kind=\"MasterData\" name=\"B\" "
+              "columns=\"0\"/></page></report>"
+                                << 4 << "columns";
+    QTest::newRow("unknown column order") << head
+            + "<report version=\"1\">\n<page>\n<band kind=\"MasterData\" name=\"B\" "
+              "columns=\"2\" column-order=\"sideways\"/></page></report>"
+                                          << 4 << "column-order";
+    QTest::newRow("watermark more than opaque") << head
+            + "<report version=\"1\">\n<page>\n<watermark text=\"X\" opacity=\"2\"/></page></report>"
+                                                << 4 << "opacity";
+    QTest::newRow("watermark after a band") << head
+            + "<report version=\"1\">\n<page>\n<band kind=\"MasterData\" name=\"B\"/>\n"
+              "<watermark text=\"X\"/></page></report>"
+                                            << 5 << "watermark";
     QTest::newRow("margins eat the page")
         << head + "<report version=\"1\">\n<page margin-left=\"150\" margin-right=\"70\"/></report>"
         << 3 << "margins";

@@ -1,0 +1,251 @@
+// Text objects turned, shrunk to fit, as wide as their text, hidden when empty, with rich
+// text, and page watermarks: built from a template read back from its file, then written
+// to PDF and read back (poppler's text, the pixels of the rendered pages).
+
+#include "ReportTestUtil.h"
+
+#include "platform/report/Engine.h"
+#include "platform/report/Render.h"
+#include "platform/report/RichText.h"
+#include "platform/report/TextLayout.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+// The bounding box (in pixels) of the pixels inside `mm` that `ink` accepts.
+QRect inkBox(const QImage &image, const QRectF &mm, double dpi,
+             const std::function<bool(QColor)> &ink)
+{
+    const double s = dpi / 25.4;
+    const QRect area = QRect(int(mm.left() * s), int(mm.top() * s), int(mm.width() * s),
+                             int(mm.height() * s))
+                           .intersected(image.rect());
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (ink(image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool dark(QColor c)
+{
+    return c.lightness() < 128;
+}
+
+} // namespace
+
+class TextOptionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void textOptions();
+    void richTextSubset_data();
+    void richTextSubset();
+    void watermark_data();
+    void watermark();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TextOptionsTest::initTestCase()
+{
+    QVERIFY2(haveProgram("pdftotext"), "poppler-utils are needed to read the PDF files back");
+}
+
+void TextOptionsTest::textOptions()
+{
+    MemoryDataset rows({"Note", "Sum"}, {{"", "<i>5</i>"}, {QStringLiteral("есть"), "7"}});
+    Band b = band(BandKind::MasterData, "MasterData1", 70, "rows");
+    ReportObject turned = text("Turned", QRectF(0, 0, 12, 60), QStringLiteral("ВВЕРХ ПО СТРАНИЦЕ"));
+    turned.rotation = 90;
+    turned.font.setPointSizeF(14);
+    ReportObject shrunk = text("Shrunk", QRectF(20, 0, 30, 6),
+                               QStringLiteral("Очень длинный текст, что не помещается"));
+    shrunk.shrinkToFit = true;
+    ReportObject wide = text("Wide", QRectF(60, 0, 5, 6), QStringLiteral("Широкий текст"));
+    wide.autoWidth = true;
+    ReportObject hidden = text("Hidden", QRectF(60, 10, 40, 6), "[rows.\"Note\"]");
+    hidden.hideIfEmpty = true;
+    hidden.frame.setAll(true);
+    ReportObject rich = text("Rich", QRectF(20, 20, 120, 8),
+                             "Итого: <b>[rows.\"Sum\"]</b> <font color=\"#ff0000\">долг</font> "
+                             "<img src=\"x.png\">");
+    rich.richText = true;
+    b.objects = {turned, shrunk, wide, hidden, rich};
+    Engine engine;
+    engine.setTemplate(throughFile(withBands({b})));
+    engine.setDataset("rows", &rows);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedPage &page = engine.document().pages.front();
+
+    // Turned: the lines run along the height, the ink stands upright.
+    const PreparedItem *t = item(page, "Turned");
+    QCOMPARE(t->angle, 90.0);
+    QCOMPARE(t->lines, QStringList {QStringLiteral("ВВЕРХ ПО СТРАНИЦЕ")});
+    const QImage image = renderPage(page, 100);
+    const QRect ink = inkBox(image, t->rect, 100, dark);
+    QVERIFY2(ink.height() > 3 * ink.width(), qPrintable(QString("%1x%2").arg(ink.width()).arg(ink.height())));
+    // Shrunk: a smaller font, the whole line inside the box.
+    const PreparedItem *sh = item(page, "Shrunk");
+    QVERIFY(sh->font.pointSizeF() < shrunk.font.pointSizeF());
+    QVERIFY(sh->font.pointSizeF() >= 4);
+    QVERIFY(detail::TextMeasure(sh->font).width(sh->text()) <= 30 - 2 * shrunk.padding);
+    // As wide as its text.
+    const PreparedItem *w = item(page, "Wide");
+    QCOMPARE(w->lines, QStringList {QStringLiteral("Широкий текст")});
+    QVERIFY(std::abs(w->rect.width() - detail::TextMeasure(w->font).width(w->text())
+                     - 2 * wide.padding)
+            < 0.1);
+    // Hidden when empty: frame and all on the first row, shown on the second.
+    QCOMPARE(item(page, "Hidden")->text(), QStringLiteral("есть"));
+    QVERIFY(!item(page, "Hidden", 1));
+    // Rich: markup of the template works, markup of the data shows as text, a tag outside
+    // the subset shows as text too.
+    const PreparedItem *r = item(page, "Rich");
+    QCOMPARE(r->text(), QStringLiteral("Итого: <i>5</i> долг <img src=\"x.png\">"));
+    QVERIFY2(r->html.contains("<b>&lt;i&gt;5&lt;/i&gt;</b>"), qPrintable(r->html));
+    QVERIFY2(r->html.contains("<span style=\"color:#ff0000\">долг</span>"), qPrintable(r->html));
+    const QRect red = inkBox(image, r->rect, 100,
+                             [](QColor c) { return c.red() > 150 && c.green() < 100; });
+    QVERIFY(red.isValid());
+
+    // The PDF holds the texts.
+    const QString pdf = m_dir.filePath("texts.pdf");
+    QVERIFY2(engine.exportTo(pdf), qPrintable(engine.errorString()));
+    const QString first = run("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    for (const QString &words : {QStringLiteral("ВВЕРХ ПО СТРАНИЦЕ"), QStringLiteral("Широкий текст"),
+                                 QStringLiteral("Итого: <i>5</i> долг <img src=\"x.png\">"),
+                                 QStringLiteral("Очень длинный текст, что не помещается")})
+        QVERIFY2(first.simplified().contains(words), qPrintable(first));
+    QCOMPARE(first.count(QStringLiteral("есть")), 1);
+    // HTML turns the text and keeps the clean markup.
+    const QString html = m_dir.filePath("texts.html");
+    QVERIFY2(engine.exportTo(html), qPrintable(engine.errorString()));
+    QFile f(html);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString page1 = QString::fromUtf8(f.readAll());
+    QVERIFY(page1.contains("transform:rotate(-90.00deg)"));
+    QVERIFY(page1.contains("<span style=\"color:#ff0000\">"));
+    QVERIFY(!page1.contains("<img"));
+}
+
+void TextOptionsTest::richTextSubset_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("nested, closed in order")
+        << "<b>a<i>b</i></b>c" << "<b>a<i>b</i></b>c" << "abc";
+    QTest::newRow("unclosed tags are closed")
+        << "<u>a<b>b" << "<u>a<b>b</b></u>" << "ab";
+    QTest::newRow("a close without an open is dropped") << "a</b>b" << "ab" << "ab";
+    QTest::newRow("closing an outer tag closes the inner")
+        << "<b>a<i>b</b>c" << "<b>a<i>b</i></b>c" << "abc";
+    QTest::newRow("named and quoted colours")
+        << "<font color=red>a</font><FONT COLOR='#00ff00'>b</FONT>"
+        << "<span style=\"color:#ff0000\">a</span><span style=\"color:#00ff00\">b</span>" << "ab";
+    QTest::newRow("a colour that is none")
+        << "<font color=\"expression(alert(1))\">a</font>" << "<span>a</span>" << "a";
+    QTest::newRow("other attributes are text")
+        << "<b onclick=\"x\">a" << "&lt;b onclick=&quot;x&quot;&gt;a" << "<b onclick=\"x\">a";
+    QTest::newRow("script is text") << "<script>x</script>"
+                                    << "&lt;script&gt;x&lt;/script&gt;" << "<script>x</script>";
+    QTest::newRow("entities") << "&lt;&amp;&#1071;&#x41;&bogus;" << "&lt;&amp;ЯA&amp;bogus;"
+                              << "<&ЯA&bogus;";
+    QTest::newRow("a control character by number is dropped") << "a&#0;&#7;b" << "ab" << "ab";
+    QTest::newRow("line breaks") << "a<br>b\nc<br/>" << "a<br>b<br>c<br>" << "a\nb\nc\n";
+}
+
+void TextOptionsTest::richTextSubset()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, html);
+    QFETCH(QString, plain);
+    QString text;
+    QCOMPARE(detail::sanitizeRichText(source, &text), html);
+    QCOMPARE(text, plain);
+    QVERIFY(detail::isCleanRichText(html));
+}
+
+void TextOptionsTest::watermark_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("text") << false;
+    QTest::newRow("picture") << true;
+}
+
+// A stamp on every page, under the content, faded, turned; the PDF has it on each page,
+// the spreadsheet does not.
+void TextOptionsTest::watermark()
+{
+    QFETCH(bool, picture);
+    std::vector<QVariantList> values;
+    for (int i = 1; i <= 40; ++i)
+        values.push_back({QStringLiteral("Строка %1").arg(i)});
+    MemoryDataset rows({"Name"}, values);
+    Template t = withBands({band(BandKind::MasterData, "MasterData1", 10, "rows")});
+    t.pages.front().bands.front().objects.push_back(text("Name", QRectF(0, 0, 60, 8), "[rows.\"Name\"]"));
+    Watermark &mark = t.pages.front().watermark;
+    mark.text = QStringLiteral("КОПИЯ");
+    mark.opacity = 0.3;
+    mark.angle = 45;
+    if (picture) {
+        QImage blue(40, 40, QImage::Format_RGB32);
+        blue.fill(QColor(0, 0, 255));
+        mark.picture = blue;
+    }
+    Engine engine;
+    engine.setTemplate(throughFile(t));
+    engine.setDataset("rows", &rows);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    QCOMPARE(engine.document().pageCount(), 2);
+    for (const PreparedPage &page : engine.document().pages) {
+        QVERIFY(page.items.front().watermark); // drawn first, under the rows
+        const QImage image = renderPage(page, 50);
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2 + 20);
+        const QRect faded = inkBox(image, QRectF(60, 100, 90, 100), 50, [&](QColor c) {
+            return picture ? c.blue() > 200 && c.red() > 120 && c.red() < 230
+                           : c.red() > 200 && c.green() > 120 && c.green() < 230;
+        });
+        QVERIFY2(faded.width() > 40, qPrintable(centre.name()));
+    }
+    const QString pdf = m_dir.filePath("stamp.pdf");
+    QVERIFY2(engine.exportTo(pdf), qPrintable(engine.errorString()));
+    if (!picture)
+        for (const char *p : {"1", "2"})
+            // Diagonal text comes back a letter or two per line.
+            QVERIFY(run("pdftotext", {"-f", p, "-l", p, pdf, "-"})
+                        .remove(QRegularExpression("\\s"))
+                        .contains(QStringLiteral("КОПИЯ")));
+    const QString xlsx = m_dir.filePath("stamp.xlsx");
+    QVERIFY2(engine.exportTo(xlsx), qPrintable(engine.errorString()));
+    const QMap<QString, QByteArray> zip = readZip(xlsx);
+    QVERIFY(QString::fromUtf8(zip.value("xl/sharedStrings.xml")).contains(QStringLiteral("Строка 1")));
+    QVERIFY(!QString::fromUtf8(zip.value("xl/sharedStrings.xml")).contains(QStringLiteral("КОПИЯ")));
+    PreparedDocument doc = engine.document();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(doc.save(buffer));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    PreparedDocument back;
+    QString error;
+    QVERIFY2(back.load(buffer, &error), qPrintable(error));
+    const PreparedItem &stamp = back.pages.back().items.front();
+    QVERIFY(stamp.watermark);
+    QCOMPARE(stamp.angle, 45.0);
+    QCOMPARE(stamp.opacity, 0.3);
+}
+
+QTEST_MAIN(TextOptionsTest)
+#include "tst_textoptions.moc"
