@@ -98,6 +98,9 @@ RememberedLogin TfDBCustom::ApplyRememberedLogin()
         if (!remembered.database.isEmpty())
             s.database = remembered.database;
     }
+    s.socket = remembered.socket;
+    s.tls = remembered.tls;
+    s.tlsCaFile = remembered.tlsCaFile;
     return remembered;
 }
 
@@ -127,6 +130,15 @@ RememberedLogin TfDBCustom::loadRememberedLogin()
     const uint port = settings.value(QStringLiteral("Port")).toUInt();
     r.port = port <= 65535 ? port : 0;
     r.database = settings.value(QStringLiteral("Database")).toString();
+    r.socket = settings.value(QStringLiteral("Socket")).toString();
+    const QString tls = settings.value(QStringLiteral("Tls")).toString().trimmed();
+    if (tls.compare(QLatin1String("required"), Qt::CaseInsensitive) == 0)
+        r.tls = db::ConnectionSettings::Tls::Required;
+    // Anything else that names encryption asks for the strictest kind: a mistyped
+    // setting must not quietly leave the link unchecked.
+    else if (!tls.isEmpty() && tls.compare(QLatin1String("preferred"), Qt::CaseInsensitive) != 0)
+        r.tls = db::ConnectionSettings::Tls::Verified;
+    r.tlsCaFile = settings.value(QStringLiteral("TlsCa")).toString();
     return r;
 }
 

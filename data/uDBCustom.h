@@ -16,6 +16,12 @@ struct RememberedLogin
     QStringList servers; // most recent first, each once
     unsigned port = 0; // 0: nothing remembered
     QString database;
+    // Set by whoever installs the workstation, never by the dialog: the socket "localhost"
+    // stands for (the private server of scripts/run), and the link's encryption
+    // ("required", or "verify" with the authority's certificate in TlsCa).
+    QString socket;
+    db::ConnectionSettings::Tls tls = db::ConnectionSettings::Tls::Preferred;
+    QString tlsCaFile;
     bool isEmpty() const { return servers.isEmpty(); }
 };
 
@@ -40,7 +46,8 @@ public:
 
     // Connects through the login dialog; whether the connection stands afterwards.
     bool OpenConnection();
-    // Takes the server, port, database and user name last logged in with into the
+    // Takes the server, port, database and user name last logged in with (and the socket
+    // and encryption settings of the workstation) into the
     // connection's settings (nothing when none is remembered); what was remembered.
     RememberedLogin ApplyRememberedLogin();
     // Disconnects; whether the connection is still open afterwards.

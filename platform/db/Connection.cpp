@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QDateTime>
 #include <QTime>
@@ -644,6 +645,15 @@ QList<ConnectionSettings::Server> ConnectionSettings::servers() const
         const QString h = part.trimmed();
         if (h.isEmpty())
             continue;
+        if (h.startsWith(QLatin1Char('/'))) {
+            list << Server {QStringLiteral("localhost"), 0, h};
+            continue;
+        }
+        if (h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+            && !socket.isEmpty()) {
+            list << Server {QStringLiteral("localhost"), 0, socket};
+            continue;
+        }
         // "name:port"; a bare IPv6 address (more than one colon) names no port.
         const qsizetype colon = h.lastIndexOf(QLatin1Char(':'));
         bool numeric = false;
@@ -651,12 +661,12 @@ QList<ConnectionSettings::Server> ConnectionSettings::servers() const
             ? h.mid(colon + 1).toUInt(&numeric)
             : 0;
         if (numeric && p > 0 && p <= 65535)
-            list << Server {h.left(colon), p};
+            list << Server {h.left(colon), p, {}};
         else
-            list << Server {h, port};
+            list << Server {h, port, {}};
     }
     if (list.isEmpty())
-        list << Server {QString(), port};
+        list << Server {QString(), port, {}};
     return list;
 }
 
@@ -684,19 +694,30 @@ MysqlPtr Connection::Impl::connectTo(const ConnectionSettings::Server &server, u
     // Reconnecting is ours: the library's own would silently send a write again.
     my_bool reconnect = 0;
     mysql_options(m.get(), MYSQL_OPT_RECONNECT, &reconnect);
-    // The settings name a server and a port: "localhost" must not silently mean the
-    // system's default socket.
-    unsigned protocol = MYSQL_PROTOCOL_TCP;
+    // A server and a port go over TCP: "localhost" must not silently mean the system's
+    // default socket; a socket is used only where one is named.
+    unsigned protocol = server.socket.isEmpty() ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
     mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+    const QByteArray caFile = QFile::encodeName(s.tlsCaFile);
+    if (s.tls != ConnectionSettings::Tls::Preferred) {
+        my_bool on = 1;
+        mysql_options(m.get(), MYSQL_OPT_SSL_ENFORCE, &on);
+        my_bool verify = s.tls == ConnectionSettings::Tls::Verified ? 1 : 0;
+        mysql_options(m.get(), MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+        if (!caFile.isEmpty())
+            mysql_options(m.get(), MYSQL_OPT_SSL_CA, caFile.constData());
+    }
 
     const QByteArray hostBytes = server.host.toUtf8();
+    const QByteArray socketPath = QFile::encodeName(server.socket);
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
     const QByteArray database = s.database.toUtf8();
     if (!mysql_real_connect(m.get(), hostBytes.constData(), user.constData(),
                             password.constData(),
                             database.isEmpty() ? nullptr : database.constData(), server.port,
-                            nullptr, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+                            socketPath.isEmpty() ? nullptr : socketPath.constData(),
+                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         *code = mysql_errno(m.get());
         *message = QString::fromUtf8(mysql_error(m.get()));
         return nullptr;
@@ -718,7 +739,9 @@ void Connection::Impl::connectFrom(int first)
             cache.clear();
             mysql = std::move(m);
             hostIndex = at;
-            host = hosts.at(at).host + QLatin1Char(':') + QString::number(hosts.at(at).port);
+            host = hosts.at(at).socket.isEmpty()
+                ? hosts.at(at).host + QLatin1Char(':') + QString::number(hosts.at(at).port)
+                : hosts.at(at).socket;
             idle.start();
             return;
         }

@@ -18,12 +18,21 @@ struct ConnectionSettings
 {
     // One server, or several separated by commas: they are tried in order, and a lost
     // connection fails over to the next one ("db1, db2, db3"). A server may name its own
-    // port ("db1:3307"); the others use `port`.
+    // port ("db1:3307"); the others use `port`. A server that is a path ("/run/x.sock") is
+    // reached over that local socket; "localhost" over `socket` when one is set (the
+    // private server of this machine), over TCP otherwise.
     QString host = QStringLiteral("127.0.0.1");
     unsigned port = 3306;
     QString database;
     QString user;
     QString password; // kept in memory only, never written anywhere
+    QString socket; // the local socket "localhost" stands for; empty: TCP
+    // Encryption of the link: Preferred leaves it to the server, Required refuses a
+    // server that does not encrypt, Verified also checks the server's certificate and
+    // name against `tlsCaFile` (or the system's authorities when empty).
+    enum class Tls { Preferred, Required, Verified };
+    Tls tls = Tls::Preferred;
+    QString tlsCaFile;
     bool compression = true;
     unsigned connectTimeoutSeconds = 15;
     // Longest wait for the server's answer, and for the server to take a request.
@@ -41,6 +50,7 @@ struct ConnectionSettings
     {
         QString host;
         unsigned port = 0;
+        QString socket; // set: reached over this local socket, host and port unused
     };
     QList<Server> servers() const; // the servers of `host`, in order
 };

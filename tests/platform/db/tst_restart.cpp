@@ -82,17 +82,24 @@ void tst_DbRestart::initTestCase()
         return;
     m_settings = testsupport::serverSettings();
     m_settings.port = m_port;
-    m_settings.password.clear();
+    // The server's own test account, with the password it was given at start.
+    QFile password(m_dir.path() + QStringLiteral("/password"));
+    QVERIFY(password.open(QIODevice::ReadOnly));
+    m_settings.password = QString::fromUtf8(password.readAll().trimmed());
     Connection admin;
     admin.settings() = m_settings;
     admin.open();
     admin.execute(QStringLiteral("CREATE DATABASE shop"));
     m_settings.database = QStringLiteral("shop");
     QProcess load;
+    QProcessEnvironment loadEnv = QProcessEnvironment::systemEnvironment();
+    loadEnv.insert(QStringLiteral("MYSQL_PWD"), m_settings.password);
+    load.setProcessEnvironment(loadEnv);
     load.start(QStringLiteral("mariadb"),
-               {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=socket"),
-                QStringLiteral("-S"), m_dir.path() + QStringLiteral("/mysqld.sock"),
-                QStringLiteral("-uroot"), QStringLiteral("shop")});
+               {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"),
+                QStringLiteral("-h"), m_settings.host, QStringLiteral("-P"),
+                QString::number(m_port), QStringLiteral("-u") + m_settings.user,
+                QStringLiteral("shop")});
     QVERIFY(load.waitForStarted());
     load.write(testSchema().toUtf8());
     load.closeWriteChannel();
