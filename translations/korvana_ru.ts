@@ -1306,6 +1306,46 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
         <source>Insert a chart: click or drag on a band</source>
         <translation>Вставить диаграмму: щелкните или протяните по бэнду</translation>
     </message>
+    <message>
+        <source>an unnamed report</source>
+        <translation>безымянный отчёт</translation>
+    </message>
+    <message>
+        <source>The designer was closed without saving %1 on %2. Recover the changes made then?</source>
+        <translation>Дизайнер был закрыт без сохранения: %1, %2. Восстановить сделанные тогда изменения?</translation>
+    </message>
+    <message>
+        <source>Recover changes</source>
+        <translation>Восстановить изменения</translation>
+    </message>
+    <message>
+        <source>&amp;Variables...</source>
+        <translation>&amp;Переменные...</translation>
+    </message>
+    <message>
+        <source>The report's variables and the expressions that give their values</source>
+        <translation>Переменные отчёта и выражения, дающие их значения</translation>
+    </message>
+    <message>
+        <source>&amp;Styles...</source>
+        <translation>&amp;Стили...</translation>
+    </message>
+    <message>
+        <source>Named styles of font, colours and frame that objects take</source>
+        <translation>Именованные стили шрифта, цветов и рамки для объектов</translation>
+    </message>
+    <message>
+        <source>&amp;Report</source>
+        <translation>&amp;Отчёт</translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation>Переменные</translation>
+    </message>
+    <message>
+        <source>Styles</source>
+        <translation>Стили</translation>
+    </message>
 </context>
 <context>
     <name>report::EngineProgress</name>
@@ -2192,6 +2232,18 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
         <source>Labels</source>
         <translation>Подписи</translation>
     </message>
+    <message>
+        <source>A named style of the report: its font, colours and frame replace the object's own</source>
+        <translation>Именованный стиль отчёта: его шрифт, цвета и рамка заменяют собственные настройки объекта</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Стиль</translation>
+    </message>
+    <message>
+        <source>(own settings)</source>
+        <translation>(свои настройки)</translation>
+    </message>
 </context>
 <context>
     <name>ui::DBGrid</name>
@@ -2272,6 +2324,104 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
     <message>
         <source>the chart has a dataset but no value expression</source>
         <translation>у диаграммы задан набор данных, но нет выражения значения</translation>
+    </message>
+</context>
+<context>
+    <name>report::VariablesDialog</name>
+    <message>
+        <source>Report variables</source>
+        <translation>Переменные отчёта</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Expression</source>
+        <translation>Выражение</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>A variable with the expression &quot;%1&quot; has no name.</source>
+        <translation>У переменной с выражением &quot;%1&quot; нет имени.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be a variable's name: use letters, digits and _, starting with a letter.</source>
+        <translation>&quot;%1&quot; не может быть именем переменной: используйте буквы, цифры и _, начиная с буквы.</translation>
+    </message>
+    <message>
+        <source>The variable &quot;%1&quot; is there twice.</source>
+        <translation>Переменная &quot;%1&quot; указана дважды.</translation>
+    </message>
+</context>
+<context>
+    <name>report::StylesDialog</name>
+    <message>
+        <source>Report styles</source>
+        <translation>Стили отчёта</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Sample text</source>
+        <translation>Пример текста</translation>
+    </message>
+    <message>
+        <source>Frame on every side</source>
+        <translation>Рамка со всех сторон</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> мм</translation>
+    </message>
+    <message>
+        <source>Font:</source>
+        <translation>Шрифт:</translation>
+    </message>
+    <message>
+        <source>Text colour:</source>
+        <translation>Цвет текста:</translation>
+    </message>
+    <message>
+        <source>Fill:</source>
+        <translation>Заливка:</translation>
+    </message>
+    <message>
+        <source>Frame width:</source>
+        <translation>Толщина рамки:</translation>
+    </message>
+    <message>
+        <source>Frame colour:</source>
+        <translation>Цвет рамки:</translation>
+    </message>
+    <message>
+        <source>Style%1</source>
+        <translation>Стиль%1</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Every style needs a name.</source>
+        <translation>У каждого стиля должно быть имя.</translation>
+    </message>
+    <message>
+        <source>The style &quot;%1&quot; is there twice.</source>
+        <translation>Стиль &quot;%1&quot; указан дважды.</translation>
     </message>
 </context>
 </TS>

@@ -31,6 +31,11 @@ struct DesignerSettings
     double gridMm = 2.5;
     bool snapToGrid = true;
     bool showGrid = true;
+    // A copy of the template being edited is written this often while it has unsaved
+    // changes (0: never), into `recoveryFolder` (empty: the program's data folder), and
+    // offered back when the same report is opened after a crash.
+    int autosaveSeconds = 60;
+    QString recoveryFolder;
 };
 
 // The template being designed, with its undo history and the selection. Every change

@@ -8,7 +8,10 @@
 #include "platform/report/windows/Icons.h"
 #include "platform/report/windows/PreviewWindow.h"
 #include "platform/report/windows/PropertyPanel.h"
+#include "platform/report/windows/ScriptCompleter.h"
 #include "platform/report/windows/ScriptHighlighter.h"
+#include "platform/report/windows/StylesDialog.h"
+#include "platform/report/windows/VariablesDialog.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -16,22 +19,29 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -83,6 +93,98 @@ DesignerWindow::DesignerWindow(Engine &engine, const DesignerSettings &settings,
     connect(m_doc, &DesignDocument::fileNameChanged, this, &DesignerWindow::updateTitle);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             &DesignerWindow::updateActions);
+
+    m_autosave = new QTimer(this);
+    m_autosave->setObjectName(QStringLiteral("autosaveTimer"));
+    if (settings.autosaveSeconds > 0) {
+        m_autosave->setInterval(settings.autosaveSeconds * 1000);
+        connect(m_autosave, &QTimer::timeout, this, [this] {
+            if (m_doc->isModified() || m_script->document()->isModified())
+                autosave();
+        });
+        m_autosave->start();
+    }
+    offerRecovery();
+}
+
+QString DesignerWindow::recoveryPath(const QString &fileName) const
+{
+    QString folder = m_doc->settings().recoveryFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/designer-recovery");
+    // One copy per report, named after its path so two reports never share one.
+    const QByteArray key = QCryptographicHash::hash(
+        (fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath()).toUtf8(),
+        QCryptographicHash::Sha1);
+    return QDir(folder).filePath(QString::fromLatin1(key.toHex().left(16))
+                                 + QStringLiteral(".xml"));
+}
+
+bool DesignerWindow::autosave()
+{
+    Template t = m_doc->reportTemplate();
+    // What is being typed in the script counts too.
+    t.script = m_script->toPlainText();
+    const QString path = recoveryPath(m_doc->fileName());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(t.toXml());
+    return file.commit();
+}
+
+void DesignerWindow::dropRecovery()
+{
+    QFile::remove(recoveryPath(m_doc->fileName()));
+}
+
+void DesignerWindow::offerRecovery()
+{
+    const QString path = recoveryPath(m_doc->fileName());
+    const QFileInfo copy(path);
+    if (!copy.exists())
+        return;
+    const QString file = m_doc->fileName();
+    if (!file.isEmpty() && QFileInfo(file).exists()
+        && QFileInfo(file).lastModified() > copy.lastModified()) {
+        // The report was saved after the copy was made: nothing to recover.
+        QFile::remove(path);
+        return;
+    }
+    Template recovered;
+    if (!recovered.load(path).ok() || recovered.pages.empty()) {
+        QFile::remove(path);
+        return;
+    }
+    const QString name = file.isEmpty() ? tr("an unnamed report") : QFileInfo(file).fileName();
+    const auto answer = ui::ask(
+        this, tr("Report designer"),
+        tr("The designer was closed without saving %1 on %2. Recover the changes made "
+           "then?")
+            .arg(name, QLocale().toString(copy.lastModified(), QLocale::ShortFormat)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        QFile::remove(path);
+        return;
+    }
+    m_script->document()->setModified(false);
+    m_doc->change(tr("Recover changes"), [&](Template &t) { t = recovered; });
+    refreshData();
+    syncScript();
+}
+
+QString DesignerWindow::lastFolder(const QString &fallback) const
+{
+    const QString folder = QSettings().value(QLatin1String(LastFolderKey)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
+}
+
+void DesignerWindow::rememberFolder(const QString &path)
+{
+    QSettings().setValue(QLatin1String(LastFolderKey), QFileInfo(path).absolutePath());
 }
 
 DesignerWindow::~DesignerWindow()
@@ -143,6 +245,12 @@ void DesignerWindow::buildActions()
     connect(addAction("actPreview", tr("Pre&view"), tr("Prepare the report and show it"),
                       makeIcon(IconKind::Find), QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &DesignerWindow::preview);
+    connect(addAction("actVariables", tr("&Variables..."),
+                      tr("The report's variables and the expressions that give their values")),
+            &QAction::triggered, this, &DesignerWindow::editVariables);
+    connect(addAction("actStyles", tr("&Styles..."),
+                      tr("Named styles of font, colours and frame that objects take")),
+            &QAction::triggered, this, &DesignerWindow::editStyles);
     connect(addAction("actPageSetup", tr("Page set&up..."), tr("Paper, orientation and margins"),
                       makeIcon(IconKind::PageSetup)),
             &QAction::triggered, this, &DesignerWindow::pageSetup);
@@ -334,6 +442,9 @@ void DesignerWindow::buildLayout()
     pagesMenu->addAction(action("actRemovePage"));
     pagesMenu->addSeparator();
     pagesMenu->addAction(action("actPageSetup"));
+    QMenu *reportMenu = menuBar->addMenu(tr("&Report"));
+    reportMenu->addAction(action("actVariables"));
+    reportMenu->addAction(action("actStyles"));
     QMenu *arrange = menuBar->addMenu(tr("&Arrange"));
     for (const char *n :
          {"actAlignLeft", "actAlignHCenter", "actAlignRight", "actAlignTop", "actAlignVCenter",
@@ -413,6 +524,18 @@ void DesignerWindow::buildLayout()
     m_script->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_script->setTabStopDistance(4 * m_script->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     m_highlighter = new ScriptHighlighter(m_script->document());
+    m_completer = new ScriptCompleter(m_script, [this] {
+        QStringList functions;
+        for (const UserFunction &f : m_engine.functions())
+            functions << f.name;
+        return ScriptCompleter::wordsFor(
+            m_doc->reportTemplate(), m_engine.datasetNames(),
+            [this](const QString &d) {
+                ReportDataset *ds = m_engine.dataset(d);
+                return ds ? ds->fieldNames() : QStringList();
+            },
+            functions);
+    });
     m_functions = new QTreeWidget(this);
     m_functions->setObjectName(QStringLiteral("functionList"));
     m_functions->setHeaderLabels({tr("Function"), tr("Declaration")});
@@ -650,10 +773,13 @@ bool DesignerWindow::writeTo(const QString &path)
         ui::warn(this, tr("Save"), error.isEmpty() ? tr("Cannot write %1.").arg(path) : error);
         return false;
     }
+    dropRecovery(); // the copy kept under the name it had until now
     m_doc->setFileName(path);
     m_doc->markSaved();
+    dropRecovery();
     m_engine.setTemplate(t);
     m_engine.setFileName(path);
+    rememberFolder(path);
     return true;
 }
 
@@ -672,7 +798,7 @@ bool DesignerWindow::saveAs()
     const QString base = m_doc->fileName().isEmpty()
         ? tr("Report")
         : QFileInfo(m_doc->fileName()).completeBaseName();
-    const QString folder = s.saveFolder.isEmpty() ? QDir::currentPath() : s.saveFolder;
+    const QString folder = lastFolder(s.saveFolder.isEmpty() ? QDir::currentPath() : s.saveFolder);
     QString path = ui::saveFileName(
         this, tr("Save report"),
         QDir(folder).filePath(base + QLatin1Char('.') + s.templateExtension), fileFilter());
@@ -688,7 +814,8 @@ bool DesignerWindow::openFile()
     if (!maybeSave())
         return false;
     const QString path
-        = ui::openFileName(this, tr("Open report"), m_doc->settings().openFolder, fileFilter());
+        = ui::openFileName(this, tr("Open report"), lastFolder(m_doc->settings().openFolder),
+                           fileFilter());
     if (path.isEmpty())
         return false;
     return openFile(path);
@@ -711,8 +838,10 @@ bool DesignerWindow::openFile(const QString &path)
     m_doc->reset(t, path);
     m_engine.setTemplate(t);
     m_engine.setFileName(path);
+    rememberFolder(path);
     refreshData();
     syncScript();
+    offerRecovery();
     return true;
 }
 
@@ -770,6 +899,26 @@ void DesignerWindow::preview()
     m_engine.setFileName(heldFile);
 }
 
+void DesignerWindow::editVariables()
+{
+    commitEdits();
+    VariablesDialog dialog(m_doc->reportTemplate().variables, this);
+    if (ui::execDialog(dialog) != QDialog::Accepted)
+        return;
+    const std::vector<Variable> variables = dialog.variables();
+    m_doc->change(tr("Variables"), [&](Template &t) { t.variables = variables; });
+    refreshData();
+}
+
+void DesignerWindow::editStyles()
+{
+    commitEdits();
+    StylesDialog dialog(m_doc->reportTemplate().styles, this);
+    if (ui::execDialog(dialog) != QDialog::Accepted)
+        return;
+    m_doc->change(tr("Styles"), [&](Template &t) { dialog.applyTo(t); });
+}
+
 void DesignerWindow::pageSetup()
 {
     PageSetupDialog dialog(m_doc->pageGeometry(), this);
@@ -780,14 +929,21 @@ void DesignerWindow::pageSetup()
 bool DesignerWindow::maybeSave()
 {
     commitEdits();
-    if (!m_doc->isModified())
+    if (!m_doc->isModified()) {
+        dropRecovery();
         return true;
+    }
     const auto answer = ui::ask(
         this, tr("Report designer"), tr("The report has been changed. Save the changes?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return save();
-    return answer == QMessageBox::Discard;
+    if (answer == QMessageBox::Discard) {
+        // Changes thrown away on purpose are not offered back.
+        dropRecovery();
+        return true;
+    }
+    return false;
 }
 
 void DesignerWindow::done(int result)

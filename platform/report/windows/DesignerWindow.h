@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
+class QTimer;
 class QTreeWidget;
 
 namespace report {
@@ -20,6 +21,7 @@ class DesignCanvas;
 class Engine;
 class EngineProgress;
 class PropertyPanel;
+class ScriptCompleter;
 class ScriptHighlighter;
 
 // The report designer: a window of its own over the template the engine holds. The page
@@ -41,6 +43,7 @@ public:
     PropertyPanel *properties() const { return m_properties; }
     DataTree *dataTree() const { return m_dataTree; }
     QPlainTextEdit *scriptEditor() const;
+    ScriptCompleter *scriptCompleter() const { return m_completer; }
     QTreeWidget *functionList() const { return m_functions; }
     QTabWidget *pages() const { return m_tabs; }
     // An action by its object name ("actSave", "actUndo", ...).
@@ -54,6 +57,8 @@ public:
     void newFromTemplate();
     void preview();
     void pageSetup();
+    void editVariables();
+    void editStyles();
     // Asks whether to save unsaved changes; false when the user cancels.
     bool maybeSave();
     // Writes the script page into the template (one undo step) when it was edited.
@@ -66,6 +71,15 @@ public:
 
     void done(int result) override;
 
+    // Where the folder of the last template opened or saved is remembered (QSettings);
+    // open and save start there while it exists.
+    static constexpr const char *LastFolderKey = "reportDesigner/lastFolder";
+    // Writes the recovery copy of the template being edited now (the timer does it every
+    // autosaveSeconds while there are unsaved changes); false when it cannot be written.
+    bool autosave();
+    // The recovery copy of the report `fileName` (empty: an unnamed one).
+    QString recoveryPath(const QString &fileName) const;
+
 private:
     void buildActions();
     void buildLayout();
@@ -74,6 +88,12 @@ private:
     void refreshData();
     void syncScript();
     bool writeTo(const QString &path);
+    // Offers the recovery copy of the current report when one was left behind, newer
+    // than the file; taken, it replaces the template as an unsaved change.
+    void offerRecovery();
+    void dropRecovery();
+    QString lastFolder(const QString &fallback) const;
+    void rememberFolder(const QString &path);
     QString fileFilter() const;
     QAction *addAction(const QString &name, const QString &text, const QString &tip,
                        const QIcon &icon = {}, const QKeySequence &shortcut = {});
@@ -85,6 +105,7 @@ private:
     DataTree *m_dataTree = nullptr;
     CommitTextEdit *m_script = nullptr;
     ScriptHighlighter *m_highlighter = nullptr;
+    ScriptCompleter *m_completer = nullptr;
     QTreeWidget *m_functions = nullptr;
     QTabWidget *m_tabs = nullptr;
     QComboBox *m_zoom = nullptr;
@@ -92,6 +113,7 @@ private:
     QAction *m_pageChoiceAction = nullptr;
     QLabel *m_status = nullptr;
     EngineProgress *m_progress = nullptr;
+    QTimer *m_autosave = nullptr;
 };
 
 } // namespace report

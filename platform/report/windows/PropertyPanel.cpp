@@ -178,6 +178,16 @@ void PropertyPanel::build()
     of->addRow(tr("Width:"), m_width);
     of->addRow(tr("Height:"), m_height);
     of->addRow(m_visible);
+    m_style = combo("propStyle", {});
+    m_style->setToolTip(tr("A named style of the report: its font, colours and frame replace "
+                           "the object's own"));
+    of->addRow(tr("Style:"), m_style);
+    connect(m_style, &QComboBox::activated, this, [this](int i) {
+        const QString style = i <= 0 ? QString() : m_style->itemText(i);
+        editObjects(
+            tr("Style"), [&](const ReportObject &o) { return o.style == style; },
+            [&](ReportObject &o) { o.style = style; });
+    });
     layout->addWidget(m_objectBox);
 
     connect(m_name, &QLineEdit::editingFinished, this, [this] {
@@ -988,6 +998,12 @@ void PropertyPanel::refresh()
         m_width->setValue(o->geometry.width());
         m_height->setValue(o->geometry.height());
         m_visible->setChecked(o->visible);
+        m_style->clear();
+        m_style->addItem(tr("(own settings)"));
+        for (const Style &st : m_doc->reportTemplate().styles)
+            m_style->addItem(st.name);
+        m_style->setCurrentIndex(std::max(0, m_style->findText(o->style)));
+        m_style->setEnabled(o->kind != ObjectKind::Picture && o->kind != ObjectKind::Line);
 
         if (m_text->toPlainText() != o->text)
             m_text->setPlainText(o->text);

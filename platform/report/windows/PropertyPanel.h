@@ -79,6 +79,7 @@ private:
     QLineEdit *m_name;
     QDoubleSpinBox *m_left, *m_top, *m_width, *m_height;
     QCheckBox *m_visible;
+    QComboBox *m_style;
     // text
     QGroupBox *m_textBox;
     CommitTextEdit *m_text;

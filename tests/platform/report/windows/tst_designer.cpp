@@ -8,20 +8,29 @@
 #include "platform/report/windows/PageSetupDialog.h"
 #include "platform/report/windows/PreviewWindow.h"
 #include "platform/report/windows/PropertyPanel.h"
+#include "platform/report/windows/ScriptCompleter.h"
 #include "platform/report/windows/ScriptHighlighter.h"
+#include "platform/report/windows/StylesDialog.h"
+#include "platform/report/windows/VariablesDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +116,7 @@ private slots:
         m_engine.clearTemplate();
         m_engine.clearDatasets();
         m_engine.setDataset("frxAgreement", &m_agreements);
+        QSettings().remove(QLatin1String(DesignerWindow::LastFolderKey));
     }
     void cleanup()
     {
@@ -279,6 +289,187 @@ private slots:
         for (int px = int(bars.left()); px < int(bars.right()); ++px)
             dark += qGray(shot.pixel(px, int(bars.top() + bars.height() / 3))) < 100;
         QVERIFY2(dark > 10, qPrintable(QString::number(dark)));
+    }
+
+    void recoveryAfterACrashAndTheLastFolder()
+    {
+        DesignerSettings s = settings();
+        s.recoveryFolder = m_dir.filePath("recovery");
+        QDir(m_dir.path()).mkpath("reports");
+        const QString path = m_dir.filePath("reports/crash.fr3");
+        QVERIFY(Template::empty().save(path));
+        QVERIFY(m_engine.loadFromFile(path).ok());
+        QString copy;
+        {
+            // Changes made, copied by the autosave, then the program dies: no question,
+            // no save, the copy stays.
+            DesignerWindow window(m_engine, s);
+            window.document()->addBand(BandKind::ReportTitle);
+            window.scriptEditor()->setPlainText("var typed = 1;");
+            QVERIFY(window.autosave());
+            copy = window.recoveryPath(path);
+            QVERIFY(QFile::exists(copy));
+            QCOMPARE(window.recoveryPath(QString()) == copy, false);
+        }
+        QVERIFY(m_hooks.asked.isEmpty());
+        QTest::qWait(1100); // the copy must be newer than the file by the file system's clock
+        // Opened again, the copy is offered; taken, it is an unsaved change.
+        m_hooks.answers = {QMessageBox::Yes};
+        {
+            DesignerWindow window(m_engine, s);
+            QCOMPARE(m_hooks.asked.size(), 1);
+            QVERIFY(m_hooks.asked.front().contains("crash.fr3"));
+            QCOMPARE(window.document()->page().bands.size(), size_t(1));
+            QCOMPARE(window.document()->reportTemplate().script, QStringLiteral("var typed = 1;"));
+            QVERIFY(window.document()->isModified());
+            window.document()->undoStack()->undo();
+            QVERIFY(window.document()->page().bands.empty());
+            // Saved, nothing is left to offer; the folder is remembered.
+            QVERIFY(window.save());
+            QVERIFY(!QFile::exists(copy));
+        }
+        QCOMPARE(QSettings().value(QLatin1String(DesignerWindow::LastFolderKey)).toString(),
+                 m_dir.filePath("reports"));
+        // Refused, the copy goes and the report is as saved.
+        m_hooks.reset();
+        {
+            DesignerWindow window(m_engine, s);
+            window.document()->addBand(BandKind::ReportTitle);
+            QVERIFY(window.autosave());
+        }
+        QTest::qWait(1100);
+        m_hooks.answers = {QMessageBox::No};
+        DesignerWindow window(m_engine, s);
+        QCOMPARE(m_hooks.asked.size(), 1);
+        QVERIFY(window.document()->page().bands.empty());
+        QVERIFY(!window.document()->isModified());
+        QVERIFY(!QFile::exists(copy));
+        // Open starts in the folder remembered, while it exists.
+        m_hooks.openFiles = {};
+        window.action("actOpen")->trigger();
+        QCOMPARE(m_hooks.openFolders, QStringList {m_dir.filePath("reports")});
+        window.document()->markSaved();
+    }
+
+    void variablesAndStyles()
+    {
+        open();
+        // Variables: a bad name is refused with a message and the dialog stays open.
+        int shown = 0;
+        m_hooks.onDialog = [&](QDialog &d) {
+            auto *dialog = qobject_cast<VariablesDialog *>(&d);
+            if (!dialog)
+                return false;
+            ++shown;
+            dialog->addRow("2nd", "1");
+            dialog->accept();
+            if (dialog->result() == QDialog::Accepted)
+                return false;
+            dialog->table()->item(0, 0)->setText("Firm");
+            dialog->addRow("Rate", "0.2");
+            dialog->accept();
+            return dialog->result() == QDialog::Accepted;
+        };
+        m_window->action("actVariables")->trigger();
+        QCOMPARE(shown, 1);
+        QCOMPARE(m_hooks.informed.size(), 1);
+        QVERIFY(m_hooks.informed.front().contains("2nd"));
+        const std::vector<Variable> &vars = doc()->reportTemplate().variables;
+        QCOMPARE(vars.size(), size_t(2));
+        QCOMPARE(vars[0].name, QStringLiteral("Firm"));
+        QCOMPARE(vars[1].expression, QStringLiteral("0.2"));
+        doc()->undoStack()->undo();
+        QVERIFY(doc()->reportTemplate().variables.empty());
+        doc()->undoStack()->redo();
+
+        // Styles: created in the dialog, applied in the panel, renamed with the objects
+        // following, removed with the objects going back to their own settings.
+        m_hooks.onDialog = [&](QDialog &d) {
+            auto *dialog = qobject_cast<StylesDialog *>(&d);
+            if (!dialog)
+                return false;
+            dialog->addStyle("Heading");
+            child<QCheckBox>("styleFrame")->setChecked(true);
+            dialog->accept();
+            return true;
+        };
+        m_window->action("actStyles")->trigger();
+        QCOMPARE(doc()->reportTemplate().styles.size(), size_t(1));
+        QVERIFY(doc()->reportTemplate().styles.front().frame.any());
+        QString text;
+        bandWithText(&text);
+        doc()->selectObjects({text});
+        auto *style = child<QComboBox>("propStyle");
+        QCOMPARE(style->count(), 2);
+        style->setCurrentIndex(1);
+        emit style->activated(1);
+        QCOMPARE(doc()->object(text)->style, QStringLiteral("Heading"));
+        m_hooks.onDialog = [&](QDialog &d) {
+            auto *dialog = qobject_cast<StylesDialog *>(&d);
+            if (!dialog)
+                return false;
+            dialog->list()->item(0)->setText("Title");
+            dialog->accept();
+            return true;
+        };
+        m_window->action("actStyles")->trigger();
+        QCOMPARE(doc()->object(text)->style, QStringLiteral("Title"));
+        m_hooks.onDialog = [&](QDialog &d) {
+            auto *dialog = qobject_cast<StylesDialog *>(&d);
+            if (!dialog)
+                return false;
+            dialog->list()->setCurrentRow(0);
+            child<QPushButton>("removeStyle")->click();
+            dialog->accept();
+            return true;
+        };
+        m_window->action("actStyles")->trigger();
+        QVERIFY(doc()->reportTemplate().styles.empty());
+        QVERIFY(doc()->object(text)->style.isEmpty());
+    }
+
+    void scriptCompletion()
+    {
+        open();
+        QString text;
+        bandWithText(&text);
+        QPlainTextEdit *editor = m_window->scriptEditor();
+        for (int i = 0; i < m_window->pages()->count(); ++i)
+            if (m_window->pages()->widget(i)->isAncestorOf(editor))
+                m_window->pages()->setCurrentIndex(i);
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QCompleter *completer = m_window->scriptCompleter()->completer();
+
+        // Three letters offer what starts with them; Enter takes the first.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, "frx");
+        QVERIFY(completer->popup()->isVisible());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY2(editor->toPlainText().endsWith("\nfrxAgreement"), qPrintable(editor->toPlainText()));
+        // A dataset's fields, by the value method.
+        QTest::keyClicks(editor, ".va");
+        QCOMPARE(completer->completionCount(), 3);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(editor->toPlainText().endsWith("frxAgreement.value(\"Client\")"));
+        // Objects, on Ctrl+Space after fewer letters; Escape leaves the text as typed.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, "Me");
+        QVERIFY(!completer->popup()->isVisible());
+        QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+        QVERIFY(completer->popup()->isVisible());
+        QCOMPARE(completer->currentCompletion(), text);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(editor->toPlainText().endsWith("\nMe"));
+        QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(editor->toPlainText().endsWith("\n" + text));
+        // Nothing fits: no list.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, "qqqz");
+        QVERIFY(!completer->popup()->isVisible());
+        doc()->markSaved();
+        editor->document()->setModified(false);
     }
 
     void moveWithTheMouseAndTheKeys()
