@@ -2424,4 +2424,27 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
         <translation>Стиль &quot;%1&quot; указан дважды.</translation>
     </message>
 </context>
+<context>
+    <name>report::ObjectTree</name>
+    <message>
+        <source>Object</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>Shown</source>
+        <translation>Показан</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Закреплён</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Закрепить</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Открепить</translation>
+    </message>
+</context>
 </TS>

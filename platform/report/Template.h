@@ -100,6 +100,8 @@ struct ReportObject
     bool visible = true;
     QString style; // name of a template style applied over the own settings; empty: none
     ScriptEvents events;
+    // The designer neither moves, resizes nor deletes it (a frame under other objects).
+    bool locked = false;
 
     // Text. `text` is the static text with placeholders: [expression], where a field of a
     // report dataset is written dataset."field" (or <dataset."field">), and Page, Page#,

@@ -337,6 +337,8 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
     w.writeAttribute("visible", boolName(o.visible));
     if (o.growToBottom)
         w.writeAttribute("grow-to-bottom", "true");
+    if (o.locked)
+        w.writeAttribute("locked", "true");
     if (!o.style.isEmpty())
         w.writeAttribute("style", o.style);
     writeEvents(w, o.events);
@@ -890,6 +892,7 @@ private:
                             length("height", 0));
         o.visible = boolAttr("visible", true);
         o.growToBottom = boolAttr("grow-to-bottom", false);
+        o.locked = boolAttr("locked", false);
         o.style = attr("style");
         o.events = readEvents();
         switch (kind) {

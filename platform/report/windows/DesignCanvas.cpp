@@ -84,6 +84,7 @@ DesignCanvas::DesignCanvas(DesignDocument *document, QWidget *parent)
         update();
     });
     connect(m_doc, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(m_doc, &DesignDocument::hiddenChanged, this, qOverload<>(&QWidget::update));
     relayout();
 }
 
@@ -206,6 +207,8 @@ QString DesignCanvas::objectAt(QPointF pos) const
         if (!b || !b->body.adjusted(-2, -2, 2, 2).contains(pos))
             continue;
         for (auto oit = bit->objects.rbegin(); oit != bit->objects.rend(); ++oit) {
+            if (m_doc->isHidden(oit->name))
+                continue;
             QRectF r = objectRect(oit->name).normalized();
             if (oit->kind == ObjectKind::Line)
                 r.adjust(-3, -3, 3, 3);
@@ -329,6 +332,8 @@ void DesignCanvas::paintEvent(QPaintEvent *)
         p.save();
         p.setClipRect(bx.body.adjusted(-1, -1, 1, 1));
         for (const ReportObject &o : band.objects) {
+            if (m_doc->isHidden(o.name))
+                continue;
             const QRectF r = objectRect(o.name);
             paintTemplateObject(p, o, r, ppm, &templ);
             // A text without a frame would be invisible while empty.
@@ -614,7 +619,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *event)
             for (const ReportObject &o : band.objects) {
                 QRectF r = objectRect(o.name).normalized();
                 r.adjust(-0.5, -0.5, 0.5, 0.5);
-                if (area.intersects(r) && !names.contains(o.name))
+                if (area.intersects(r) && !names.contains(o.name) && !m_doc->isHidden(o.name))
                     names << o.name;
             }
         if (!names.isEmpty())

@@ -158,8 +158,36 @@ Template DesignDocument::newTemplate() const
     return t;
 }
 
+void DesignDocument::setHidden(const QString &object, bool hidden)
+{
+    if (hidden == m_hidden.contains(object))
+        return;
+    if (hidden) {
+        m_hidden.insert(object);
+        // What cannot be seen is not left selected.
+        if (m_selectedObjects.contains(object)) {
+            QStringList rest = m_selectedObjects;
+            rest.removeAll(object);
+            selectObjects(rest);
+        }
+    } else {
+        m_hidden.remove(object);
+    }
+    emit hiddenChanged();
+}
+
+QStringList DesignDocument::unlocked(const QStringList &names) const
+{
+    QStringList out;
+    for (const QString &n : names)
+        if (const ReportObject *o = object(n); o && !o->locked)
+            out << n;
+    return out;
+}
+
 void DesignDocument::reset(const Template &templ, const QString &fileName)
 {
+    m_hidden.clear();
     m_template = templ;
     if (m_template.pages.empty())
         m_template.pages.emplace_back();
@@ -462,8 +490,9 @@ QString DesignDocument::insertField(const QString &bandName, QPointF atMm, const
     return name;
 }
 
-void DesignDocument::moveObjects(const QStringList &names, QPointF deltaMm, int mergeId)
+void DesignDocument::moveObjects(const QStringList &all, QPointF deltaMm, int mergeId)
 {
+    const QStringList names = unlocked(all);
     if (names.isEmpty() || deltaMm.isNull())
         return;
     const double width = page().contentWidth();
@@ -521,8 +550,9 @@ void DesignDocument::placeObjects(const std::vector<Placement> &placements, cons
     m_undo.push(cmd.release());
 }
 
-void DesignDocument::resizeObjects(const QStringList &names, QSizeF deltaMm, int mergeId)
+void DesignDocument::resizeObjects(const QStringList &all, QSizeF deltaMm, int mergeId)
 {
+    const QStringList names = unlocked(all);
     if (names.isEmpty())
         return;
     changeGeometry(
@@ -597,7 +627,9 @@ void DesignDocument::deleteSelection()
             removeBand(m_selectedBand);
         return;
     }
-    const QStringList names = m_selectedObjects;
+    const QStringList names = unlocked(m_selectedObjects);
+    if (names.isEmpty())
+        return;
     Template after = m_template;
     for (TemplatePage &p : after.pages)
         for (Band &b : p.bands)

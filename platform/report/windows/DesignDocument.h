@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QUndoStack>
 #include <functional>
@@ -188,13 +189,22 @@ public:
     static QMimeData *fieldMime(const QString &dataset, const QString &field);
     static bool fieldFromMime(const QMimeData *data, QString *dataset, QString *field);
 
+    // Objects the designer does not show (to reach what lies under them): a view setting
+    // of this session, not part of the template.
+    bool isHidden(const QString &object) const { return m_hidden.contains(object); }
+    void setHidden(const QString &object, bool hidden);
+    // Of `names`, those that may be moved, resized or deleted: the unlocked ones.
+    QStringList unlocked(const QStringList &names) const;
+
 signals:
+    void hiddenChanged();
     void templateChanged();
     void selectionChanged();
     void fileNameChanged(const QString &fileName);
 
 private:
     friend class SnapshotCommand;
+    QSet<QString> m_hidden;
     void changeGeometry(const QString &text, const QStringList &names,
                         const std::function<void(Template &)> &edit, int mergeId);
     void restore(const Template &templ, int page, const QString &band, const QStringList &objects);

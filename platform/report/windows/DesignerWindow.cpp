@@ -6,6 +6,7 @@
 #include "platform/report/windows/Detach.h"
 #include "platform/report/windows/EngineProgress.h"
 #include "platform/report/windows/Icons.h"
+#include "platform/report/windows/ObjectTree.h"
 #include "platform/report/windows/PreviewWindow.h"
 #include "platform/report/windows/PropertyPanel.h"
 #include "platform/report/windows/ScriptCompleter.h"
@@ -557,7 +558,12 @@ void DesignerWindow::buildLayout()
     m_properties = new PropertyPanel(m_doc, this);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(m_dataTree);
+    // Under the data, the bands and objects of the page, to show, hide and lock them.
+    m_objectTree = new ObjectTree(m_doc, this);
+    auto *left = new QSplitter(Qt::Vertical, this);
+    left->addWidget(m_dataTree);
+    left->addWidget(m_objectTree);
+    splitter->addWidget(left);
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_properties);
     splitter->setStretchFactor(0, 0);

@@ -20,6 +20,7 @@ class DataTree;
 class DesignCanvas;
 class Engine;
 class EngineProgress;
+class ObjectTree;
 class PropertyPanel;
 class ScriptCompleter;
 class ScriptHighlighter;
@@ -42,6 +43,7 @@ public:
     CanvasArea *canvasArea() const { return m_area; }
     PropertyPanel *properties() const { return m_properties; }
     DataTree *dataTree() const { return m_dataTree; }
+    ObjectTree *objectTree() const { return m_objectTree; }
     QPlainTextEdit *scriptEditor() const;
     ScriptCompleter *scriptCompleter() const { return m_completer; }
     QTreeWidget *functionList() const { return m_functions; }
@@ -103,6 +105,7 @@ private:
     CanvasArea *m_area = nullptr;
     PropertyPanel *m_properties = nullptr;
     DataTree *m_dataTree = nullptr;
+    ObjectTree *m_objectTree = nullptr;
     CommitTextEdit *m_script = nullptr;
     ScriptHighlighter *m_highlighter = nullptr;
     ScriptCompleter *m_completer = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/report/windows/DataTree.h"
 #include "platform/report/windows/DesignCanvas.h"
 #include "platform/report/windows/DesignerWindow.h"
+#include "platform/report/windows/ObjectTree.h"
 #include "platform/report/windows/PageSetupDialog.h"
 #include "platform/report/windows/PreviewWindow.h"
 #include "platform/report/windows/PropertyPanel.h"
@@ -470,6 +471,57 @@ private slots:
         QVERIFY(!completer->popup()->isVisible());
         doc()->markSaved();
         editor->document()->setModified(false);
+    }
+
+    void objectTreeLocksAndHides()
+    {
+        open();
+        QString text;
+        const QString band = bandWithText(&text);
+        // A frame drawn over the text, as a background frame put in last would be.
+        const QString frame
+            = doc()->insertObject(ObjectKind::Rectangle, band, QRectF(0, 0, 100, 20));
+        ObjectTree *tree = m_window->objectTree();
+        QTreeWidgetItem *frameRow = tree->itemFor(frame);
+        QVERIFY(frameRow && tree->itemFor(text) && tree->itemFor(band));
+        QCOMPARE(frameRow->parent(), tree->itemFor(band));
+
+        // Choosing a row selects the object.
+        tree->setCurrentItem(tree->itemFor(text));
+        QCOMPARE(doc()->selectedObjects(), QStringList {text});
+
+        // Locked: neither moved by the keys nor deleted; saved with the report; undone.
+        tree->itemFor(frame)->setCheckState(ObjectTree::LockedColumn, Qt::Checked);
+        QVERIFY(doc()->object(frame)->locked);
+        doc()->selectObjects({frame});
+        canvas()->setFocus();
+        QTest::keyClick(canvas(), Qt::Key_Right);
+        QTest::keyClick(canvas(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(doc()->object(frame)->geometry, QRectF(0, 0, 100, 20));
+        doc()->deleteSelection();
+        QVERIFY(doc()->object(frame));
+        Template back;
+        QVERIFY(back.loadFromData(doc()->reportTemplate().toXml()).ok());
+        QVERIFY(back.findObject(frame)->locked);
+        QVERIFY(!back.findObject(text)->locked);
+
+        // Hidden: not drawn, not hit, so a click reaches the text under it.
+        const QPoint at = canvas()->objectRect(text).center().toPoint();
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, at);
+        QCOMPARE(doc()->selectedObjects(), QStringList {frame});
+        tree->itemFor(frame)->setCheckState(ObjectTree::ShownColumn, Qt::Unchecked);
+        QVERIFY(doc()->isHidden(frame));
+        QVERIFY(doc()->selectedObjects().isEmpty());
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, at);
+        QCOMPARE(doc()->selectedObjects(), QStringList {text});
+        // Hiding is a view of the designer, not a change to the report.
+        QVERIFY(back.findObject(frame)->visible);
+        tree->itemFor(frame)->setCheckState(ObjectTree::ShownColumn, Qt::Checked);
+        QVERIFY(!doc()->isHidden(frame));
+
+        doc()->undoStack()->undo(); // the lock
+        QVERIFY(!doc()->object(frame)->locked);
+        QCOMPARE(tree->itemFor(frame)->checkState(ObjectTree::LockedColumn), Qt::Unchecked);
     }
 
     void moveWithTheMouseAndTheKeys()
