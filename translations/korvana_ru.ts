@@ -328,6 +328,10 @@
         <source>%1: %2 more warnings</source>
         <translation>%1: и ещё предупреждений: %2</translation>
     </message>
+    <message>
+        <source>a data band of level %1 needs one of level %2 above it</source>
+        <translation>над бэндом данных уровня %1 нужен бэнд уровня %2</translation>
+    </message>
 </context>
 <context>
     <name>report::Engine</name>
@@ -683,6 +687,10 @@
         <source>unknown element &lt;%1&gt;</source>
         <translation>неизвестный элемент &lt;%1&gt;</translation>
     </message>
+    <message>
+        <source>the image of the watermark cannot be read</source>
+        <translation>картинку водяного знака прочитать нельзя</translation>
+    </message>
 </context>
 
 <context>
@@ -874,6 +882,10 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
     <message>
         <source>Add handler %1</source>
         <translation>Добавление обработчика %1</translation>
+    </message>
+    <message>
+        <source>Watermark</source>
+        <translation>Водяной знак</translation>
     </message>
 </context>
 <context>
@@ -2243,6 +2255,134 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
     <message>
         <source>(own settings)</source>
         <translation>(свои настройки)</translation>
+    </message>
+    <message>
+        <source>Turns the text counter-clockwise</source>
+        <translation>Поворачивает текст против часовой стрелки</translation>
+    </message>
+    <message>
+        <source>Shrink the font to fit</source>
+        <translation>Уменьшать шрифт, чтобы текст поместился</translation>
+    </message>
+    <message>
+        <source>Width follows the text</source>
+        <translation>Ширина по тексту</translation>
+    </message>
+    <message>
+        <source>Hide when empty</source>
+        <translation>Скрывать, если пусто</translation>
+    </message>
+    <message>
+        <source>Rich text: &lt;b&gt;, &lt;i&gt;, &lt;u&gt;, &lt;font color&gt;</source>
+        <translation>Оформленный текст: &lt;b&gt;, &lt;i&gt;, &lt;u&gt;, &lt;font color&gt;</translation>
+    </message>
+    <message>
+        <source>Rotation:</source>
+        <translation>Поворот:</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Shrink to fit</source>
+        <translation>Уменьшать по размеру</translation>
+    </message>
+    <message>
+        <source>Rich text</source>
+        <translation>Оформленный текст</translation>
+    </message>
+    <message>
+        <source>Repeat on every page of its rows</source>
+        <translation>Повторять на каждой странице своих строк</translation>
+    </message>
+    <message>
+        <source>Each group numbers its own pages</source>
+        <translation>Своя нумерация страниц у каждой группы</translation>
+    </message>
+    <message>
+        <source>Keep with the last row</source>
+        <translation>Не отрывать от последней строки</translation>
+    </message>
+    <message>
+        <source>1 for a master, 2 for a detail, 3 for a sub-detail and deeper</source>
+        <translation>1 — главные данные, 2 — подчиненные, 3 — вложенные в них и глубже</translation>
+    </message>
+    <message>
+        <source>Across, then down</source>
+        <translation>Слева направо, затем вниз</translation>
+    </message>
+    <message>
+        <source>Down, then across</source>
+        <translation>Сверху вниз, затем вправо</translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation>Уровень:</translation>
+    </message>
+    <message>
+        <source>Columns:</source>
+        <translation>Колонки:</translation>
+    </message>
+    <message>
+        <source>Column gap:</source>
+        <translation>Промежуток между колонками:</translation>
+    </message>
+    <message>
+        <source>Order:</source>
+        <translation>Порядок:</translation>
+    </message>
+    <message>
+        <source>Repeat on every page</source>
+        <translation>Повторять на каждой странице</translation>
+    </message>
+    <message>
+        <source>Pages per group</source>
+        <translation>Страницы по группам</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Уровень</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Колонки</translation>
+    </message>
+    <message>
+        <source>Column gap</source>
+        <translation>Промежуток между колонками</translation>
+    </message>
+    <message>
+        <source>Column order</source>
+        <translation>Порядок колонок</translation>
+    </message>
+    <message>
+        <source>Watermark</source>
+        <translation>Водяной знак</translation>
+    </message>
+    <message>
+        <source>Picture...</source>
+        <translation>Картинка...</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Без картинки</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Текст:</translation>
+    </message>
+    <message>
+        <source>Angle:</source>
+        <translation>Угол:</translation>
+    </message>
+    <message>
+        <source>Opacity:</source>
+        <translation>Непрозрачность:</translation>
+    </message>
+    <message>
+        <source>Watermark picture</source>
+        <translation>Картинка водяного знака</translation>
     </message>
 </context>
 <context>

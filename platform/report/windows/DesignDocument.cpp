@@ -1047,6 +1047,16 @@ void DesignDocument::setPageGeometry(const PageGeometry &geometry)
     });
 }
 
+void DesignDocument::setWatermark(const Watermark &watermark)
+{
+    const Watermark &now = page().watermark;
+    if (watermark.text == now.text && watermark.angle == now.angle
+        && watermark.opacity == now.opacity && watermark.color == now.color
+        && watermark.font == now.font && watermark.picture == now.picture)
+        return;
+    change(tr("Watermark"), [&](Template &t) { t.pages[size_t(m_page)].watermark = watermark; });
+}
+
 void DesignDocument::ensureHandler(const QString &functionName)
 {
     if (functionName.isEmpty())

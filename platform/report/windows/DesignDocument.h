@@ -183,6 +183,8 @@ public:
     void setScript(const QString &script);
     PageGeometry pageGeometry() const;
     void setPageGeometry(const PageGeometry &geometry);
+    // The stamp on every page of the current page.
+    void setWatermark(const Watermark &watermark);
     // Adds an event handler to the script when the script has no function of that name.
     void ensureHandler(const QString &functionName);
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -105,6 +106,15 @@ QStringList bandKindNames()
     return names;
 }
 
+// The file patterns of every picture format Qt reads, for a file dialog.
+QString imagePatterns()
+{
+    QStringList patterns;
+    for (const QByteArray &f : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    return patterns.join(QLatin1Char(' '));
+}
+
 const QList<Qt::PenStyle> &penStyles()
 {
     static const QList<Qt::PenStyle> styles
@@ -121,7 +131,9 @@ PropertyPanel::PropertyPanel(DesignDocument *document, QWidget *parent)
     setObjectName(QStringLiteral("propertyPanel"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMinimumWidth(330);
+    // Room for the vertical scroll bar too: a panel taller than the window must not cut
+    // off the right end of its rows.
+    setMinimumWidth(330 + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     build();
     // The panel sits in a dialog: Enter in a box must take the value typed, not press the
     // first button of the panel (which would open the font dialog).
@@ -303,6 +315,7 @@ void PropertyPanel::build()
     tf->addRow(tr("Format:"), m_format);
     tf->addRow(tr("Decimals:"), m_decimals);
     tf->addRow(tr("Pattern:"), m_pattern);
+    buildTextOptions(tf);
     layout->addWidget(m_textBox);
 
     connect(m_text, &CommitTextEdit::committed, this, [this] {
@@ -717,6 +730,7 @@ void PropertyPanel::build()
     bf->addRow(m_newPage);
     bf->addRow(m_keepTogether);
     bf->addRow(m_firstPage);
+    buildBandOptions(bf);
     layout->addWidget(m_bandBox);
 
     connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
@@ -752,11 +766,7 @@ void PropertyPanel::build()
             m_doc->setBandHeight(m_doc->selectedBand(), h);
     });
     auto bandFlag = [this](QCheckBox *box, bool Band::*member, const QString &text) {
-        connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
-            editBand(
-                text, [=](const Band &b) { return b.*member == on; },
-                [=](Band &b) { b.*member = on; });
-        });
+        bindBandFlag(box, member, text);
     };
     bandFlag(m_bandStretch, &Band::stretch, tr("Band stretch"));
     bandFlag(m_newPage, &Band::startNewPage, tr("Start a new page"));
@@ -810,6 +820,7 @@ void PropertyPanel::build()
     pageSetup->setObjectName(QStringLiteral("propPageSetup"));
     pageLayout->addWidget(m_pageSummary);
     pageLayout->addWidget(pageSetup);
+    buildWatermark(pageLayout);
     layout->addWidget(m_pageBox);
     connect(pageSetup, &QPushButton::clicked, this, &PropertyPanel::pageSetupRequested);
 
@@ -884,11 +895,8 @@ void PropertyPanel::loadPicture()
 {
     if (m_doc->selectedObjects().isEmpty())
         return;
-    QStringList patterns;
-    for (const QByteArray &f : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
     const QString path = ui::openFileName(this, tr("Load picture"), m_doc->settings().openFolder,
-                                          tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
+                                          tr("Pictures (%1)").arg(imagePatterns()));
     if (path.isEmpty())
         return;
     QImageReader reader(path);
@@ -1078,7 +1086,9 @@ void PropertyPanel::refresh()
         m_firstPage->setEnabled(b->kind == BandKind::PageHeader || b->kind == BandKind::PageFooter);
         m_beforePrint->setText(b->events.beforePrint);
         m_afterPrint->setText(b->events.afterPrint);
-    } else {
+    }
+    refreshOptions(o, b);
+    if (!o && !b) {
         const PageGeometry g = m_doc->pageGeometry();
         m_caption->setText(m_doc->page().name);
         m_pageSummary->setText(tr("Paper %1 x %2 mm, %3\nMargins: left %4, top %5, right %6, "
@@ -1092,6 +1102,207 @@ void PropertyPanel::refresh()
                                    .arg(g.marginsMm.bottom()));
     }
     m_refreshing = false;
+}
+
+void PropertyPanel::buildTextOptions(QFormLayout *form)
+{
+    m_rotation = combo("propRotation", {QStringLiteral("0°"), QStringLiteral("90°"),
+                                        QStringLiteral("180°"), QStringLiteral("270°")});
+    m_rotation->setToolTip(tr("Turns the text counter-clockwise"));
+    m_shrink = check(tr("Shrink the font to fit"), "propShrinkToFit");
+    m_autoWidth = check(tr("Width follows the text"), "propAutoWidth");
+    m_hideEmpty = check(tr("Hide when empty"), "propHideIfEmpty");
+    m_rich = check(tr("Rich text"), "propRichText");
+    m_rich->setToolTip(tr("Rich text: <b>, <i>, <u>, <font color>"));
+    form->addRow(tr("Rotation:"), m_rotation);
+    form->addRow(m_shrink);
+    form->addRow(m_autoWidth);
+    form->addRow(m_hideEmpty);
+    form->addRow(m_rich);
+    connect(m_rotation, &QComboBox::activated, this, [this](int i) {
+        const int degrees = 90 * i;
+        editObjects(
+            tr("Rotation"), [=](const ReportObject &o) { return o.rotation == degrees; },
+            [=](ReportObject &o) { o.rotation = degrees; });
+    });
+    auto flag = [this](QCheckBox *box, bool ReportObject::*member, const QString &text) {
+        connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
+            editObjects(
+                text, [=](const ReportObject &o) { return o.*member == on; },
+                [=](ReportObject &o) { o.*member = on; });
+        });
+    };
+    flag(m_shrink, &ReportObject::shrinkToFit, tr("Shrink to fit"));
+    flag(m_autoWidth, &ReportObject::autoWidth, tr("Width follows the text"));
+    flag(m_hideEmpty, &ReportObject::hideIfEmpty, tr("Hide when empty"));
+    flag(m_rich, &ReportObject::richText, tr("Rich text"));
+}
+
+void PropertyPanel::bindBandFlag(QCheckBox *box, bool Band::*member, const QString &text)
+{
+    connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
+        editBand(
+            text, [=](const Band &b) { return b.*member == on; },
+            [=](Band &b) { b.*member = on; });
+    });
+}
+
+void PropertyPanel::buildBandOptions(QFormLayout *form)
+{
+    m_reprint = check(tr("Repeat on every page"), "propReprint");
+    m_reprint->setToolTip(tr("Repeat on every page of its rows"));
+    m_resetPages = check(tr("Pages per group"), "propResetPages");
+    m_resetPages->setToolTip(tr("Each group numbers its own pages"));
+    m_keepWithData = check(tr("Keep with the last row"), "propKeepWithData");
+    m_level = new QSpinBox;
+    m_level->setObjectName(QStringLiteral("propLevel"));
+    m_level->setRange(1, 100);
+    m_level->setKeyboardTracking(false);
+    m_level->setToolTip(tr("1 for a master, 2 for a detail, 3 for a sub-detail and deeper"));
+    m_columns = new QSpinBox;
+    m_columns->setObjectName(QStringLiteral("propColumns"));
+    m_columns->setRange(1, 100);
+    m_columns->setKeyboardTracking(false);
+    m_columnGap = mmSpin("propColumnGap", 0, 500);
+    m_columnOrder = combo("propColumnOrder", {tr("Across, then down"), tr("Down, then across")});
+    form->addRow(m_reprint);
+    form->addRow(m_resetPages);
+    form->addRow(m_keepWithData);
+    form->addRow(tr("Level:"), m_level);
+    form->addRow(tr("Columns:"), m_columns);
+    form->addRow(tr("Column gap:"), m_columnGap);
+    form->addRow(tr("Order:"), m_columnOrder);
+    bindBandFlag(m_reprint, &Band::reprintOnNewPage, tr("Repeat on every page"));
+    bindBandFlag(m_resetPages, &Band::resetPageNumbers, tr("Pages per group"));
+    bindBandFlag(m_keepWithData, &Band::keepWithData, tr("Keep with the last row"));
+    connect(m_level, &QSpinBox::valueChanged, this, [this](int level) {
+        editBand(
+            tr("Level"), [=](const Band &b) { return b.dataLevel() == level; },
+            [=](Band &b) { b.level = level; });
+    });
+    connect(m_columns, &QSpinBox::valueChanged, this, [this](int n) {
+        editBand(
+            tr("Columns"), [=](const Band &b) { return b.columns == n; },
+            [=](Band &b) { b.columns = n; });
+    });
+    connect(m_columnGap, &QDoubleSpinBox::valueChanged, this, [this](double gap) {
+        editBand(
+            tr("Column gap"), [=](const Band &b) { return std::abs(b.columnGap - gap) < 0.01; },
+            [=](Band &b) { b.columnGap = gap; });
+    });
+    connect(m_columnOrder, &QComboBox::activated, this, [this](int i) {
+        editBand(
+            tr("Column order"), [=](const Band &b) { return b.columnsDown == (i == 1); },
+            [=](Band &b) { b.columnsDown = i == 1; });
+    });
+}
+
+void PropertyPanel::buildWatermark(QVBoxLayout *layout)
+{
+    auto *box = new QGroupBox(tr("Watermark"));
+    box->setObjectName(QStringLiteral("propWatermark"));
+    auto *form = new QFormLayout(box);
+    m_watermarkText = lineEdit("propWatermarkText");
+    m_watermarkText->setPlaceholderText(QStringLiteral("КОПИЯ"));
+    m_watermarkAngle = new QDoubleSpinBox;
+    m_watermarkAngle->setObjectName(QStringLiteral("propWatermarkAngle"));
+    m_watermarkAngle->setRange(-360, 360);
+    m_watermarkAngle->setDecimals(0);
+    m_watermarkAngle->setSuffix(QStringLiteral("°"));
+    m_watermarkAngle->setKeyboardTracking(false);
+    m_watermarkOpacity = new QDoubleSpinBox;
+    m_watermarkOpacity->setObjectName(QStringLiteral("propWatermarkOpacity"));
+    m_watermarkOpacity->setRange(0, 100);
+    m_watermarkOpacity->setDecimals(0);
+    m_watermarkOpacity->setSuffix(QStringLiteral(" %"));
+    m_watermarkOpacity->setKeyboardTracking(false);
+    m_watermarkColor = colorButton("propWatermarkColor");
+    m_watermarkPicture = new QPushButton(tr("Picture..."));
+    m_watermarkPicture->setObjectName(QStringLiteral("propWatermarkPicture"));
+    m_watermarkClear = new QPushButton(tr("No picture"));
+    m_watermarkClear->setObjectName(QStringLiteral("propWatermarkClear"));
+    auto *pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(m_watermarkPicture);
+    pictureRow->addWidget(m_watermarkClear);
+    form->addRow(tr("Text:"), m_watermarkText);
+    form->addRow(tr("Angle:"), m_watermarkAngle);
+    form->addRow(tr("Opacity:"), m_watermarkOpacity);
+    form->addRow(tr("Colour:"), m_watermarkColor);
+    form->addRow(pictureRow);
+    layout->addWidget(box);
+    auto edit = [this](const std::function<void(Watermark &)> &change) {
+        if (m_refreshing)
+            return;
+        Watermark w = m_doc->page().watermark;
+        change(w);
+        m_doc->setWatermark(w);
+    };
+    connect(m_watermarkText, &QLineEdit::editingFinished, this,
+            [=, this] { edit([this](Watermark &w) { w.text = m_watermarkText->text(); }); });
+    connect(m_watermarkAngle, &QDoubleSpinBox::valueChanged, this,
+            [=](double a) { edit([a](Watermark &w) { w.angle = a; }); });
+    connect(m_watermarkOpacity, &QDoubleSpinBox::valueChanged, this,
+            [=](double v) { edit([v](Watermark &w) { w.opacity = v / 100; }); });
+    connect(m_watermarkColor, &QPushButton::clicked, this, [=, this] {
+        QColor c = m_doc->page().watermark.color;
+        if (chooseColor(&c, false))
+            edit([c](Watermark &w) { w.color = c; });
+    });
+    connect(m_watermarkPicture, &QPushButton::clicked, this, [=, this] {
+        const QString path
+            = ui::openFileName(this, tr("Watermark picture"), m_doc->settings().openFolder,
+                               tr("Pictures (%1)").arg(imagePatterns()));
+        if (path.isEmpty())
+            return;
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            ui::warn(this, tr("Watermark"),
+                     tr("Cannot read a picture from %1: %2").arg(path, reader.errorString()));
+            return;
+        }
+        edit([&](Watermark &w) { w.picture = image; });
+    });
+    connect(m_watermarkClear, &QPushButton::clicked, this,
+            [=] { edit([](Watermark &w) { w.picture = QImage(); }); });
+}
+
+void PropertyPanel::refreshOptions(const ReportObject *o, const Band *b)
+{
+    if (o) {
+        m_rotation->setCurrentIndex(qBound(0, o->rotation / 90, 3));
+        m_shrink->setChecked(o->shrinkToFit);
+        m_autoWidth->setChecked(o->autoWidth);
+        m_hideEmpty->setChecked(o->hideIfEmpty);
+        m_rich->setChecked(o->richText);
+    }
+    if (b) {
+        const bool header = b->kind == BandKind::DataHeader || b->kind == BandKind::GroupHeader;
+        const bool footer = b->kind == BandKind::DataFooter || b->kind == BandKind::GroupFooter;
+        m_reprint->setChecked(b->reprintOnNewPage);
+        m_reprint->setEnabled(header);
+        m_resetPages->setChecked(b->resetPageNumbers);
+        m_resetPages->setEnabled(b->kind == BandKind::GroupHeader);
+        m_keepWithData->setChecked(b->keepWithData);
+        m_keepWithData->setEnabled(footer);
+        for (QWidget *w : std::initializer_list<QWidget *> {m_level, m_columns, m_columnGap,
+                                                            m_columnOrder})
+            w->setEnabled(b->isData());
+        m_level->setValue(b->isData() ? b->dataLevel() : 1);
+        m_columns->setValue(b->columns);
+        m_columnGap->setValue(b->columnGap);
+        m_columnOrder->setCurrentIndex(b->columnsDown ? 1 : 0);
+    }
+    if (!o && !b) {
+        const Watermark &w = m_doc->page().watermark;
+        if (m_watermarkText->text() != w.text)
+            m_watermarkText->setText(w.text);
+        m_watermarkAngle->setValue(w.angle);
+        m_watermarkOpacity->setValue(w.opacity * 100);
+        setButtonColor(m_watermarkColor, w.color);
+        m_watermarkClear->setEnabled(!w.picture.isNull());
+    }
 }
 
 } // namespace report

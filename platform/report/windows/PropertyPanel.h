@@ -10,6 +10,8 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QVBoxLayout;
+class QFormLayout;
 
 class QGroupBox;
 class QLabel;
@@ -69,6 +71,14 @@ private:
     void loadPicture();
     void handlerButton(bool band, bool before);
     static void setButtonColor(QPushButton *button, const QColor &color);
+    // Turning, fitting and rich text of texts; repeating, columns and levels of bands; the
+    // page's watermark.
+    void buildTextOptions(QFormLayout *form);
+    void buildBandOptions(QFormLayout *form);
+    void buildWatermark(QVBoxLayout *layout);
+    void refreshOptions(const ReportObject *o, const Band *b);
+    // A check box that sets a flag of the selected band, one undo step per change.
+    void bindBandFlag(QCheckBox *box, bool Band::*member, const QString &text);
 
     DesignDocument *m_doc;
     bool m_refreshing = false;
@@ -132,6 +142,16 @@ private:
     // events of the band or the objects
     QGroupBox *m_eventBox;
     QLineEdit *m_beforePrint, *m_afterPrint;
+    // text and band options, watermark
+    QComboBox *m_rotation;
+    QCheckBox *m_shrink, *m_autoWidth, *m_hideEmpty, *m_rich;
+    QCheckBox *m_reprint, *m_resetPages, *m_keepWithData;
+    QSpinBox *m_level, *m_columns;
+    QDoubleSpinBox *m_columnGap;
+    QComboBox *m_columnOrder;
+    QLineEdit *m_watermarkText;
+    QDoubleSpinBox *m_watermarkAngle, *m_watermarkOpacity;
+    QPushButton *m_watermarkColor, *m_watermarkPicture, *m_watermarkClear;
     // page
     QGroupBox *m_pageBox;
     QLabel *m_pageSummary;

@@ -607,6 +607,8 @@ private slots:
         QString text;
         bandWithText(&text);
         doc()->selectObjects({text});
+        // The panel lays out its text box for the selection before a click can reach it.
+        QCoreApplication::processEvents();
 
         QTest::mouseClick(child<QToolButton>("propBold"), Qt::LeftButton);
         QVERIFY(doc()->object(text)->font.bold());
@@ -953,6 +955,68 @@ private slots:
         QCOMPARE(doc()->band(a)->kind, BandKind::MasterData);
         QVERIFY(doc()->band(a)->dataset.isEmpty());
         QVERIFY(!doc()->band(a)->startNewPage && !doc()->band(a)->stretch);
+    }
+
+    // The turning, fitting and rich text of a text, the repeating, columns and level of a
+    // band and the page's watermark are edited in the property editor, each one undoable.
+    void layoutOptionsFromThePropertyEditor()
+    {
+        open();
+        const QString header = doc()->addBand(BandKind::GroupHeader);
+        const QString data = doc()->addBand(BandKind::MasterData);
+        const QString memo = doc()->insertObject(ObjectKind::Text, data, QRectF(0, 0, 20, 5), "x");
+        doc()->selectObjects({memo});
+        auto *rotation = child<QComboBox>("propRotation");
+        QVERIFY(rotation->isVisibleTo(m_window.get()));
+        rotation->setCurrentIndex(3);
+        emit rotation->activated(3);
+        for (const char *name : {"propShrinkToFit", "propAutoWidth", "propHideIfEmpty", "propRichText"})
+            child<QCheckBox>(name)->click();
+        const ReportObject *o = doc()->object(memo);
+        QCOMPARE(o->rotation, 270);
+        QVERIFY(o->shrinkToFit && o->autoWidth && o->hideIfEmpty && o->richText);
+
+        doc()->selectBand(header);
+        QVERIFY(child<QCheckBox>("propReprint")->isEnabled());
+        QVERIFY(!child<QSpinBox>("propColumns")->isEnabled());
+        child<QCheckBox>("propReprint")->click();
+        child<QCheckBox>("propResetPages")->click();
+        QVERIFY(doc()->band(header)->reprintOnNewPage && doc()->band(header)->resetPageNumbers);
+        doc()->selectBand(data);
+        QVERIFY(!child<QCheckBox>("propReprint")->isEnabled());
+        child<QSpinBox>("propColumns")->setValue(3);
+        child<QDoubleSpinBox>("propColumnGap")->setValue(4);
+        auto *order = child<QComboBox>("propColumnOrder");
+        order->setCurrentIndex(1);
+        emit order->activated(1);
+        child<QSpinBox>("propLevel")->setValue(2);
+        const Band *b = doc()->band(data);
+        QCOMPARE(b->columns, 3);
+        QCOMPARE(b->columnGap, 4.0);
+        QVERIFY(b->columnsDown);
+        QCOMPARE(b->kind, BandKind::MasterData);
+        QCOMPARE(b->dataLevel(), 2);
+
+        doc()->selectObjects({});
+        doc()->selectBand(QString());
+        auto *text = child<QLineEdit>("propWatermarkText");
+        QVERIFY(text->isVisibleTo(m_window.get()));
+        text->setText(QStringLiteral("ОПЛАЧЕНО"));
+        emit text->editingFinished();
+        child<QDoubleSpinBox>("propWatermarkAngle")->setValue(30);
+        child<QDoubleSpinBox>("propWatermarkOpacity")->setValue(40);
+        const Watermark &w = doc()->page().watermark;
+        QCOMPARE(w.text, QStringLiteral("ОПЛАЧЕНО"));
+        QCOMPARE(w.angle, 30.0);
+        QCOMPARE(w.opacity, 0.4);
+        // Every change is one step back.
+        for (int i = 0; i < 3; ++i)
+            doc()->undoStack()->undo();
+        QVERIFY(doc()->page().watermark.text.isEmpty());
+        for (int i = 0; i < 6; ++i)
+            doc()->undoStack()->undo();
+        QCOMPARE(doc()->band(data)->columns, 1);
+        QVERIFY(!doc()->band(header)->reprintOnNewPage);
     }
 
     void selectCopyPasteAlignDelete()
