@@ -325,6 +325,15 @@ public:
     static int StrToPositiveInt(const QString &text);
     // A balance as the report writes it: up to 15 digits, the locale's decimal separator.
     static QString BalanceText(double balance);
+    // A material row of a contract window with what the catalog says of its material.
+    struct TMaterialRow
+    {
+        QString name;
+        QString value;
+        bool isMaterial = false;
+        bool isPodokonnik = false;
+        bool isOtliv = false;
+    };
 
 Q_SIGNALS:
     // What the window and drip-edge drawings show has changed (dimension values, placed
@@ -351,9 +360,24 @@ private:
     // of the contract list, the pay summary and the advertising money as headings write
     // them ("01.05.2024", "01.05.2024 – 31.05.2024", "с 01.05.2024", "за все время").
     void SetReportPeriods();
-    void WalkContractMaterials(
-        const std::function<void(const QString &name, const QString &value, bool isMaterial,
-                                 bool isPodokonnik, bool isOtliv)> &visit);
+    // Walks the current contract's windows once, composing the drawings asked for and
+    // calling `eachWindow` on each window (uDBDataDrawings.cpp).
+    void WalkContractWindows(Bitmap *windowDrawings, Bitmap *otlivDrawings,
+                             const std::function<void()> &eachWindow);
+    void CollectWindowMaterials(std::vector<TMaterialRow> &rows);
+    std::vector<TMaterialRow> ContractMaterialRows();
+    // What the functions fill for the current contract, from one walk of its windows.
+    struct TContractSheet
+    {
+        QVariant contract;
+        quint64 step = 0;
+        Bitmap windows;
+        Bitmap otlivs;
+        std::vector<TMaterialRow> materials;
+    };
+    const TContractSheet &CurrentContractSheet();
+    std::shared_ptr<TContractSheet> m_sheet;
+    quint64 m_reportStep = 0;
     // What the contract list showed before a report narrowed it.
     struct NarrowedFrom
     {

@@ -356,33 +356,44 @@ Bitmap TfDBData::OtlivDrawingForRow(int visibleRow)
 
 Bitmap TfDBData::ComposeAllWindowDrawings()
 {
-    Bitmap all;
-    db::Dataset &windows = *qAgreementWindow;
-    if (windows.isActive() && !windows.isEmpty()) {
-        // Each step reopens the window's details, so every drawing is of the current window.
-        for (windows.first(); !windows.eof(); windows.next())
-            AppendBitmapRight(ComposeWindowDrawing(), all);
-    }
-    return EnsureBitmapNotEmpty(std::move(all));
+    Bitmap windows;
+    WalkContractWindows(&windows, nullptr, {});
+    return windows;
 }
 
 Bitmap TfDBData::ComposeAllOtlivDrawings()
 {
-    Bitmap all;
+    Bitmap otlivs;
+    WalkContractWindows(nullptr, &otlivs, {});
+    return otlivs;
+}
+
+void TfDBData::WalkContractWindows(Bitmap *windowDrawings, Bitmap *otlivDrawings,
+                                   const std::function<void()> &eachWindow)
+{
+    Bitmap windowsAll, otlivsAll;
     db::Dataset &windows = *qAgreementWindow;
     db::Dataset &otlivs = *qAgreementWindowOtliv;
     if (windows.isActive() && !windows.isEmpty()) {
+        // Each step reopens the window's details, so every drawing is of the current window.
         for (windows.first(); !windows.eof(); windows.next()) {
-            if (!otlivs.isActive() || otlivs.isEmpty())
-                continue;
-            // The first value of each drip edge, as a reopen leaves it: moving to a row that
-            // is already current reopens nothing, so the cursor the user left in the values
-            // of the current drip edge must not decide what the report shows.
-            for (otlivs.first(); !otlivs.eof(); otlivs.next())
-                AppendBitmapBelow(composeCurrentOtliv(*this, 0), all);
+            if (windowDrawings)
+                AppendBitmapRight(ComposeWindowDrawing(), windowsAll);
+            if (otlivDrawings && otlivs.isActive() && !otlivs.isEmpty()) {
+                // The first value of each drip edge, as a reopen leaves it: moving to a row
+                // that is already current reopens nothing, so the cursor the user left in
+                // the values of the current drip edge must not decide what the report shows.
+                for (otlivs.first(); !otlivs.eof(); otlivs.next())
+                    AppendBitmapBelow(composeCurrentOtliv(*this, 0), otlivsAll);
+            }
+            if (eachWindow)
+                eachWindow();
         }
     }
-    return EnsureBitmapNotEmpty(std::move(all));
+    if (windowDrawings)
+        *windowDrawings = EnsureBitmapNotEmpty(std::move(windowsAll));
+    if (otlivDrawings)
+        *otlivDrawings = EnsureBitmapNotEmpty(std::move(otlivsAll));
 }
 
 namespace {

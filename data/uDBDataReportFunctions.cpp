@@ -111,6 +111,48 @@ bool readInteger(const QString &text, qint64 *out)
 
 } // namespace
 
+namespace {
+
+// One line per row of the flag, in window order, nothing summed.
+QString flaggedList(const std::vector<TfDBData::TMaterialRow> &rows,
+                    bool TfDBData::TMaterialRow::*flag)
+{
+    QString text;
+    for (const TfDBData::TMaterialRow &r : rows)
+        if (r.*flag)
+            text += r.name + QLatin1Char(' ') + r.value + QLatin1Char('\r');
+    return text;
+}
+
+QString materialList(const std::vector<TfDBData::TMaterialRow> &rows, bool all)
+{
+    std::vector<TMaterialEntry> entries;
+    for (const TfDBData::TMaterialRow &r : rows) {
+        const int amount = TfDBData::StrToPositiveInt(r.value);
+        bool added = false;
+        if (r.isMaterial && amount > 0) {
+            // The stored name may be cut: a longer name never finds its entry again.
+            for (TMaterialEntry &e : entries) {
+                if (e.Name != r.name)
+                    continue;
+                e.Value = QString::number(qint64(amount) + TfDBData::StrToPositiveInt(e.Value))
+                              .left(EntryLength);
+                added = true;
+                break;
+            }
+        }
+        if (!added)
+            entries.push_back({r.name.left(EntryLength), r.value.left(EntryLength), r.isMaterial});
+    }
+    QString text;
+    for (const TMaterialEntry &e : entries)
+        if (all || e.IsMaterial)
+            text += e.Name + QLatin1Char(' ') + e.Value + QLatin1Char('\r');
+    return text;
+}
+
+} // namespace
+
 QStringList TfDBData::ReportFunctionDeclarations()
 {
     QStringList list;
@@ -157,20 +199,25 @@ void TfDBData::frxMainReportUserFunction(const QString &name)
                          f.fills == Fills::Picture ? QStringLiteral("рисунок")
                                                    : QStringLiteral("текст"))
                     .toStdString());
-        if (name == QLatin1String("GETALLWINDOWIMAGE"))
-            frxMainReport->setObjectPicture(objectName, ComposeAllWindowDrawings().image());
-        else if (name == QLatin1String("GETALLOTLIVIMAGE"))
-            frxMainReport->setObjectPicture(objectName, ComposeAllOtlivDrawings().image());
-        else if (name == QLatin1String("GETALLPODOKONNIK"))
-            frxMainReport->setObjectText(objectName, ComposePodokonnikList());
-        else if (name == QLatin1String("GETALLOTLIV"))
-            frxMainReport->setObjectText(objectName, ComposeOtlivList());
-        else if (name == QLatin1String("GETWINDOWMATERIAL"))
-            frxMainReport->setObjectText(objectName, ComposeMaterialList(false));
-        else if (name == QLatin1String("GETALLWINDOWMATERIAL"))
-            frxMainReport->setObjectText(objectName, ComposeMaterialList(true));
-        else if (name == QLatin1String("GETAGREEMENTPAYMENT"))
+        if (name == QLatin1String("GETAGREEMENTPAYMENT")) {
             frxMainReport->setObjectText(objectName, BalanceText(AgreementBalance()));
+            continue;
+        }
+        const TContractSheet &sheet = CurrentContractSheet();
+        if (name == QLatin1String("GETALLWINDOWIMAGE"))
+            frxMainReport->setObjectPicture(objectName, sheet.windows.image());
+        else if (name == QLatin1String("GETALLOTLIVIMAGE"))
+            frxMainReport->setObjectPicture(objectName, sheet.otlivs.image());
+        else if (name == QLatin1String("GETALLPODOKONNIK"))
+            frxMainReport->setObjectText(objectName,
+                                         flaggedList(sheet.materials, &TMaterialRow::isPodokonnik));
+        else if (name == QLatin1String("GETALLOTLIV"))
+            frxMainReport->setObjectText(objectName,
+                                         flaggedList(sheet.materials, &TMaterialRow::isOtliv));
+        else if (name == QLatin1String("GETWINDOWMATERIAL"))
+            frxMainReport->setObjectText(objectName, materialList(sheet.materials, false));
+        else if (name == QLatin1String("GETALLWINDOWMATERIAL"))
+            frxMainReport->setObjectText(objectName, materialList(sheet.materials, true));
     }
 }
 
@@ -191,13 +238,10 @@ QString TfDBData::BalanceText(double balance)
     return locale.toString(balance, 'g', 15);
 }
 
-void TfDBData::WalkContractMaterials(
-    const std::function<void(const QString &name, const QString &value, bool isMaterial,
-                             bool isPodokonnik, bool isOtliv)> &visit)
+void TfDBData::CollectWindowMaterials(std::vector<TMaterialRow> &rows)
 {
-    db::Dataset &windows = *qAgreementWindow;
     db::Dataset &materials = *qAgreementWindowMaterial;
-    if (!windows.isActive() || windows.isEmpty())
+    if (!materials.isActive() || materials.isEmpty())
         return;
     const db::Dataset &catalog = *qMaterial;
     const int nameField = catalog.fieldIndex(QStringLiteral("name"));
@@ -207,74 +251,67 @@ void TfDBData::WalkContractMaterials(
     auto flag = [&catalog](int raw, int field) {
         return field >= 0 && catalog.rowValue(raw, field).toBool();
     };
-    // Each step of the windows reopens the window's materials (the cascade).
-    for (windows.first(); !windows.eof(); windows.next()) {
-        if (!materials.isActive() || materials.isEmpty())
-            continue;
-        for (materials.first(); !materials.eof(); materials.next()) {
-            // Looked up by key, so the shared catalog is neither moved nor filtered.
-            const QVariant id = materials.fieldByName(QStringLiteral("MaterialId")).value();
-            const int raw = id.isNull() || !catalog.isActive()
-                ? -1
-                : catalog.findRow(QStringLiteral("MaterialId"), id);
-            CatalogMaterial m;
-            if (raw >= 0) {
-                m.name = nameField >= 0 ? catalog.rowValue(raw, nameField).toString() : QString();
-                m.isMaterial = flag(raw, materialFlag);
-                m.isPodokonnik = flag(raw, sillFlag);
-                m.isOtliv = flag(raw, dripFlag);
-            }
-            visit(m.name, materials.fieldByName(QStringLiteral("value")).asString(),
-                  m.isMaterial, m.isPodokonnik, m.isOtliv);
+    for (materials.first(); !materials.eof(); materials.next()) {
+        // Looked up by key, so the shared catalog is neither moved nor filtered. A material
+        // gone from the catalog has no name and no flag.
+        const QVariant id = materials.fieldByName(QStringLiteral("MaterialId")).value();
+        const int raw = id.isNull() || !catalog.isActive()
+            ? -1
+            : catalog.findRow(QStringLiteral("MaterialId"), id);
+        TMaterialRow row;
+        row.value = materials.fieldByName(QStringLiteral("value")).asString();
+        if (raw >= 0) {
+            row.name = nameField >= 0 ? catalog.rowValue(raw, nameField).toString() : QString();
+            row.isMaterial = flag(raw, materialFlag);
+            row.isPodokonnik = flag(raw, sillFlag);
+            row.isOtliv = flag(raw, dripFlag);
         }
+        rows.push_back(std::move(row));
     }
 }
 
+std::vector<TfDBData::TMaterialRow> TfDBData::ContractMaterialRows()
+{
+    // Each step of the windows reopens the window's materials (the cascade).
+    std::vector<TMaterialRow> rows;
+    WalkContractWindows(nullptr, nullptr, [this, &rows] { CollectWindowMaterials(rows); });
+    return rows;
+}
+
+
 QString TfDBData::ComposePodokonnikList()
 {
-    QString text;
-    WalkContractMaterials([&text](const QString &name, const QString &value, bool, bool sill,
-                                  bool) {
-        if (sill)
-            text += name + QLatin1Char(' ') + value + QLatin1Char('\r');
-    });
-    return text;
+    return flaggedList(ContractMaterialRows(), &TMaterialRow::isPodokonnik);
 }
 
 QString TfDBData::ComposeOtlivList()
 {
-    QString text;
-    WalkContractMaterials([&text](const QString &name, const QString &value, bool, bool,
-                                  bool drip) {
-        if (drip)
-            text += name + QLatin1Char(' ') + value + QLatin1Char('\r');
-    });
-    return text;
+    return flaggedList(ContractMaterialRows(), &TMaterialRow::isOtliv);
 }
 
 QString TfDBData::ComposeMaterialList(bool all)
 {
-    std::vector<TMaterialEntry> entries;
-    WalkContractMaterials([&entries](const QString &name, const QString &value,
-                                     bool isMaterial, bool, bool) {
-        const int amount = StrToPositiveInt(value);
-        if (isMaterial && amount > 0) {
-            // The stored name may be cut: a longer name never finds its entry again.
-            for (TMaterialEntry &e : entries) {
-                if (e.Name != name)
-                    continue;
-                e.Value = QString::number(qint64(amount) + StrToPositiveInt(e.Value))
-                              .left(EntryLength);
-                return;
-            }
-        }
-        entries.push_back({name.left(EntryLength), value.left(EntryLength), isMaterial});
-    });
-    QString text;
-    for (const TMaterialEntry &e : entries)
-        if (all || e.IsMaterial)
-            text += e.Name + QLatin1Char(' ') + e.Value + QLatin1Char('\r');
-    return text;
+    return materialList(ContractMaterialRows(), all);
+}
+
+const TfDBData::TContractSheet &TfDBData::CurrentContractSheet()
+{
+    const db::Dataset &list = *qAgreement;
+    const QVariant contract = list.isActive() && !list.isEmpty()
+        ? list.fieldByName(QStringLiteral("AgreementId")).value()
+        : QVariant();
+    // Within one build, print or export the rows do not change: the functions a template
+    // calls for a contract share one walk of its windows instead of one walk each.
+    if (m_sheet && m_reportNarrowing > 0 && m_sheet->step == m_reportStep
+        && m_sheet->contract == contract)
+        return *m_sheet;
+    auto sheet = std::make_shared<TContractSheet>();
+    sheet->contract = contract;
+    sheet->step = m_reportNarrowing > 0 ? m_reportStep : 0;
+    WalkContractWindows(&sheet->windows, &sheet->otlivs,
+                        [this, &sheet] { CollectWindowMaterials(sheet->materials); });
+    m_sheet = sheet;
+    return *m_sheet;
 }
 
 double TfDBData::AgreementBalance()
@@ -297,6 +334,7 @@ void TfDBData::frxMainReportProgressStart()
     // Nested steps (an export started while a build runs) keep the first narrowing.
     if (m_reportNarrowing++ > 0)
         return;
+    ++m_reportStep;
     db::Dataset &list = *qAgreement;
     NarrowedFrom saved;
     saved.filterText = list.filterText();

@@ -229,7 +229,8 @@ private slots:
         const QString html = dir.filePath(u"all.html"_s);
         QVERIFY2(engine.exportTo(html), qPrintable(engine.errorString()));
         const QString text = readAll(html);
-        QVERIFY(text.contains(u"Подоконник 300 1200"_s));
+        // Д1's lists once: Д2, without windows, shows none of them.
+        QCOMPARE(text.count(u"Подоконник 300 1200<br>Подоконник 300 900</div>"_s), 1);
         QVERIFY(text.contains(u"Подоконник 300 900"_s));
         QVERIFY(text.contains(u"Профиль 5"_s));
         QVERIFY(text.contains(u"2500"_s)); // Д1 owes all of it
