@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace reporttool {
 
@@ -18,7 +19,9 @@ QVariant fromJson(const QJsonValue &v)
         return v.toBool();
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        if (d == double(qint64(d)) && qAbs(d) < 9e15)
+        // Whole numbers within the exact range of a double become integers; the range is
+        // checked first, as converting a larger one to an integer is undefined.
+        if (qAbs(d) < 9e15 && d == std::trunc(d))
             return qint64(d);
         return d;
     }

@@ -23,6 +23,8 @@ private slots:
     void failures();
     void csv_data();
     void csv();
+    void jsonNumbers_data();
+    void jsonNumbers();
     void scriptMemoryBound_data();
     void scriptMemoryBound();
 
@@ -200,6 +202,30 @@ void CliTest::csv()
     QCOMPARE(QVariant(ds.rows().front()).toStringList(), firstRow);
     QVERIFY(!reporttool::parseCsv("a\n\"open", ds, &error));
     QVERIFY(error.contains("line 2"));
+}
+
+void CliTest::jsonNumbers_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("whole") << QByteArray("17") << QVariant(qint64(17));
+    QTest::newRow("negative whole") << QByteArray("-3") << QVariant(qint64(-3));
+    QTest::newRow("fraction") << QByteArray("48250.5") << QVariant(48250.5);
+    // Too large for a whole number: kept as it was read, never cut to one.
+    QTest::newRow("beyond 64 bits") << QByteArray("2.2e42") << QVariant(2.2e42);
+    QTest::newRow("beyond 64 bits, negative") << QByteArray("-1e300") << QVariant(-1e300);
+    QTest::newRow("largest exact whole") << QByteArray("8999999999999999")
+                                         << QVariant(qint64(8999999999999999));
+}
+
+void CliTest::jsonNumbers()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(QVariant, value);
+    MemoryDataset ds;
+    QString error;
+    QVERIFY2(reporttool::parseJson("[{\"n\": " + number + "}]", ds, &error), qPrintable(error));
+    QCOMPARE(ds.rows().front().front(), value);
 }
 
 void CliTest::scriptMemoryBound_data()
