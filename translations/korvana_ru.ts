@@ -533,6 +533,10 @@
         <translation>высота строки</translation>
     </message>
     <message>
+        <source>font</source>
+        <translation>шрифт</translation>
+    </message>
+    <message>
         <source>text colour</source>
         <translation>цвет текста</translation>
     </message>

@@ -20,6 +20,7 @@ constexpr quint32 Version = 5;
 // A bound on counts read from a file, so that a damaged one cannot make us allocate
 // without end before the stream notices it ran dry.
 constexpr quint32 MaxCount = 10'000'000;
+constexpr quint32 MaxFontFamilies = 64;
 
 void writeFrame(QDataStream &s, const Frame &f)
 {
@@ -182,6 +183,14 @@ public:
 
     QFont font()
     {
+        // After a fault nothing more is read: the stream may stand anywhere.
+        if (!ok())
+            return {};
+        if (!fontFamiliesSound()) {
+            fail(QCoreApplication::translate("report::PreparedDocument", "invalid %1")
+                     .arg(QCoreApplication::translate("report::PreparedDocument", "font")));
+            return {};
+        }
         QFont f = raw<QFont>();
         const double points = f.pointSizeF();
         const int pixels = f.pixelSize();
@@ -190,6 +199,31 @@ public:
         if (ok() && !sound)
             fail(QCoreApplication::translate("report::PreparedDocument", "invalid font size"));
         return f;
+    }
+
+    // Qt makes room for as many family names as a streamed font claims before it reads
+    // them, so the claim is read ahead (the two names, the fixed fields, then the count)
+    // and checked first: a damaged count must not ask for gigabytes.
+    bool fontFamiliesSound()
+    {
+        QIODevice *d = m_s.device();
+        if (!d || d->isSequential())
+            return true;
+        const qint64 at = d->pos();
+        QDataStream ahead(d);
+        ahead.setVersion(m_s.version());
+        QString family, style;
+        ahead >> family >> style;
+        // Point and pixel size, style hint and strategy, weight, bits, stretch, more bits,
+        // letter and word spacing, hinting, capitalisation.
+        ahead.skipRawData(8 + 4 + 1 + 2 + 2 + 1 + 2 + 1 + 4 + 4 + 1 + 1);
+        quint32 families = 0;
+        ahead >> families;
+        // Qt's own read goes on past a damaged name just as this one did, to the same count;
+        // one that runs dry reads a count of 0.
+        const bool sound = families <= MaxFontFamilies;
+        d->seek(at);
+        return sound;
     }
 
     // A path of moves, lines and cubic curves (a curve element and its two data points).

@@ -10,6 +10,7 @@
 #include "platform/report/Render.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -537,6 +538,8 @@ void ExportTest::preparedDocumentFile()
 // layout, so that a test can put any value where the writer never would.
 enum class BadValue {
     None,
+    HugeFontFamilies,
+    DamagedFontName,
     ColourSpec,
     HueOutOfRange,
     HugeLineCount,
@@ -566,7 +569,27 @@ static QByteArray preparedWith(BadValue bad)
         s << quint32(0x3FFFFFFF) << QStringLiteral("line");
     else
         s << QStringList {"line"};
-    s << (bad == BadValue::NaNLineHeight ? qQNaN() : 5.0) << QFont();
+    s << (bad == BadValue::NaNLineHeight ? qQNaN() : 5.0);
+    if (bad == BadValue::HugeFontFamilies) {
+        // The font's stream ends with its family names: a count, then each name.
+        QByteArray font;
+        QDataStream fs(&font, QIODevice::WriteOnly);
+        fs.setVersion(s.version());
+        fs << QFont(QStringLiteral("Arial"));
+        const qsizetype countAt = font.size() - 4 - (4 + 2 * 5);
+        if (qFromBigEndian<quint32>(font.constData() + countAt) != 1)
+            return {}; // not the layout this case damages
+        qToBigEndian<quint32>(0xFFFFFFFF, font.data() + countAt);
+        s.writeRawData(font.constData(), int(font.size()));
+    } else if (bad == BadValue::DamagedFontName) {
+        // A family name of an odd number of bytes stops Qt's read of that name only: it
+        // reads on, and what follows then counts as the family names.
+        s << quint32(11) << quint32(0xFFFFFFFF);
+        s.writeRawData(QByteArray(31, '\0').constData(), 31);
+        s << quint32(0xFFFFFFFF);
+    } else {
+        s << QFont();
+    }
     colour(QColor::Rgb);
     s << qint32(0) << qint32(0) << 0.0;
     colour(QColor::Invalid, 0);
@@ -596,6 +619,8 @@ void ExportTest::preparedDocumentBadValues_data()
         << int(BadValue::HugeLineCount) << "invalid number of text lines";
     QTest::newRow("NaN line height") << int(BadValue::NaNLineHeight) << "invalid line height";
     QTest::newRow("huge item count") << int(BadValue::HugeItemCount) << "invalid number of items";
+    QTest::newRow("billions of font families") << int(BadValue::HugeFontFamilies) << "invalid font";
+    QTest::newRow("damaged font name") << int(BadValue::DamagedFontName) << "invalid font";
 }
 
 void ExportTest::preparedDocumentBadValues()
