@@ -34,6 +34,8 @@ private slots:
     void blobRoundTrip();
     void lostConnection();
     void localhostGoesOverTcp();
+    void encryptedLink_data();
+    void encryptedLink();
     void commandKeepsParameters();
 
 private:
@@ -282,6 +284,47 @@ void tst_DbConnection::localhostGoesOverTcp()
     c.settings().host = QStringLiteral("localhost");
     c.open();
     QCOMPARE(c.execute(QStringLiteral("call GetOffice()")).rows.size(), size_t(3));
+}
+
+void tst_DbConnection::encryptedLink_data()
+{
+    QTest::addColumn<db::ConnectionSettings::Tls>("tls");
+    QTest::addColumn<bool>("withAuthority"); // the test server's own certificate as authority
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("connects");
+    using Tls = db::ConnectionSettings::Tls;
+    const QString ip = QStringLiteral("127.0.0.1");
+    QTest::newRow("required") << Tls::Required << false << ip << true;
+    QTest::newRow("verified by the server's authority") << Tls::Verified << true << ip << true;
+    QTest::newRow("verified, authority unknown") << Tls::Verified << false << ip << false;
+    QTest::newRow("verified, certificate for another name")
+        << Tls::Verified << true << QStringLiteral("localhost") << false;
+}
+
+void tst_DbConnection::encryptedLink()
+{
+    KORVANA_REQUIRE_SERVER();
+    const QString ca = qEnvironmentVariable("KORVANA_TEST_TLS_CA");
+    if (ca.isEmpty() || m_db->settings().host != QLatin1String("127.0.0.1"))
+        QSKIP("the test server has no certificate of its own (scripts/test gives it one)");
+    QFETCH(db::ConnectionSettings::Tls, tls);
+    QFETCH(bool, withAuthority);
+    QFETCH(QString, host);
+    QFETCH(bool, connects);
+    Connection c;
+    c.settings() = m_db->settings();
+    c.settings().host = host;
+    c.settings().tls = tls;
+    c.settings().tlsCaFile = withAuthority ? ca : QString();
+    if (!connects) {
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.open());
+        QVERIFY(!c.isConnected());
+        return;
+    }
+    c.open();
+    const db::Result r = c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"), {},
+                                   Connection::Access::Read);
+    QVERIFY(!r.rows.at(0).at(1).toString().isEmpty()); // encrypted
 }
 
 void tst_DbConnection::commandKeepsParameters()
