@@ -1,13 +1,21 @@
-// A master-detail report of 500 master rows with 5 detail rows each, one picture and a
-// dozen text objects per master row, built and exported to PDF; against a baseline in the
-// same run that draws the same primitives straight onto a QPdfWriter.
+// Two reports, each built and exported to PDF against a baseline in the same run that
+// draws the same primitives straight onto a QPdfWriter: a plain list of 3,000 rows of 12
+// texts (first, so that its peak memory is its own), and a master-detail report of 500
+// master rows with 5 detail rows each, one picture and a dozen text objects per master row.
 //
-// Last line: RESULT report ratio=<ours/baseline> pages=<n> ms=<ours> peak_rss_mb=<peak>
+// Last lines:
+//   RESULT report-list ratio=<ours/baseline> cpu_ratio=<same in CPU time> pages=<n>
+//          ms=<ours> peak_rss_mb=<peak>
+//   RESULT report ratio=<ours/baseline> cpu_ratio=<same in CPU time> pages=<n> ms=<ours>
+//          peak_rss_mb=<peak>
+// Ratios are of the best of the runs (3 unless given as the first argument); the CPU time
+// is this thread's, which a busy machine disturbs less than the time on the clock.
 
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryDataset.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,6 +23,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace report;
@@ -26,6 +35,9 @@ constexpr int DetailsPerMaster = 5;
 constexpr int TextsPerMaster = 12;
 constexpr double MasterHeight = 40; // mm
 constexpr double DetailHeight = 6; // mm
+constexpr int ListRows = 3000;
+constexpr int ListTexts = 12;
+constexpr double ListHeight = 6; // mm
 
 QImage picture()
 {
@@ -75,21 +87,28 @@ void fill(Data &data)
     data.details.setMaster(&data.masters, "AgreementId", "AgreementId");
 }
 
+// A master band of `count` texts, text i showing field `<field>i` of the dataset.
+Band textBand(const QString &dataset, double height, int count, QRectF (*rect)(int),
+              const QString &object, const QString &field)
+{
+    Band band;
+    band.kind = BandKind::MasterData;
+    band.name = "MasterData1";
+    band.dataset = dataset;
+    band.height = height;
+    for (int i = 0; i < count; ++i) {
+        ReportObject o = Template::makeObject(ObjectKind::Text, object + QString::number(i), rect(i));
+        o.text = QStringLiteral("[%1.\"%2%3\"]").arg(dataset, field).arg(i);
+        o.wordWrap = false;
+        band.objects.push_back(o);
+    }
+    return band;
+}
+
 Template reportTemplate(const QImage &image)
 {
     Template t = Template::empty();
-    Band master;
-    master.kind = BandKind::MasterData;
-    master.name = "MasterData1";
-    master.dataset = "frxAgreement";
-    master.height = MasterHeight;
-    for (int i = 0; i < TextsPerMaster; ++i) {
-        ReportObject o = Template::makeObject(ObjectKind::Text, QStringLiteral("Memo%1").arg(i),
-                                              masterTextRect(i));
-        o.text = QStringLiteral("[frxAgreement.\"F%1\"]").arg(i);
-        o.wordWrap = false;
-        master.objects.push_back(o);
-    }
+    Band master = textBand("frxAgreement", MasterHeight, TextsPerMaster, masterTextRect, "Memo", "F");
     ReportObject pic
         = Template::makeObject(ObjectKind::Picture, "vWindowImage", QRectF(125, 0, 60, 38));
     pic.picture = image;
@@ -159,6 +178,74 @@ int baseline(const Data &data, const QImage &image, const QString &path)
     return pages;
 }
 
+QRectF listTextRect(int i)
+{
+    return QRectF(i * (190.0 / ListTexts), 0, 190.0 / ListTexts - 1, 5);
+}
+
+void fillList(MemoryDataset &rows)
+{
+    QStringList fields;
+    for (int i = 0; i < ListTexts; ++i)
+        fields << QStringLiteral("C%1").arg(i);
+    rows.setFields(fields);
+    for (int r = 1; r <= ListRows; ++r) {
+        QVariantList row;
+        for (int i = 0; i < ListTexts; ++i)
+            row << QStringLiteral("%1-%2").arg(r).arg(i);
+        rows.addRow(row);
+    }
+}
+
+Template listTemplate()
+{
+    Template t = Template::empty();
+    t.pages.front().bands = {textBand("frxList", ListHeight, ListTexts, listTextRect, "Cell", "C")};
+    return t;
+}
+
+// The list's texts drawn by hand, flowed down A4 pages with the same heights.
+int listBaseline(const MemoryDataset &rows, const QString &path)
+{
+    constexpr int dpi = 1200;
+    const double s = dpi / 25.4;
+    QPdfWriter writer(path);
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 297), QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter p(&writer);
+    p.setFont(Template::defaultFont());
+    p.setPen(Qt::black);
+    const double top = 10, bottom = 287, left = 10;
+    double y = top;
+    int pages = 1;
+    for (const QVariantList &row : rows.rows()) {
+        if (y + ListHeight > bottom) {
+            writer.newPage();
+            ++pages;
+            y = top;
+        }
+        for (int i = 0; i < ListTexts; ++i) {
+            const QRectF r = listTextRect(i);
+            p.drawText(QRectF((left + r.left() + 0.5) * s, (y + r.top() + 0.5) * s,
+                              (r.width() - 1) * s, (r.height() - 1) * s),
+                       int(Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip), row[i].toString());
+        }
+        y += ListHeight;
+    }
+    p.end();
+    return pages;
+}
+
+// The CPU time of this thread in milliseconds: what the work costs, whatever else the
+// machine is busy with (the script watchdog's thread is not counted).
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 double peakRssMb()
 {
     rusage usage {};
@@ -176,6 +263,61 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTemporaryDir dir;
 
+    const int runs = argc > 1 ? qMax(1, QString(argv[1]).toInt()) : 3;
+
+    {
+        MemoryDataset rows;
+        fillList(rows);
+        Engine engine;
+        engine.setTemplate(listTemplate());
+        engine.setDataset("frxList", &rows);
+        qint64 best = -1, bestBase = -1;
+        double bestCpu = -1, bestBaseCpu = -1;
+        int pages = 0, basePages = 0;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpu0 = threadCpuMs();
+            const bool built = engine.prepare();
+            const qint64 buildMs = timer.elapsed();
+            const double cpuBuilt = threadCpuMs();
+            if (!built || !engine.exportTo(ExportFormat::Pdf, dir.filePath("list.pdf"))) {
+                out << "list failed: " << engine.errorString() << '\n';
+                return 1;
+            }
+            const qint64 ours = timer.elapsed();
+            const double cpu1 = threadCpuMs();
+            pages = engine.document().pageCount();
+            timer.restart();
+            basePages = listBaseline(rows, dir.filePath("list-baseline.pdf"));
+            const qint64 base = timer.elapsed();
+            const double cpu2 = threadCpuMs();
+            bestCpu = bestCpu < 0 ? cpu1 - cpu0 : std::min(bestCpu, cpu1 - cpu0);
+            bestBaseCpu = bestBaseCpu < 0 ? cpu2 - cpu1 : std::min(bestBaseCpu, cpu2 - cpu1);
+            out << "list run " << r + 1 << ": ours " << ours << " ms (build " << buildMs << " ms, cpu "
+                << int(cpu1 - cpu0) << " ms of which build " << int(cpuBuilt - cpu0) << " ms, "
+                << pages << " pages, "
+                << QFileInfo(dir.filePath("list.pdf")).size() / 1024 << " KB), baseline " << base
+                << " ms (cpu " << int(cpu2 - cpu1) << " ms, " << basePages << " pages, "
+                << QFileInfo(dir.filePath("list-baseline.pdf")).size() / 1024 << " KB)\n";
+            out.flush();
+            if (best < 0 || ours < best)
+                best = ours;
+            if (bestBase < 0 || base < bestBase)
+                bestBase = base;
+        }
+        if (pages != basePages)
+            out << "note: the list's baseline laid out " << basePages << " pages\n";
+        out << QStringLiteral("RESULT report-list ratio=%1 cpu_ratio=%2 pages=%3 ms=%4 "
+                              "peak_rss_mb=%5\n")
+                   .arg(double(best) / double(qMax<qint64>(1, bestBase)), 0, 'f', 2)
+                   .arg(bestCpu / std::max(1.0, bestBaseCpu), 0, 'f', 2)
+                   .arg(pages)
+                   .arg(best)
+                   .arg(peakRssMb(), 0, 'f', 1);
+        out.flush();
+    }
+
     Data data;
     fill(data);
     const QImage image = picture();
@@ -184,12 +326,13 @@ int main(int argc, char *argv[])
     engine.setDataset("frxAgreement", &data.masters);
     engine.setDataset("frxWindow", &data.details);
 
-    const int runs = argc > 1 ? qMax(1, QString(argv[1]).toInt()) : 3;
     qint64 best = -1, bestBase = -1, bestBuild = -1;
+    double bestCpu = -1, bestBaseCpu = -1;
     int pages = 0, basePages = 0;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu0 = threadCpuMs();
         if (!engine.prepare()) {
             out << "build failed: " << engine.errorString() << '\n';
             return 1;
@@ -200,11 +343,15 @@ int main(int argc, char *argv[])
             return 1;
         }
         const qint64 ours = timer.elapsed();
+        const double cpu1 = threadCpuMs();
         pages = engine.document().pageCount();
 
         timer.restart();
         basePages = baseline(data, image, dir.filePath("baseline.pdf"));
         const qint64 base = timer.elapsed();
+        const double cpu2 = threadCpuMs();
+        bestCpu = bestCpu < 0 ? cpu1 - cpu0 : std::min(bestCpu, cpu1 - cpu0);
+        bestBaseCpu = bestBaseCpu < 0 ? cpu2 - cpu1 : std::min(bestBaseCpu, cpu2 - cpu1);
         out << "run " << r + 1 << ": ours " << ours << " ms (build " << built << " ms, " << pages
             << " pages, " << QFileInfo(dir.filePath("ours.pdf")).size() / 1024 << " KB), baseline "
             << base << " ms (" << basePages << " pages, "
@@ -219,8 +366,9 @@ int main(int argc, char *argv[])
         out << "note: the baseline laid out " << basePages << " pages\n";
     out << "best: ours " << best << " ms (build " << bestBuild << " ms), baseline " << bestBase
         << " ms\n";
-    out << QStringLiteral("RESULT report ratio=%1 pages=%2 ms=%3 peak_rss_mb=%4\n")
+    out << QStringLiteral("RESULT report ratio=%1 cpu_ratio=%2 pages=%3 ms=%4 peak_rss_mb=%5\n")
                .arg(double(best) / double(qMax<qint64>(1, bestBase)), 0, 'f', 2)
+               .arg(bestCpu / std::max(1.0, bestBaseCpu), 0, 'f', 2)
                .arg(pages)
                .arg(best)
                .arg(peakRssMb(), 0, 'f', 1);

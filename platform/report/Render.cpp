@@ -116,8 +116,37 @@ void drawPicture(QPainter &p, const PreparedItem &item, const QRectF &r, double 
         p.restore();
 }
 
+// The last font of a text scaled for the device: the texts of a page mostly share a few
+// fonts, and a font made afresh for each is looked up afresh.
+class ScaledFonts
+{
+public:
+    const QFont &scaled(const QFont &font, double s, const QPaintDevice *device)
+    {
+        if (m_valid && m_s == s && m_device == device && m_source == font)
+            return m_scaled;
+        // The item's size is in points on paper; the device has its own resolution and
+        // the target its own scale.
+        m_scaled = font;
+        const double dpi = device ? device->logicalDpiY() : 96;
+        const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : 9.75;
+        m_scaled.setPointSizeF(qMax(pt * s * 25.4 / dpi, 0.1));
+        m_source = font;
+        m_s = s;
+        m_device = device;
+        m_valid = true;
+        return m_scaled;
+    }
+
+private:
+    QFont m_source, m_scaled;
+    double m_s = 0;
+    const QPaintDevice *m_device = nullptr;
+    bool m_valid = false;
+};
+
 // Draws a text item into `r` (device units): fill, lines (or rich text) and frame.
-void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s)
+void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, ScaledFonts &fonts)
 {
     if (hasFill(item.fill))
         p.fillRect(r, item.fill);
@@ -126,13 +155,7 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s)
         detail::drawRichText(p, item.html, item.font, item.fontColor, item.hAlign,
                              r.adjusted(pad, pad, -pad, -pad), s);
     } else if (!item.lines.isEmpty()) {
-        QFont font = item.font;
-        // The item's size is in points on paper; the device has its own resolution
-        // and the target its own scale.
-        const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
-        const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : 9.75;
-        font.setPointSizeF(qMax(pt * s * 25.4 / dpi, 0.1));
-        p.setFont(font);
+        const QFont &font = fonts.scaled(item.font, s, p.device());
         p.setPen(item.fontColor.isValid() ? item.fontColor : QColor(Qt::black));
         const double pad = item.padding * s;
         const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
@@ -143,21 +166,16 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s)
             y = inner.top() + (inner.height() - total) / 2;
         else if (item.vAlign == VAlign::Bottom)
             y = inner.bottom() - total;
-        // Text never spills out of its box (the designer shows it cut the same way);
-        // the clip is set only where something overflows, to keep exports lean.
-        bool overflow = total > inner.height() + 0.01;
-        if (!overflow) {
-            const QFontMetricsF metrics(p.font(), p.device());
-            for (const QString &line : item.lines)
-                if (metrics.horizontalAdvance(line) > inner.width() + 0.01) {
-                    overflow = true;
-                    break;
-                }
-        }
+        // Text never spills out of its box (the designer shows it cut the same way). Lines
+        // that run below the box are cut here; a line too wide for the box is cut by Qt,
+        // which knows its width once it has laid it out, so that no line is measured twice
+        // and the clip is set only where something overflows, to keep exports lean.
+        const bool overflow = total > inner.height() + 0.01;
         if (overflow) {
             p.save();
             p.setClipRect(r, Qt::IntersectClip);
         }
+        p.setFont(font);
         Qt::Alignment h = Qt::AlignLeft;
         if (item.hAlign == HAlign::Center)
             h = Qt::AlignHCenter;
@@ -165,11 +183,12 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s)
             h = Qt::AlignRight;
         for (int l = 0; l < item.lines.size(); ++l) {
             const QString &line = item.lines[l];
-            // No wrapping here: the lines were broken when the report was built.
-            const QRectF lineRect(inner.left(), y, inner.width(), lh);
+            // No wrapping here: the lines were broken when the report was built. The
+            // line's box reaches a line lower, so that only its width can cut it.
+            const QRectF lineRect(inner.left(), y, inner.width(), 2 * lh);
             if (item.hAlign != HAlign::Justify || !item.wrapped.value(l)
                 || !drawJustified(p, lineRect, line))
-                p.drawText(lineRect, int(h | Qt::AlignTop | Qt::TextDontClip), line);
+                p.drawText(lineRect, int(h | Qt::AlignTop), line);
             y += lh;
         }
         if (overflow)
@@ -182,7 +201,8 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s)
 // coordinates), at `s` device units per millimetre. A turned text or picture is drawn
 // around the centre of its rectangle; at 90 and 270 degrees into the rectangle turned
 // with it, so that it fills the same place.
-void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, double s)
+void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, double s,
+              ScaledFonts &fonts)
 {
     const QRectF r = toDevice(item.rect, origin, s);
     const bool faded = item.opacity < 1;
@@ -227,7 +247,7 @@ void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, doub
         drawPicture(p, item, box, s);
         break;
     case PreparedItem::Kind::Text:
-        drawText(p, item, box, s);
+        drawText(p, item, box, s, fonts);
         break;
     }
     if (faded || turned)
@@ -264,8 +284,9 @@ void paintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    ScaledFonts fonts;
     for (const PreparedItem &item : page.items)
-        drawItem(painter, item, target.topLeft(), s);
+        drawItem(painter, item, target.topLeft(), s, fonts);
     painter.restore();
 }
 
@@ -397,9 +418,10 @@ void paintTemplateObject(QPainter &painter, const ReportObject &object, const QR
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (o.kind != ObjectKind::Line && o.kind != ObjectKind::Rectangle)
         painter.setClipRect(target, Qt::IntersectClip);
-    drawItem(painter, item, target.topLeft(), pxPerMm);
+    ScaledFonts fonts;
+    drawItem(painter, item, target.topLeft(), pxPerMm, fonts);
     for (const PreparedItem &e : extra)
-        drawItem(painter, e, target.topLeft(), pxPerMm);
+        drawItem(painter, e, target.topLeft(), pxPerMm, fonts);
     painter.restore();
 }
 
