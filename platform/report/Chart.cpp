@@ -115,6 +115,8 @@ void barsOrLine(const std::vector<ChartPoint> &points, const ChartStyle &style, 
     const int ticks = int(std::round((hi - lo) / step));
     for (int i = 0; i <= ticks; ++i)
         labelWidth = std::max(labelWidth, p.width(number(lo + i * step, decimals)));
+    // Room to spare: a screen at a low resolution draws digits a little wider than measured.
+    labelWidth = labelWidth * 1.1 + 0.5;
     const QRectF plot = rect.adjusted(labelWidth + Gap, lh + Gap, -Gap, -(lh + Gap));
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
