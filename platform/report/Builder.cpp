@@ -1994,73 +1994,149 @@ void Builder::walk(Node &node)
     bool started = false;
     int line = 0;
     const QString dsKey = band.dataset.toLower();
-    while (!ds || !ds->eof()) {
-        checkStop();
-        if (groups) {
-            std::vector<QVariant> values(groups);
-            for (size_t g = 0; g < groups; ++g) {
-                Band *h = node.groupHeaders[g];
-                values[g] = evaluate(
-                    compiled(h->condition, h, h->name + QStringLiteral(".condition")), h->name);
-            }
-            size_t from = groups;
-            if (!started) {
-                from = 0;
-                started = true;
-            } else {
-                for (size_t g = 0; g < groups && from == groups; ++g)
-                    if (values[g] != previous[g])
-                        from = g;
-                if (from < groups) {
-                    // Footers of the groups that end show the rows they close.
-                    if (ds)
-                        m_snapshots.insert(dsKey, lastRow);
-                    for (size_t g = groups; g-- > from;)
-                        if (node.groupFooters[g]) {
-                            m_line = line;
-                            printBand(*node.groupFooters[g], true);
-                        }
-                    m_snapshots.remove(dsKey);
+    // The outermost group kept together: where its current group began, so that a group
+    // that runs onto another page is taken back and begun again on a new one (once: a
+    // group longer than a page flows on from there).
+    size_t keepLevel = groups;
+    for (size_t g = 0; g < groups && keepLevel == groups; ++g)
+        if (node.groupHeaders[g]->keepTogether)
+            keepLevel = g;
+    struct KeptGroup
+    {
+        bool open = false;
+        bool retried = false;
+        int row = 0;
+        int line = 0;
+        size_t pages = 0;
+        size_t items = 0;
+        double y = 0;
+        int pageNumber = 0;
+        std::vector<Aggregate> aggregates;
+    } kept;
+    int row = 0; // rows of the dataset passed
+    size_t forceFrom = groups; // after a take-back: the headers to print again
+    auto takeBack = [&] {
+        if (!kept.open || kept.retried || m_out->pages.size() == kept.pages)
+            return false;
+        m_out->pages.erase(m_out->pages.begin() + std::ptrdiff_t(kept.pages), m_out->pages.end());
+        std::vector<PreparedItem> &onPage = m_out->pages.back().items;
+        onPage.erase(onPage.begin() + std::ptrdiff_t(kept.items), onPage.end());
+        m_y = kept.y;
+        m_pageHasContent = true;
+        m_pageNumber = kept.pageNumber;
+        m_shownPage = m_shownLine = m_shownTotal = -1;
+        m_lastRow = {};
+        m_columns.band = nullptr;
+        for (size_t i = 0; i < m_aggregates.size(); ++i) {
+            if (i < kept.aggregates.size())
+                *m_aggregates[i] = kept.aggregates[i];
+            else
+                m_aggregates[i]->reset();
+        }
+        endPage(false);
+        startPage(false);
+        ds->first();
+        for (int i = 0; i < kept.row && !ds->eof(); ++i)
+            ds->next();
+        row = kept.row;
+        line = kept.line;
+        forceFrom = keepLevel;
+        kept.retried = true;
+        return true;
+    };
+    for (;;) {
+        while (!ds || !ds->eof()) {
+            checkStop();
+            if (groups) {
+                std::vector<QVariant> values(groups);
+                for (size_t g = 0; g < groups; ++g) {
+                    Band *h = node.groupHeaders[g];
+                    values[g] = evaluate(
+                        compiled(h->condition, h, h->name + QStringLiteral(".condition")), h->name);
                 }
+                size_t from = groups;
+                if (forceFrom < groups) {
+                    from = forceFrom;
+                    forceFrom = groups;
+                } else if (!started) {
+                    from = 0;
+                    started = true;
+                } else {
+                    for (size_t g = 0; g < groups && from == groups; ++g)
+                        if (values[g] != previous[g])
+                            from = g;
+                    if (from < groups) {
+                        // Footers of the groups that end show the rows they close.
+                        if (ds)
+                            m_snapshots.insert(dsKey, lastRow);
+                        for (size_t g = groups; g-- > from;)
+                            if (node.groupFooters[g]) {
+                                m_line = line;
+                                printBand(*node.groupFooters[g], true);
+                            }
+                        m_snapshots.remove(dsKey);
+                        if (from <= keepLevel && ds && takeBack())
+                            continue;
+                        if (from <= keepLevel) {
+                            kept.open = false;
+                            kept.retried = false;
+                        }
+                    }
+                }
+                for (size_t g = from; g < groups; ++g)
+                    m_reprint[reprintAt + 1 + g] = nullptr;
+                for (size_t g = from; g < groups; ++g) {
+                    m_line = line + 1;
+                    Band &h = *node.groupHeaders[g];
+                    if (h.resetPageNumbers)
+                        startGroupPages();
+                    if (g == keepLevel && !kept.open && m_pageHasContent) {
+                        kept.open = true;
+                        kept.row = row;
+                        kept.line = line;
+                        kept.pages = m_out->pages.size();
+                        kept.items = m_out->pages.back().items.size();
+                        kept.y = m_y;
+                        kept.pageNumber = m_pageNumber;
+                        kept.aggregates.clear();
+                        for (const auto &a : m_aggregates)
+                            kept.aggregates.push_back(*a);
+                    }
+                    printBand(h, true);
+                    if (h.reprintOnNewPage)
+                        m_reprint[reprintAt + 1 + g] = &h;
+                }
+                previous = values;
             }
-            for (size_t g = from; g < groups; ++g)
-                m_reprint[reprintAt + 1 + g] = nullptr;
-            for (size_t g = from; g < groups; ++g) {
-                m_line = line + 1;
-                Band &h = *node.groupHeaders[g];
-                if (h.resetPageNumbers)
-                    startGroupPages();
-                printBand(h, true);
-                if (h.reprintOnNewPage)
-                    m_reprint[reprintAt + 1 + g] = &h;
+            ++line;
+            m_line = line;
+            bool print = true;
+            if (!band.printIfEmpty && !node.children.empty()) {
+                print = false;
+                for (Node &child : node.children)
+                    if (hasRows(child))
+                        print = true;
             }
-            previous = values;
+            if (print)
+                printRow(node);
+            if (groups && ds) {
+                lastRow.clear();
+                for (const QString &f : ds->fieldNames())
+                    lastRow.insert(f, ds->value(f));
+            }
+            if (!ds)
+                break;
+            ds->next();
+            ++row;
         }
-        ++line;
         m_line = line;
-        bool print = true;
-        if (!band.printIfEmpty && !node.children.empty()) {
-            print = false;
-            for (Node &child : node.children)
-                if (hasRows(child))
-                    print = true;
-        }
-        if (print)
-            printRow(node);
-        if (groups && ds) {
-            lastRow.clear();
-            for (const QString &f : ds->fieldNames())
-                lastRow.insert(f, ds->value(f));
-        }
-        if (!ds)
+        if (started)
+            for (size_t g = groups; g-- > 0;)
+                if (node.groupFooters[g])
+                    printBand(*node.groupFooters[g], true);
+        if (!(ds && keepLevel < groups && takeBack()))
             break;
-        ds->next();
     }
-    m_line = line;
-    if (started)
-        for (size_t g = groups; g-- > 0;)
-            if (node.groupFooters[g])
-                printBand(*node.groupFooters[g], true);
     if (node.footer)
         printBand(*node.footer, true);
     m_reprint.resize(reprintAt);

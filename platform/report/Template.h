@@ -209,7 +209,8 @@ struct Band
     QString condition; // group header: the expression whose change starts a group
     bool visible = true;
     bool stretch = false; // the height follows stretching objects
-    bool keepTogether = false; // never split across pages
+    // Never split across pages; a group header keeps its whole group on one page.
+    bool keepTogether = false;
     bool allowSplit = true; // a stretched band that does not fit may continue on the next page
     bool startNewPage = false; // starts on a new page (not before the first content of a page)
     bool printOnFirstPage = true; // page header and footer

@@ -53,6 +53,8 @@ private slots:
     void columns_data();
     void columns();
     void pageNumbersPerGroup();
+    void groupKeptTogether_data();
+    void groupKeptTogether();
     void detailLevelsToAnyDepth();
 
 private:
@@ -216,6 +218,48 @@ void BandOptionsTest::pageNumbersPerGroup()
                                    QStringLiteral("Стр. 1 из 1")}));
     QCOMPARE(texts(doc.pages[2]).value(0), QStringLiteral("Группа B"));
     QVERIFY(pdfLines(pdfOf(engine, "groups.pdf"), 2).contains(QStringLiteral("Стр. 1 из 1")));
+}
+
+void BandOptionsTest::groupKeptTogether_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QStringList>("secondPageStart");
+    // Group A has 20 rows, B 10, C 40: B does not fit under A, C fits no page.
+    QTest::newRow("kept") << true << QStringList({QStringLiteral("Группа B"), "21"});
+    QTest::newRow("flowing") << false << QStringList({"25", "26"});
+}
+
+void BandOptionsTest::groupKeptTogether()
+{
+    QFETCH(bool, keep);
+    QFETCH(QStringList, secondPageStart);
+    MemoryDataset rows = numbered(70, [](int i) { return i <= 20 ? "A" : i <= 30 ? "B" : "C"; });
+    Band group = withText(band(BandKind::GroupHeader, "GroupHeader1", 10), "Group",
+                          QStringLiteral("Группа [rows.\"G\"]"));
+    group.condition = "rows.\"G\"";
+    group.keepTogether = keep;
+    Band data = withText(band(BandKind::MasterData, "MasterData1", 10, "rows"), "N", "[rows.\"N\"]");
+    Band footer = withText(band(BandKind::GroupFooter, "GroupFooter1", 10), "Sum",
+                           QStringLiteral("Строк: [COUNT(MasterData1)]"));
+    Engine engine;
+    engine.setTemplate(throughFile(withBands({group, data, footer})));
+    engine.setDataset("rows", &rows);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QCOMPARE(texts(doc.pages[1]).mid(0, 2), secondPageStart);
+    // Every row printed once, every group counted right, whatever was taken back.
+    const QStringList all = allTexts(doc);
+    for (int i = 1; i <= 70; ++i)
+        QCOMPARE(all.count(QString::number(i)), 1);
+    QCOMPARE(all.filter(QStringLiteral("Строк:")),
+             QStringList({QStringLiteral("Строк: 20"), QStringLiteral("Строк: 10"),
+                          QStringLiteral("Строк: 40")}));
+    if (keep) {
+        // Group B whole on page 2; group C, longer than a page, flows on from page 3.
+        QVERIFY(!texts(doc.pages[0]).contains(QStringLiteral("Группа B")));
+        QCOMPARE(texts(doc.pages[2]).value(0), QStringLiteral("Группа C"));
+        QCOMPARE(pdfLines(pdfOf(engine, "kept-group.pdf"), 1).value(0), QStringLiteral("Группа B"));
+    }
 }
 
 void BandOptionsTest::detailLevelsToAnyDepth()
