@@ -369,7 +369,8 @@ CREATE TABLE IF NOT EXISTS `advertisment_money` (
 -- ------------------------------------------------------------------------ indexes added
 -- Indexes that came after the tables: added where missing, so that a re-run (or an upgrade
 -- of an older database) finds them in place. The salary summary walks a period's contracts,
--- their workmen and their windows through these alone, without reading the rows.
+-- their workmen and their windows through these alone, without reading the rows; the salary
+-- detail finds a workman's contracts the same way.
 
 DELIMITER $$
 DROP PROCEDURE IF EXISTS `KorvanaAddIndex`$$
@@ -392,6 +393,7 @@ DELIMITER ;
 CALL KorvanaAddIndex('agreement', 'ix_AData_IsDeleted', '`AData`, `IsDeleted`, `ApartmentPlanningId`');
 CALL KorvanaAddIndex('agreement_workman', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WorkmanId`');
 CALL KorvanaAddIndex('agreement_window', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WindowId`');
+CALL KorvanaAddIndex('agreement_workman', 'ix_WorkmanId_IsDeleted', '`WorkmanId`, `IsDeleted`, `AgreementId`');
 DROP PROCEDURE `KorvanaAddIndex`;
 
 -- ------------------------------------------------------------------------------ row tokens
@@ -970,41 +972,83 @@ DROP PROCEDURE IF EXISTS `GetWorkmanSalary`$$
 -- over the live contracts of the period that list him and each one's live windows, the
 -- pay norm of the workman's trade, the contract's planning and the window's kind; a missing
 -- norm counts 0, and of two live norms for the same three the first entered counts.
+--
+-- The windows are counted per workman, planning and picture first and the norms applied to
+-- those few counts at the end. A year holds tens of thousands of contracts, and looking up
+-- each one's workmen and windows row by row is what made the summary slow: when the
+-- period's contracts fill a good part of their key range (contracts are entered in date
+-- order), the links of that key range are read once in key order and joined in memory
+-- instead. A period of a few contracts scattered over the keys (a day, back-dated entries)
+-- looks its contracts up one by one. Exactly one of the two branches reads rows; the other
+-- is cut by its bounds. The join orders are fixed: the optimizer's own choice walks the
+-- links from the workmen, row by row.
 CREATE PROCEDURE `GetWorkmanSalary`(IN pBeginDate DATE, IN pEndDate DATE)
 SQL SECURITY INVOKER
 BEGIN
+  DECLARE vFirst INT;
+  DECLARE vLast INT;
+  DECLARE vCount INT;
+  DECLARE vScan INT DEFAULT 0;
+  SELECT MIN(a.`AgreementId`), MAX(a.`AgreementId`), COUNT(*) INTO vFirst, vLast, vCount
+    FROM `agreement` a
+   WHERE a.`AData` BETWEEN pBeginDate AND pEndDate AND a.`IsDeleted` = 0;
+  IF vCount > 0 AND vCount * 4 >= vLast - vFirst + 1 THEN
+    SET vScan = 1;
+  END IF;
+
   SELECT wk.`WorkmanId`,
          g.`name` AS `Name`,
          wk.`FirstName`,
          wk.`SecondName`,
          wk.`LastName`,
          SUM(e.`summa`) AS `summa`
-    FROM (SELECT l.`WorkmanId`, COALESCE(SUM(s.`value`), 0) AS `summa`
-            FROM (SELECT DISTINCT aw.`WorkmanId`, w.`WorkmanGroupId`, a.`AgreementId`,
-                         a.`ApartmentPlanningId`
-                    FROM `agreement_workman` aw
-                    JOIN `agreement` a ON a.`AgreementId` = aw.`AgreementId`
-                    JOIN `workman` w ON w.`WorkmanId` = aw.`WorkmanId`
-                   WHERE aw.`IsDeleted` = 0
-                     AND a.`IsDeleted` = 0
-                     AND w.`IsDeleted` = 0
-                     AND a.`AData` BETWEEN pBeginDate AND pEndDate) l
-            LEFT JOIN `agreement_window` win
-              ON win.`AgreementId` = l.`AgreementId` AND win.`IsDeleted` = 0
-            LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
-            LEFT JOIN (SELECT n.`WorkmanGroupId`, n.`ApartmentPlanningId`, n.`WindowGroupId`, n.`value`
-                         FROM `apartment_window_workman_salary` n
-                         JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
-                                 FROM `apartment_window_workman_salary` f
-                                WHERE f.`IsDeleted` = 0
-                                GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`,
-                                         f.`WindowGroupId`) fn
-                           ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
-              ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
-             AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
+    FROM (SELECT x.`WorkmanId`, COALESCE(SUM(x.`n` * s.`value`), 0) AS `summa`
+            FROM (SELECT p.`WorkmanId`, pa.`ApartmentPlanningId`, win.`WindowId`, COUNT(*) AS `n`
+                    FROM `agreement_window` win
+                    STRAIGHT_JOIN (SELECT DISTINCT a.`AgreementId`, a.`ApartmentPlanningId`
+                                     FROM `agreement` a
+                                    WHERE vScan = 1
+                                      AND a.`AData` BETWEEN pBeginDate AND pEndDate
+                                      AND a.`IsDeleted` = 0) pa
+                      ON pa.`AgreementId` = win.`AgreementId`
+                    -- A workman listed twice on a contract is paid for it once.
+                    STRAIGHT_JOIN (SELECT DISTINCT aw.`AgreementId`, aw.`WorkmanId`
+                                     FROM `agreement_workman` aw
+                                    WHERE vScan = 1
+                                      AND aw.`AgreementId` BETWEEN vFirst AND vLast
+                                      AND aw.`IsDeleted` = 0) p
+                      ON p.`AgreementId` = win.`AgreementId`
+                   WHERE vScan = 1
+                     AND win.`AgreementId` BETWEEN vFirst AND vLast
+                     AND win.`IsDeleted` = 0
+                   GROUP BY p.`WorkmanId`, pa.`ApartmentPlanningId`, win.`WindowId`
+                  UNION ALL
+                  SELECT l.`WorkmanId`, l.`ApartmentPlanningId`, win.`WindowId`, COUNT(*)
+                    FROM (SELECT DISTINCT aw.`WorkmanId`, a.`AgreementId`, a.`ApartmentPlanningId`
+                            FROM `agreement` a
+                            STRAIGHT_JOIN `agreement_workman` aw
+                              ON aw.`AgreementId` = a.`AgreementId` AND aw.`IsDeleted` = 0
+                           WHERE vScan = 0
+                             AND a.`AData` BETWEEN pBeginDate AND pEndDate
+                             AND a.`IsDeleted` = 0) l
+                    STRAIGHT_JOIN `agreement_window` win
+                      ON win.`AgreementId` = l.`AgreementId` AND win.`IsDeleted` = 0
+                   GROUP BY l.`WorkmanId`, l.`ApartmentPlanningId`, win.`WindowId`) x
+            JOIN `workman` w ON w.`WorkmanId` = x.`WorkmanId` AND w.`IsDeleted` = 0
+            JOIN `window` pic ON pic.`WindowId` = x.`WindowId`
+            JOIN (SELECT n.`WorkmanGroupId`, n.`ApartmentPlanningId`, n.`WindowGroupId`, n.`value`
+                    FROM `apartment_window_workman_salary` n
+                    JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
+                            FROM `apartment_window_workman_salary` f
+                           WHERE f.`IsDeleted` = 0
+                           GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`,
+                                    f.`WindowGroupId`) fn
+                      ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
+              ON s.`WorkmanGroupId` = w.`WorkmanGroupId`
+             AND s.`ApartmentPlanningId` = x.`ApartmentPlanningId`
              AND s.`WindowGroupId` = pic.`WindowGroupId`
-           GROUP BY l.`WorkmanId`
-          HAVING COALESCE(SUM(s.`value`), 0) <> 0
+           GROUP BY x.`WorkmanId`
+          HAVING COALESCE(SUM(x.`n` * s.`value`), 0) <> 0
           UNION ALL
           SELECT DISTINCT c.`WorkmanId`, 0
             FROM `workman_consuption` c
@@ -1031,43 +1075,39 @@ END$$
 
 DROP PROCEDURE IF EXISTS `GetWorkmanSalaryDetail`$$
 -- The live contracts of any date on which the workman is listed, with their live windows
--- counted and what he earns on each by the rule of GetWorkmanSalary.
+-- counted and what he earns on each by the rule of GetWorkmanSalary. A fitter's history
+-- runs to thousands of contracts: they are found through his own links, each looked up by
+-- key once, and the norms of his trade are narrowed first to one value per picture and
+-- planning.
 CREATE PROCEDURE `GetWorkmanSalaryDetail`(IN pIDWorkman INT)
 SQL SECURITY INVOKER
 BEGIN
   SELECT a.`AgreementId`,
          a.`OfficeId`,
          a.`Number`,
-         e.`WindowCount`,
-         e.`Summa`,
+         COUNT(win.`AgreementWindowId`) AS `WindowCount`,
+         COALESCE(SUM(s.`value`), 0) AS `Summa`,
          a.`AData` AS `ADATA`
-    FROM (SELECT l.`AgreementId`,
-                 COUNT(win.`AgreementWindowId`) AS `WindowCount`,
-                 COALESCE(SUM(s.`value`), 0) AS `Summa`
-            FROM (SELECT DISTINCT a.`AgreementId`, w.`WorkmanGroupId`, a.`ApartmentPlanningId`
-                    FROM `agreement_workman` aw
-                    JOIN `agreement` a ON a.`AgreementId` = aw.`AgreementId`
-                    JOIN `workman` w ON w.`WorkmanId` = aw.`WorkmanId`
-                   WHERE aw.`WorkmanId` = pIDWorkman
-                     AND aw.`IsDeleted` = 0
-                     AND a.`IsDeleted` = 0
-                     AND w.`IsDeleted` = 0) l
-            LEFT JOIN `agreement_window` win
-              ON win.`AgreementId` = l.`AgreementId` AND win.`IsDeleted` = 0
-            LEFT JOIN `window` pic ON pic.`WindowId` = win.`WindowId`
-            LEFT JOIN (SELECT n.`WorkmanGroupId`, n.`ApartmentPlanningId`, n.`WindowGroupId`, n.`value`
-                         FROM `apartment_window_workman_salary` n
-                         JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
-                                 FROM `apartment_window_workman_salary` f
-                                WHERE f.`IsDeleted` = 0
-                                GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`,
-                                         f.`WindowGroupId`) fn
-                           ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`) s
-              ON s.`WorkmanGroupId` = l.`WorkmanGroupId`
-             AND s.`ApartmentPlanningId` = l.`ApartmentPlanningId`
-             AND s.`WindowGroupId` = pic.`WindowGroupId`
-           GROUP BY l.`AgreementId`) e
-    JOIN `agreement` a ON a.`AgreementId` = e.`AgreementId`
+    FROM (SELECT DISTINCT aw.`AgreementId`
+            FROM `agreement_workman` aw
+           WHERE aw.`WorkmanId` = pIDWorkman AND aw.`IsDeleted` = 0) l
+    STRAIGHT_JOIN `workman` w ON w.`WorkmanId` = pIDWorkman AND w.`IsDeleted` = 0
+    STRAIGHT_JOIN `agreement` a ON a.`AgreementId` = l.`AgreementId` AND a.`IsDeleted` = 0
+    LEFT JOIN `agreement_window` win
+      ON win.`AgreementId` = a.`AgreementId` AND win.`IsDeleted` = 0
+    LEFT JOIN (SELECT DISTINCT pic.`WindowId`, n.`ApartmentPlanningId`, n.`value`
+                 FROM `apartment_window_workman_salary` n
+                 JOIN (SELECT MIN(f.`ApartmentWindowWorkmanSalaryId`) AS `id`
+                         FROM `apartment_window_workman_salary` f
+                        WHERE f.`IsDeleted` = 0
+                        GROUP BY f.`WorkmanGroupId`, f.`ApartmentPlanningId`,
+                                 f.`WindowGroupId`) fn
+                   ON fn.`id` = n.`ApartmentWindowWorkmanSalaryId`
+                 JOIN `window` pic ON pic.`WindowGroupId` = n.`WindowGroupId`
+                 JOIN `workman` t
+                   ON t.`WorkmanId` = pIDWorkman AND t.`WorkmanGroupId` = n.`WorkmanGroupId`) s
+      ON s.`WindowId` = win.`WindowId` AND s.`ApartmentPlanningId` = a.`ApartmentPlanningId`
+   GROUP BY a.`AgreementId`, a.`OfficeId`, a.`Number`, a.`AData`
    ORDER BY a.`AData`, a.`AgreementId`;
 END$$
 

@@ -70,7 +70,9 @@ private:
     {
         return keys(m_c, sql, params);
     }
-    void buildSalaryWorld();
+    // `fillers` contracts outside every period of the tests follow each contract, so that a
+    // period's contracts lie scattered over the keys instead of side by side.
+    void buildSalaryWorld(int fillers = 0);
     QString dump();
 
     std::unique_ptr<testsupport::SharedDatabase> m_db;
@@ -577,7 +579,7 @@ void TestServerContract::deletingWorkmanTakesHisExpenses()
 
 // Two trades, two plannings, two window kinds; contracts on both edges of March and just
 // outside it; workmen chosen so that each shows one rule.
-void TestServerContract::buildSalaryWorld()
+void TestServerContract::buildSalaryWorld(int fillers)
 {
     auto &k = m_id;
     k["fitter"] = row("workman_group", {{"name", "Монтажник"}});
@@ -615,6 +617,8 @@ void TestServerContract::buildSalaryWorld()
                              {"OfficeId", 3}});
               for (const char *w : windows)
                   row("agreement_window", {{"AgreementId", k[name]}, {"WindowId", k[w]}});
+              for (int i = 0; i < fillers; ++i)
+                  row("agreement", {{"Number", "filler"}, {"AData", d(12, 1)}});
           };
     contract("A1", k["P1"], d(3, 1), {"W1", "W2"});
     contract("A2", k["P1"], d(3, 31), {"W1"});
@@ -667,37 +671,48 @@ void TestServerContract::buildSalaryWorld()
 
 void TestServerContract::salary_data()
 {
+    QTest::addColumn<int>("fillers");
     QTest::addColumn<QString>("workman");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<double>("summa");
     QTest::addColumn<QStringList>("contracts"); // number:windows:summa, by date
 
-    // A1 has a K1 and a K2 window (plus one deleted), A2 one K1 window; all of planning P1.
-    QTest::newRow("norms summed over contracts and windows, deleted window not counted")
-        << "ivanov" << true << 240.5 << QStringList {"A3:1:100", "A1:2:140.5", "A2:1:100"};
-    QTest::newRow("another trade, deleted norm counts 0")
-        << "petrov" << true << 7.0 << QStringList {"A1:2:7"};
-    QTest::newRow("contracts outside the period not listed")
-        << "sidorov" << false << 0.0 << QStringList {"A3:1:100", "A4:0:0"};
-    QTest::newRow("missing norm, no planning, no windows count 0; paid, so listed")
-        << "abramov" << true << 0.0 << QStringList {"A5:1:0", "A7:1:0", "A8:0:0"};
-    QTest::newRow("earned nothing and paid nothing in the period: not listed")
-        << "idle" << false << 0.0 << QStringList {"A8:0:0"};
-    QTest::newRow("deleted contract and deleted listing not counted")
-        << "borisov" << false << 0.0 << QStringList {};
-    QTest::newRow("listed twice on one contract counts once")
-        << "alexey" << true << 100.0 << QStringList {"A2:1:100"};
-    QTest::newRow("workman without trade earns 0; paid, so listed")
-        << "notrade" << true << 0.0 << QStringList {"A1:2:0"};
+    // The summary reads a period whose contracts fill their key range differently from one
+    // whose contracts lie scattered among others: both ways give the same figures.
+    for (const int fillers : {0, 10}) {
+        const char *layout = fillers ? ", scattered keys" : "";
+        auto newRow = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QString::fromUtf8(name) + layout)) << fillers;
+        };
+
+        // A1 has a K1 and a K2 window (plus one deleted), A2 one K1 window; all of planning P1.
+        newRow("norms summed over contracts and windows, deleted window not counted")
+            << "ivanov" << true << 240.5 << QStringList {"A3:1:100", "A1:2:140.5", "A2:1:100"};
+        newRow("another trade, deleted norm counts 0")
+            << "petrov" << true << 7.0 << QStringList {"A1:2:7"};
+        newRow("contracts outside the period not listed")
+            << "sidorov" << false << 0.0 << QStringList {"A3:1:100", "A4:0:0"};
+        newRow("missing norm, no planning, no windows count 0; paid, so listed")
+            << "abramov" << true << 0.0 << QStringList {"A5:1:0", "A7:1:0", "A8:0:0"};
+        newRow("earned nothing and paid nothing in the period: not listed")
+            << "idle" << false << 0.0 << QStringList {"A8:0:0"};
+        newRow("deleted contract and deleted listing not counted")
+            << "borisov" << false << 0.0 << QStringList {};
+        newRow("listed twice on one contract counts once")
+            << "alexey" << true << 100.0 << QStringList {"A2:1:100"};
+        newRow("workman without trade earns 0; paid, so listed")
+            << "notrade" << true << 0.0 << QStringList {"A1:2:0"};
+    }
 }
 
 void TestServerContract::salary()
 {
+    QFETCH(int, fillers);
     QFETCH(QString, workman);
     QFETCH(bool, listed);
     QFETCH(double, summa);
     QFETCH(QStringList, contracts);
-    buildSalaryWorld();
+    buildSalaryWorld(fillers);
     const int id = m_id.at(workman);
 
     const db::Result s = m_c.execute("call GetWorkmanSalary(:BeginDate, :EndDate);",
