@@ -106,12 +106,17 @@ TfFilterPeriod::~TfFilterPeriod()
         fFilterPeriod = nullptr;
 }
 
+std::pair<QDate, QDate> TfFilterPeriod::StartupPeriod(const QDate &today)
+{
+    const QDate first(today.year(), today.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
 void TfFilterPeriod::FormCreate()
 {
-    const QDate today = Today();
-    const QDate first(today.year(), today.month(), 1);
+    const auto [first, last] = StartupPeriod(Today());
     DateTimePicker1->setDate(first);
-    DateTimePicker2->setDate(first.addMonths(1).addDays(-1));
+    DateTimePicker2->setDate(last);
 }
 
 void TfFilterPeriod::FormShow()

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDialog>
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QDateEdit;
@@ -28,6 +29,9 @@ public:
     bool Confirmed = false;
     // Today's date, for the presets and the start-up period.
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
+
+    // The period the dialog holds when it is created: the month of `today`.
+    static std::pair<QDate, QDate> StartupPeriod(const QDate &today);
 
     void FormCreate();
     void FormShow();

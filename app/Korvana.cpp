@@ -2,6 +2,7 @@
 
 #include "agreements/PanelHooks.h"
 #include "agreements/uAgreement.h"
+#include "agreements/uFilterPeriod.h"
 #include "app/MainMenu.h"
 #include "reports/uChangeReport.h"
 #include "platform/ui/Dialogs.h"
@@ -57,6 +58,10 @@ bool TKorvana::Initialize()
     DBData = std::make_unique<TfDBData>();
     DBCommand = std::make_unique<TfDBCommand>();
 
+    // What the windows read when they are created (the period dialog's first period) comes
+    // with the reference data in one call; whatever no window took goes at the end.
+    const auto [periodBegin, periodEnd] = TfFilterPeriod::StartupPeriod(QDate::currentDate());
+    const std::shared_ptr<void> startupRead = DBData->ReadStartupData(periodBegin, periodEnd);
     if (!DBData->OpenReferenceData())
         return false;
 

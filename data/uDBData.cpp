@@ -57,6 +57,9 @@ struct TfDBData::Links
         QString chooseFirst;
         QString detailsSql;
         std::vector<db::BatchRead::Target> together;
+        // The sets of the call that opens the dataset with its details (its openSql), in
+        // order; the call takes the dataset's own parameters.
+        std::vector<db::BatchRead::Target> openTargets;
     };
     QHash<const db::Dataset *, Declared> of;
     const std::vector<db::Dataset *> none;
@@ -226,54 +229,115 @@ std::vector<db::Dataset *> TfDBData::ReferenceDatasets() const
             qOffice};
 }
 
+std::vector<db::BatchRead::Target> TfDBData::referenceTargets() const
+{
+    // The sets of GetReferenceData: every catalog, and what the rules open for their first
+    // rows, the keys of those rows in the first set.
+    using S = db::BatchRead::ParamSource;
+    const QString planning = QStringLiteral("IDApartmentPlanning");
+    const QString kind = QStringLiteral("IDWindowGroup");
+    const QString trade = QStringLiteral("IDWorkmanGroup");
+    return {{nullptr, {}},
+            {qClient, {}},
+            {qOperationParamColor, {}},
+            {qSizePosition, {}},
+            {qOtlivGroup, {}},
+            {qOtlivGroupSizePosition,
+             {S {QStringLiteral("IDOtlivGroup"), 0, QStringLiteral("IDOtlivGroup")}}},
+            {qOtliv, {}},
+            {qMaterial, {}},
+            {qWindowGroup, {}},
+            {qWindowGroupSizePosition, {S {kind, 0, QStringLiteral("IDWindowGroup")}}},
+            {qApartmentPlanning, {}},
+            {qApartmentWindowMaterial,
+             {S {planning, 0, QStringLiteral("NormPlanning")},
+              S {kind, 0, QStringLiteral("NormWindowGroup")}}},
+            {qWindow, {}},
+            {qWindowProfile, {}},
+            {qWindowType, {}},
+            {qMoneyOperation, {}},
+            {qWorkmanGroup, {}},
+            {qApartmentWindowMaterial,
+             {S {planning, 0, QStringLiteral("NormPlanning")},
+              S {kind, 0, QStringLiteral("NormWindowGroup")}}},
+            {qApartmentWindowWorkmanSalary,
+             {S {trade, 0, QStringLiteral("NormWorkmanGroup")},
+              S {planning, 0, QStringLiteral("NormPlanning")},
+              S {kind, 0, QStringLiteral("NormWindowGroup")}}},
+            {qWorkman, {}},
+            {qWindowOption, {}},
+            {qReport, {}},
+            {qOffice, {}}};
+}
+
 bool TfDBData::OpenReferenceData()
 {
     if (m_connection->isConnected()) {
-        // Every catalog, and what the rules open for their first rows, comes in one call;
-        // the opens below take their rows from it.
-        using S = db::BatchRead::ParamSource;
-        const QString planning = QStringLiteral("IDApartmentPlanning");
-        const QString kind = QStringLiteral("IDWindowGroup");
-        const QString trade = QStringLiteral("IDWorkmanGroup");
-        const db::BatchRead read(
-            *m_connection, QStringLiteral("call GetReferenceData();"), {},
-            {{nullptr, {}},
-             {qClient, {}},
-             {qOperationParamColor, {}},
-             {qSizePosition, {}},
-             {qOtlivGroup, {}},
-             {qOtlivGroupSizePosition,
-              {S {QStringLiteral("IDOtlivGroup"), 0, QStringLiteral("IDOtlivGroup")}}},
-             {qOtliv, {}},
-             {qMaterial, {}},
-             {qWindowGroup, {}},
-             {qWindowGroupSizePosition, {S {kind, 0, QStringLiteral("IDWindowGroup")}}},
-             {qApartmentPlanning, {}},
-             {qApartmentWindowMaterial,
-              {S {planning, 0, QStringLiteral("NormPlanning")},
-               S {kind, 0, QStringLiteral("NormWindowGroup")}}},
-             {qWindow, {}},
-             {qWindowProfile, {}},
-             {qWindowType, {}},
-             {qMoneyOperation, {}},
-             {qWorkmanGroup, {}},
-             {qApartmentWindowMaterial,
-              {S {planning, 0, QStringLiteral("NormPlanning")},
-               S {kind, 0, QStringLiteral("NormWindowGroup")}}},
-             {qApartmentWindowWorkmanSalary,
-              {S {trade, 0, QStringLiteral("NormWorkmanGroup")},
-               S {planning, 0, QStringLiteral("NormPlanning")},
-               S {kind, 0, QStringLiteral("NormWindowGroup")}}},
-             {qWorkman, {}},
-             {qWindowOption, {}},
-             {qReport, {}},
-             {qOffice, {}}});
+        // Every catalog, and what the rules open for their first rows, comes in one call
+        // (or has come with the start-up reads); the opens below take their rows from it.
+        std::optional<db::BatchRead> read;
+        if (!m_startupRead)
+            read.emplace(*m_connection, QStringLiteral("call GetReferenceData();"),
+                         QList<db::Param> {}, referenceTargets());
         // The order matters: each open runs the dataset's rule, and the rules of the kinds
         // and catalogs find the datasets they depend on open or not yet open.
         for (db::Dataset *ds : ReferenceDatasets())
             ds->open();
     }
     return m_connection->isConnected();
+}
+
+// What start-up reads ahead; gone with the start-up.
+struct TfDBData::StartupRead
+{
+    TfDBData &data;
+    std::optional<db::BatchRead> read;
+    ~StartupRead()
+    {
+        data.m_startupRead = nullptr;
+        data.m_paidAhead.reset();
+    }
+};
+
+std::shared_ptr<void> TfDBData::ReadStartupData(const QDate &begin, const QDate &end)
+{
+    if (!m_connection->isConnected() || m_startupRead)
+        return nullptr;
+    // The reference data, the contract list of the period with its first contract's
+    // details, the salary summary of the period, what was paid in it and the details of its
+    // first workman: the sets of the calls each read alone, one after the other.
+    std::vector<db::BatchRead::Target> targets = referenceTargets();
+    const int agreementSets = int(targets.size());
+    const Links::Declared *agreements = m_links->find(*qAgreement);
+    if (!agreements || agreements->openTargets.empty())
+        badDeclaration(QStringLiteral("qAgreement: it opens with its details in one call"));
+    for (db::BatchRead::Target t : agreements->openTargets) {
+        for (db::BatchRead::ParamSource &source : t.params) {
+            if (source.fromSet >= 0)
+                source.fromSet += agreementSets;
+        }
+        targets.push_back(std::move(t));
+    }
+    const QString first = QStringLiteral("BeginDate"), last = QStringLiteral("EndDate");
+    targets.push_back({qWorkmanSalary, {{first, -1, first}, {last, -1, last}}});
+    auto ahead = std::make_shared<StartupRead>(*this);
+    targets.push_back({nullptr, {}, [this, begin, end](db::Result &&paid) {
+                           m_paidAhead = PaidAhead {begin, end, paidOf(paid)};
+                       }});
+    // The details of the workman named in the set before them, as a move to him reads them.
+    const int workmanSet = int(targets.size());
+    targets.push_back({nullptr, {}});
+    for (db::BatchRead::Target t : m_links->find(*qWorkmanSalary)->together) {
+        for (db::BatchRead::ParamSource &source : t.params)
+            source = {source.name, workmanSet, source.column};
+        targets.push_back(std::move(t));
+    }
+    m_startupRead = ahead.get();
+    ahead->read.emplace(*m_connection, QStringLiteral("call GetStartupData(:BeginDate, :EndDate);"),
+                        QList<db::Param> {{first, begin}, {last, end}}, targets);
+    if (ahead->read->supplied() == 0)
+        return nullptr; // an older schema: everything is read the usual way
+    return ahead;
 }
 
 void TfDBData::AddRecord(db::DataSource *source)
@@ -408,6 +472,9 @@ void TfDBData::readOpenTogether(db::Dataset &ds, const dbdata::DatasetDefinition
         }
         targets.push_back(std::move(t));
     }
+    // Kept for start-up, which reads this call's sets within its own.
+    Links::Declared &declared = m_links->of[&ds];
+    declared.openTargets = targets;
     ds.setReadAhead([this, sql = def.openSql, params, targets](db::Dataset &opening) {
         QList<db::Param> values;
         for (const QString &name : params)
@@ -469,14 +536,24 @@ void TfDBData::PostPendingNorms()
     }
 }
 
-double TfDBData::WorkmanPaidInPeriod(const QDate &begin, const QDate &end)
+double TfDBData::paidOf(const db::Result &r)
 {
-    const db::Result r = m_connection->execute(
-        QStringLiteral("call GetWorkmanPaid(:BeginDate, :EndDate);"),
-        {{QStringLiteral("BeginDate"), begin}, {QStringLiteral("EndDate"), end}});
     if (r.rows.empty() || r.rows.front().empty())
         return 0;
     return r.rows.front().front().toDouble();
+}
+
+double TfDBData::WorkmanPaidInPeriod(const QDate &begin, const QDate &end)
+{
+    // Read ahead at start-up for the start-up period: taken once.
+    if (m_paidAhead && m_paidAhead->begin == begin && m_paidAhead->end == end) {
+        const double paid = m_paidAhead->paid;
+        m_paidAhead.reset();
+        return paid;
+    }
+    return paidOf(m_connection->execute(
+        QStringLiteral("call GetWorkmanPaid(:BeginDate, :EndDate);"),
+        {{QStringLiteral("BeginDate"), begin}, {QStringLiteral("EndDate"), end}}));
 }
 
 // ---------------------------------------------------------------------------- before scroll

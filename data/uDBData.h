@@ -151,6 +151,12 @@ public:
     // ---- operations
     // Opens the catalogs when the connection stands; whether it stands.
     bool OpenReferenceData();
+    // Reads in one call what start-up opens for the period from `begin` to `end`: the
+    // catalogs, the contract list with its first contract's details, the salary summary with
+    // its first workman's details, and what was paid. The opens that follow with those
+    // parameters take their rows from it; what none took goes with the returned holder.
+    // Nothing (nullptr) without a connection or on a server without the call.
+    std::shared_ptr<void> ReadStartupData(const QDate &begin, const QDate &end);
     // Appends an empty row to the dataset behind `source` when it is open.
     void AddRecord(db::DataSource *source);
     // Deletes the current row of the dataset behind `source` (a never-posted row is only
@@ -349,6 +355,17 @@ private:
     // Lets an open of `ds` read it with its details in one call (its openSql).
     void readOpenTogether(db::Dataset &ds, const dbdata::DatasetDefinition &def,
                           const std::vector<db::BatchRead::Target> &details);
+    // The sets of the reference data call, each with the dataset it fills.
+    std::vector<db::BatchRead::Target> referenceTargets() const;
+    struct StartupRead;
+    StartupRead *m_startupRead = nullptr;
+    struct PaidAhead
+    {
+        QDate begin, end;
+        double paid;
+    };
+    std::optional<PaidAhead> m_paidAhead;
+    static double paidOf(const db::Result &r);
     // Values of windows other than the current one; a child made by the first drawing.
     DrawingValueCache *m_drawingValues = nullptr;
     DrawingValueCache &drawingValues();

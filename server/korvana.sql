@@ -1262,6 +1262,40 @@ BEGIN
   CALL GetAgreementDetails(vAgreement);
 END$$
 
+DROP PROCEDURE IF EXISTS `GetStartupData`$$
+-- What the program reads when it starts, in one call: the reference data as GetReferenceData
+-- returns it, the contracts of the start-up period with the first one's details as
+-- GetAgreementWithDetails returns them, the salary summary of the period, what was paid in
+-- it, and the details (GetWorkmanDetails) of the workman the summary lists first: the first
+-- by name of those listed on a contract of the period or paid in it, named in the set before
+-- them. That one is cheap to find and is the summary's first row unless he earned nothing
+-- there; the client then reads the details of the right one itself.
+CREATE PROCEDURE `GetStartupData`(IN pBeginDate DATE, IN pEndDate DATE)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vWorkman INT;
+  CALL GetReferenceData();
+  CALL GetAgreementWithDetails(pBeginDate, pEndDate);
+  CALL GetWorkmanSalary(pBeginDate, pEndDate);
+  CALL GetWorkmanPaid(pBeginDate, pEndDate);
+  SET vWorkman = (SELECT wk.`WorkmanId` FROM `workman` wk
+                   WHERE wk.`IsDeleted` = 0
+                     AND (wk.`WorkmanId` IN (SELECT aw.`WorkmanId`
+                                               FROM `agreement` a
+                                               JOIN `agreement_workman` aw
+                                                 ON aw.`AgreementId` = a.`AgreementId`
+                                                AND aw.`IsDeleted` = 0
+                                              WHERE a.`AData` BETWEEN pBeginDate AND pEndDate
+                                                AND a.`IsDeleted` = 0)
+                          OR wk.`WorkmanId` IN (SELECT c.`WorkmanId`
+                                                  FROM `workman_consuption` c
+                                                 WHERE c.`IsDeleted` = 0
+                                                   AND c.`AData` BETWEEN pBeginDate AND pEndDate))
+                   ORDER BY wk.`FirstName`, wk.`SecondName`, wk.`WorkmanId` LIMIT 1);
+  SELECT vWorkman AS `IDWorkman`;
+  CALL GetWorkmanDetails(vWorkman);
+END$$
+
 DROP PROCEDURE IF EXISTS `GetAgreementWindowDetails`$$
 -- Everything a move to the contract window reopens: its dimension values, materials, drip
 -- edges, placed options and statuses, and the dimension values of its first drip edge,

@@ -36,8 +36,11 @@ BatchRead::BatchRead(Connection &connection, const QString &sql, const QList<Par
         return;
     for (size_t i = 0; i < targets.size(); ++i) {
         const Target &t = targets[i];
-        if (!t.dataset)
+        if (!t.dataset) {
+            if (t.take)
+                t.take(std::move(results[i]));
             continue;
+        }
         QList<Param> readFor;
         for (const ParamSource &source : t.params) {
             QVariant value;

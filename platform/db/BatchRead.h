@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -33,11 +34,13 @@ public:
         QString column;
     };
     // One result set of the call, in order: the dataset it fills (nullptr for a set that
-    // only reports keys) and where the parameters of that dataset's read come from.
+    // only reports keys) and where the parameters of that dataset's read come from. A set
+    // that fills no dataset may be handed to `take` instead (a single value read ahead).
     struct Target
     {
         Dataset *dataset;
         std::vector<ParamSource> params;
+        std::function<void(Result &&)> take = {};
     };
 
     BatchRead(Connection &connection, const QString &sql, const QList<Param> &params,

@@ -4,6 +4,7 @@
 #include "app/uAbout.h"
 #include "app/uBasicChild.h"
 #include "data/MyConnectDialog.h"
+#include "data/uDBData.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -163,6 +164,64 @@ private Q_SLOTS:
         QVERIFY2(shown.at(0).text.contains(QLatin1String("GetWorkman")),
                  qPrintable(shown.at(0).text));
         QVERIFY(!anyMainForm());
+    }
+    // What the windows open for the start-up period comes with the reference data in one
+    // call, and each dataset holds what its own read gives; when the workman the call read
+    // ahead is not the summary's first, the window reads the right one's details itself.
+    void startupReadsWhatTheWindowsOpen_data()
+    {
+        QTest::addColumn<QString>("firstTrade"); // of Алексеев, listed first by name
+        QTest::addColumn<QString>("shown"); // the summary's first workman
+        QTest::addColumn<int>("calls");
+        QTest::newRow("read ahead for the summary's first workman") << "1"
+                                                                    << "Алексеев" << 1;
+        QTest::newRow("the first listed earned nothing") << "NULL"
+                                                         << "Борисов" << 3;
+    }
+
+    void startupReadsWhatTheWindowsOpen()
+    {
+        KORVANA_REQUIRE_SERVER();
+        QFETCH(QString, firstTrade);
+        QFETCH(QString, shown);
+        QFETCH(int, calls);
+        const QString seed = QStringLiteral(R"sql(
+INSERT INTO workman_group(name) VALUES ('Монтажник');
+INSERT INTO apartment_planning(name) VALUES ('Хрущёвка');
+INSERT INTO window_group(name) VALUES ('Одностворчатое');
+INSERT INTO `window`(WindowGroupId) VALUES (1);
+INSERT INTO apartment_window_workman_salary(WorkmanGroupId, ApartmentPlanningId, WindowGroupId, value)
+  VALUES (1, 1, 1, 150);
+INSERT INTO workman(WorkmanGroupId, FirstName) VALUES (%1, 'Алексеев'), (1, 'Борисов');
+INSERT INTO agreement(Number, ApartmentPlanningId, AData) VALUES ('7', 1, CURDATE());
+INSERT INTO agreement_window(AgreementId, WindowId) VALUES (1, 1), (1, 1);
+INSERT INTO agreement_workman(AgreementId, WorkmanId) VALUES (1, 1), (1, 2);
+INSERT INTO workman_consuption(WorkmanId, summa, AData) VALUES (2, 40, CURDATE());
+)sql")
+                                 .arg(firstTrade);
+        apptest::StartedProgram run(seed);
+        QVERIFY(run.started);
+        TfDBData &d = *fDBData;
+        const db::Result executed = run.program->DBCustom->MyConnect.execute(
+            QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_execute'"));
+        QCOMPARE(executed.rows.at(0).at(1).toInt() - 1, calls);
+
+        QCOMPARE(d.qAgreement->recordCount(), 1);
+        QCOMPARE(d.qAgreementWindow->recordCount(), 2);
+        QCOMPARE(d.qAgreementWorkman->recordCount(), 2);
+        QCOMPARE(d.qWorkmanSalary->fieldByName(QStringLiteral("FirstName")).value().toString(),
+                 shown);
+        const QVariant workman = d.qWorkmanSalary->fieldByName(QStringLiteral("WorkmanId")).value();
+        QCOMPARE(d.qWorkmanSalaryDetail->param(QStringLiteral("IDWorkman")), workman);
+        QCOMPARE(d.qWorkmanSalaryDetail->recordCount(), 1);
+        QCOMPARE(d.qWorkmanSalaryDetail->fieldByName(QStringLiteral("Summa")).value().toDouble(),
+                 300.0);
+        QCOMPARE(d.qWorkmanConsuption->param(QStringLiteral("IDWorkman")), workman);
+        QCOMPARE(d.qWorkmanConsuption->recordCount(), shown == QStringLiteral("Борисов") ? 1 : 0);
+        QCOMPARE(
+            d.WorkmanPaidInPeriod(d.qWorkmanSalary->param(QStringLiteral("BeginDate")).toDate(),
+                                  d.qWorkmanSalary->param(QStringLiteral("EndDate")).toDate()),
+            40.0);
     }
 };
 
