@@ -118,8 +118,12 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
             declared.details.push_back(this->*detail);
         declared.chooseFirst = def.chooseFirst;
         declared.detailsSql = def.detailsSql;
-        for (const dbdata::ReadTogether &t : def.detailsTogether)
-            declared.together.push_back({t.dataset ? this->*t.dataset : nullptr, t.params});
+        for (const dbdata::ReadTogether &t : def.detailsTogether) {
+            db::BatchRead::Target target {t.dataset ? this->*t.dataset : nullptr, t.params};
+            if (t.take)
+                target.take = [this, take = t.take](db::Result &&r) { (this->*take)(std::move(r)); };
+            declared.together.push_back(std::move(target));
+        }
         if (!def.openSql.isEmpty())
             readOpenTogether(*ds, def, declared.together);
         bind(def.beforeScroll, &db::Dataset::setBeforeScroll);

@@ -175,6 +175,9 @@ public:
     // What the firm paid its workmen from `begin` to `end` (both days included), every
     // money operation counted; 0 when nothing was paid.
     double WorkmanPaidInPeriod(const QDate &begin, const QDate &end);
+    // Keeps what a move to a contract read for the drawings of its windows and drip edges
+    // (GetAgreementDrawingValues) for the painting that follows.
+    void TakeDrawingValues(db::Result &&values);
     // Ends every pending edit before the program closes: a row with typed values is
     // posted (a refused post throws and leaves the row pending), an untouched one is
     // cancelled, so nothing typed is dropped on the way out.

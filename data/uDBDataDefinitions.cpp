@@ -444,6 +444,7 @@ std::vector<DatasetDefinition> makeDefinitions()
              {&T::qAgreementPayment, {ofCall("IDAgreement")}},
              {&T::qAgreementWorkman, {ofCall("IDAgreement")}},
              {&T::qAgreementOperationParamColor, {ofCall("IDAgreement")}},
+             {nullptr, {}, &T::TakeDrawingValues},
          },
          .openSql = "call GetAgreementWithDetails(:BeginDate, :EndDate);",
          .chooseFirst = "Сначала выберите договор",

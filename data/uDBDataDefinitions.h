@@ -56,12 +56,14 @@ struct MasterLink
 };
 
 // One result set of the call that reads a master's details together: the dataset it
-// fills (nullptr: a set that only names the keys the details below were read for) and
-// where the parameters of that dataset's own read come from.
+// fills (nullptr: a set that only names the keys the details below were read for, or one
+// for `take`) and where the parameters of that dataset's own read come from.
 struct ReadTogether
 {
     DatasetMember dataset;
     std::vector<db::BatchRead::ParamSource> params = {};
+    // A set that fills no dataset may go to this handler of the module instead.
+    void (TfDBData::*take)(db::Result &&) = nullptr;
 };
 
 struct DatasetDefinition

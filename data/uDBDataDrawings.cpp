@@ -80,7 +80,7 @@ public:
         : QObject(&module)
         , m(module)
     {
-        connect(m.qAgreementWindow, &db::Dataset::reset, this, [this] { clear(); });
+        connect(m.qAgreementWindow, &db::Dataset::reset, this, [this] { windowsReset(); });
         connect(m.qAgreementWindow, &db::Dataset::rowRemoved, this, [this] { clear(); });
 
         for (db::Dataset *detail : {m.qAgreementWindowSizePosition, m.qAgreementWindowOption})
@@ -136,11 +136,71 @@ public:
         return first;
     }
 
+    // What the move to a contract read for its windows and drip edges (the rows of
+    // GetAgreementDrawingValues); it becomes the cache when the contract's window list opens
+    // in the same move, so painting the other rows asks the server nothing.
+    void takeAhead(const db::Result &r)
+    {
+        Ahead a;
+        const int agreement = columnOf(r, u"AgreementId"_s);
+        const int window = columnOf(r, u"AgreementWindowId"_s);
+        const int kind = columnOf(r, u"Kind"_s);
+        const int id = columnOf(r, u"Id"_s);
+        const int value = columnOf(r, u"value"_s);
+        const int x = columnOf(r, u"xpos"_s);
+        const int y = columnOf(r, u"ypos"_s);
+        for (const auto &row : r.rows) {
+            a.agreement = row[size_t(agreement)];
+            WindowValues &v = a.windows[keyOf(row[size_t(window)])];
+            switch (row[size_t(kind)].toInt()) {
+            case 1:
+                v.sizes.push_back({row[size_t(id)], row[size_t(value)].toString()});
+                break;
+            case 2:
+                v.options.push_back(
+                    {row[size_t(id)], row[size_t(x)].toInt(), row[size_t(y)].toInt()});
+                break;
+            case 3:
+                a.otlivs.insert(keyOf(row[size_t(id)]),
+                                row[size_t(x)].toInt()
+                                    ? std::optional(row[size_t(value)].toString())
+                                    : std::nullopt);
+                break;
+            default:
+                break;
+            }
+        }
+        m_ahead = std::move(a);
+    }
+
 private:
+    struct Ahead
+    {
+        QVariant agreement;
+        QHash<qlonglong, WindowValues> windows;
+        QHash<qlonglong, std::optional<QString>> otlivs;
+    };
+
     void clear()
     {
         m_windows.clear();
         m_otlivs.clear();
+        m_ahead.reset();
+    }
+
+    // The contract's window list closed or opened: what was kept belongs to another
+    // contract, unless the move that opened it read this one's values.
+    void windowsReset()
+    {
+        m_windows.clear();
+        m_otlivs.clear();
+        const db::Dataset &windows = *m.qAgreementWindow;
+        if (m_ahead && windows.isActive() && !m_ahead->agreement.isNull()
+            && db::sameKey(windows.param(u"IDAgreement"_s), m_ahead->agreement)) {
+            m_windows = std::move(m_ahead->windows);
+            m_otlivs = std::move(m_ahead->otlivs);
+            m_ahead.reset();
+        }
     }
 
     // A post or a delete clears everything; a reopen drops the entry of the master the
@@ -172,6 +232,7 @@ private:
     TfDBData &m;
     QHash<qlonglong, WindowValues> m_windows; // by AgreementWindowId
     QHash<qlonglong, std::optional<QString>> m_otlivs; // by AgreementWindowOtlivId
+    std::optional<Ahead> m_ahead;
 };
 
 DrawingValueCache &TfDBData::drawingValues()
@@ -179,6 +240,11 @@ DrawingValueCache &TfDBData::drawingValues()
     if (!m_drawingValues)
         m_drawingValues = new DrawingValueCache(*this); // child of the module
     return *m_drawingValues;
+}
+
+void TfDBData::TakeDrawingValues(db::Result &&values)
+{
+    drawingValues().takeAhead(values);
 }
 
 namespace {

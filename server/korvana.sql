@@ -1221,7 +1221,8 @@ END$$
 DROP PROCEDURE IF EXISTS `GetAgreementDetails`$$
 -- Everything a move to the contract reopens: its windows, the details of its first window
 -- and of that window's first drip edge, its payments, workmen and statuses, each set as its
--- own read procedure returns it. The first set names the window and drip edge the details
+-- own read procedure returns it, and last what the drawings of its other windows and drip
+-- edges show (GetAgreementDrawingValues). The first set names the window and drip edge the details
 -- were read for (NULL when there is none; their sets are then empty).
 CREATE PROCEDURE `GetAgreementDetails`(IN pIDAgreement INT)
 SQL SECURITY INVOKER
@@ -1245,6 +1246,51 @@ BEGIN
   CALL GetAgreementPayment(pIDAgreement);
   CALL GetAgreementWorkman(pIDAgreement);
   CALL GetAgreementOperationParamColor(pIDAgreement);
+  CALL GetAgreementDrawingValues(pIDAgreement);
+END$$
+
+DROP PROCEDURE IF EXISTS `GetAgreementDrawingValues`$$
+-- What the drawings of a contract's windows and drip edges show, for the rows that are not
+-- current (the current ones are drawn from their detail lists): per live window (Kind 0),
+-- its dimension values (Kind 1: position, value) and placed options (Kind 2: option, xpos,
+-- ypos) as GetAgreementWindowSizePosition and GetAgreementWindowOption return them, and per
+-- drip edge of those windows (Kind 3) its first dimension value as
+-- GetAgreementWindowOtlivSizePosition orders them (xpos 0: it has none).
+CREATE PROCEDURE `GetAgreementDrawingValues`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT w.`AgreementId`, w.`AgreementWindowId`, 0 AS `Kind`, NULL AS `Id`, NULL AS `value`,
+         NULL AS `xpos`, NULL AS `ypos`, 0 AS `Seq`
+    FROM `agreement_window` w
+   WHERE w.`AgreementId` = pIDAgreement AND w.`IsDeleted` = 0
+  UNION ALL
+  SELECT w.`AgreementId`, t.`AgreementWindowId`, 1, t.`SizePositionId`, t.`value`, NULL, NULL,
+         t.`AgreementWindowSizePositionId`
+    FROM `agreement_window` w
+    JOIN `agreement_window_size_position` t
+      ON t.`AgreementWindowId` = w.`AgreementWindowId` AND t.`IsDeleted` = 0
+   WHERE w.`AgreementId` = pIDAgreement AND w.`IsDeleted` = 0
+  UNION ALL
+  SELECT w.`AgreementId`, t.`AgreementWindowId`, 2, t.`WindowOptionId`, NULL, t.`xpos`, t.`ypos`,
+         t.`AgreementWindowOptionId`
+    FROM `agreement_window` w
+    JOIN `agreement_window_option` t
+      ON t.`AgreementWindowId` = w.`AgreementWindowId` AND t.`IsDeleted` = 0
+   WHERE w.`AgreementId` = pIDAgreement AND w.`IsDeleted` = 0
+  UNION ALL
+  SELECT w.`AgreementId`, o.`AgreementWindowId`, 3, o.`AgreementWindowOtlivId`,
+         (SELECT s.`value` FROM `agreement_window_otliv_size_position` s
+           WHERE s.`IsDeleted` = 0 AND s.`AgreementWindowOtlivId` = o.`AgreementWindowOtlivId`
+           ORDER BY s.`AgreementWindowOtlivSizePositionId` LIMIT 1),
+         EXISTS (SELECT 1 FROM `agreement_window_otliv_size_position` s
+                  WHERE s.`IsDeleted` = 0
+                    AND s.`AgreementWindowOtlivId` = o.`AgreementWindowOtlivId`),
+         NULL, o.`AgreementWindowOtlivId`
+    FROM `agreement_window` w
+    JOIN `agreement_window_otliv` o
+      ON o.`AgreementWindowId` = w.`AgreementWindowId` AND o.`IsDeleted` = 0
+   WHERE w.`AgreementId` = pIDAgreement AND w.`IsDeleted` = 0
+   ORDER BY `AgreementWindowId`, `Kind`, `Seq`;
 END$$
 
 DROP PROCEDURE IF EXISTS `GetAgreementWithDetails`$$

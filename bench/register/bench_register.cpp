@@ -6,6 +6,8 @@
 // The server comes from KORVANA_TEST_HOST/PORT/USER (and KORVANA_TEST_PASSWORD); the
 // benchmark makes a database of its own, fills it with the demo generator and drops it.
 // KORVANA_BENCH_CONTRACTS overrides the 50,000 contracts; KORVANA_BENCH_MOVES the 300 moves.
+// With KORVANA_LINK_PORT (scripts/bench --link-ms N) everything is measured directly and
+// through the link; each ends with its RESULT line.
 
 #include "agreements/uAgreement.h"
 #include "agreements/uFilterPeriod.h"
@@ -89,6 +91,119 @@ struct Figures
     }
 };
 
+// One measurement over one way to the server.
+void measure(const db::ConnectionSettings &settings, int linkMs, int moves)
+{
+    TfDBCustom custom;
+    custom.LoginPrompt = false;
+    custom.MyConnect.settings() = settings;
+    custom.OpenConnection();
+
+    QElapsedTimer timer;
+    const QDate today = QDate::currentDate();
+    TfDBData data(&custom.MyConnect);
+    data.OpenReferenceData();
+    TfFilterPeriod period;
+    TfAgreement window(data); // opens this month's list, as at start-up
+    window.resize(1280, 800);
+    window.show();
+    QApplication::processEvents();
+
+    RawClient raw(settings);
+    const auto openFor = [&](const QDate &first, const QDate &last, int &rows) {
+        period.DateTimePicker1->setDate(first);
+        period.DateTimePicker2->setDate(last);
+        double ours = 1e300, rawMs = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            timer.start();
+            window.ReopenAgreements(TfAgreement::KeepMode);
+            window.repaint();
+            ours = std::min(ours, double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            raw.run(QStringLiteral("call GetAgreement('%1', '%2')")
+                        .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate)));
+            rawMs = std::min(rawMs, double(timer.nsecsElapsed()) / 1e6);
+        }
+        rows = data.qAgreement->recordCount();
+        return std::pair {ours, rawMs};
+    };
+    // The last whole month, and the year up to today.
+    const QDate monthStart = QDate(today.year(), today.month(), 1).addMonths(-1);
+    int monthRows = 0, yearRows = 0;
+    const auto [yearOurs, yearRaw] = openFor(today.addYears(-1), today, yearRows);
+    const auto [monthOurs, monthRaw]
+        = openFor(monthStart, monthStart.addMonths(1).addDays(-1), monthRows);
+    std::printf("open month: %d contracts in %.1f ms (raw read %.1f ms)\n", monthRows, monthOurs,
+                monthRaw);
+    std::printf("open year: %d contracts in %.1f ms (raw read %.1f ms)\n", yearRows, yearOurs,
+                yearRaw);
+
+    // Moves through the month's contracts, each repainting every panel.
+    db::Dataset &list = *data.qAgreement;
+    const int keyField = list.fieldIndex(QStringLiteral("AgreementId"));
+    Figures ours, rawMove, cascadeOnly;
+    Figures paints, cpuMs;
+    const QList<QWidget *> details {window.fcAgreementWorkman1, window.Panel1,
+                                    window.fcAgreementWindowMaterial1, window.fcAgreementPayment1};
+    const int n = std::min(moves, list.recordCount() - 1);
+    for (int i = 1; i <= n; ++i) {
+        const long long key = list.valueAt(i, keyField).toLongLong();
+        const auto stepOurs = [&] {
+            const double cpu = threadCpuNs();
+            timer.start();
+            list.moveTo(i);
+            cascadeOnly.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            // Every detail panel shows another contract: each is painted whole, the
+            // contract list where the move changed it, all in one pass as on screen.
+            for (QWidget *panel : details)
+                panel->update();
+            QApplication::processEvents();
+            paints.ms.push_back(double(timer.nsecsElapsed()) / 1e6 - cascadeOnly.ms.back());
+            cpuMs.ms.push_back((threadCpuNs() - cpu) / 1e6);
+            ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        };
+        const auto stepRaw = [&] {
+            timer.start();
+            raw.run(QStringLiteral("call GetAgreementDetails(%1)").arg(key));
+            rawMove.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        };
+        if (i % 2) {
+            stepOurs();
+            stepRaw();
+        } else {
+            stepRaw();
+            stepOurs();
+        }
+    }
+    if (qEnvironmentVariableIsSet("KORVANA_BENCH_DETAIL")) {
+        for (QWidget *panel : window.findChildren<QWidget *>(QRegularExpression("^fc.*1$"))) {
+            timer.start();
+            for (int k = 0; k < 10; ++k)
+                panel->repaint();
+            std::printf("  repaint %s: %.2f ms\n", qPrintable(panel->objectName()),
+                        double(timer.nsecsElapsed()) / 1e7);
+        }
+        timer.start();
+        for (int k = 0; k < 10; ++k)
+            window.repaint();
+        std::printf("  repaint all: %.2f ms\n", double(timer.nsecsElapsed()) / 1e7);
+    }
+    std::printf("move with every panel repainted: %d moves, mean %.2f ms, p95 %.2f ms, max "
+                "%.2f ms (reopens %.2f ms, painting %.2f ms; client CPU %.2f ms; raw reads "
+                "mean %.2f ms)\n",
+                n, ours.mean(), ours.percentile(0.95), ours.percentile(1.0), cascadeOnly.mean(),
+                paints.mean(), cpuMs.mean(), rawMove.mean());
+    const long rss = bench::peakRssKb();
+    std::printf(
+        "RESULT register link_ms=%d ratio=%.2f move_ms=%.2f move_p95_ms=%.2f move_cpu_ms=%.2f "
+        "open_month_ms=%.1f "
+        "open_year_ms=%.1f month_contracts=%d year_contracts=%d peak_rss_mb=%.1f\n",
+        linkMs, rawMove.mean() > 0 ? ours.mean() / rawMove.mean() : 0.0, ours.mean(),
+        ours.percentile(0.95), cpuMs.mean(), monthOurs, yearOurs, monthRows, yearRows,
+        double(rss) / 1024.0);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,115 +225,9 @@ int main(int argc, char **argv)
 
     try {
         bench::BenchDatabase database(QStringLiteral("register"));
-        const db::ConnectionSettings settings = database.settings();
-        bench::fillDemo(settings, contracts, 0);
-        TfDBCustom custom;
-        custom.LoginPrompt = false;
-        custom.MyConnect.settings() = settings;
-        custom.OpenConnection();
-
-        QElapsedTimer timer;
-        const QDate today = QDate::currentDate();
-        TfDBData data(&custom.MyConnect);
-        data.OpenReferenceData();
-        TfFilterPeriod period;
-        TfAgreement window(data); // opens this month's list, as at start-up
-        window.resize(1280, 800);
-        window.show();
-        QApplication::processEvents();
-
-        RawClient raw(settings);
-        const auto openFor = [&](const QDate &first, const QDate &last, int &rows) {
-            period.DateTimePicker1->setDate(first);
-            period.DateTimePicker2->setDate(last);
-            double ours = 1e300, rawMs = 1e300;
-            for (int round = 0; round < 3; ++round) {
-                timer.start();
-                window.ReopenAgreements(TfAgreement::KeepMode);
-                window.repaint();
-                ours = std::min(ours, double(timer.nsecsElapsed()) / 1e6);
-                timer.start();
-                raw.run(QStringLiteral("call GetAgreement('%1', '%2')")
-                            .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate)));
-                rawMs = std::min(rawMs, double(timer.nsecsElapsed()) / 1e6);
-            }
-            rows = data.qAgreement->recordCount();
-            return std::pair {ours, rawMs};
-        };
-        // The last whole month, and the year up to today.
-        const QDate monthStart = QDate(today.year(), today.month(), 1).addMonths(-1);
-        int monthRows = 0, yearRows = 0;
-        const auto [yearOurs, yearRaw] = openFor(today.addYears(-1), today, yearRows);
-        const auto [monthOurs, monthRaw]
-            = openFor(monthStart, monthStart.addMonths(1).addDays(-1), monthRows);
-        std::printf("open month: %d contracts in %.1f ms (raw read %.1f ms)\n", monthRows,
-                    monthOurs, monthRaw);
-        std::printf("open year: %d contracts in %.1f ms (raw read %.1f ms)\n", yearRows, yearOurs,
-                    yearRaw);
-
-        // Moves through the month's contracts, each repainting every panel.
-        db::Dataset &list = *data.qAgreement;
-        const int keyField = list.fieldIndex(QStringLiteral("AgreementId"));
-        Figures ours, rawMove, cascadeOnly;
-        Figures paints, cpuMs;
-        const QList<QWidget *> details {window.fcAgreementWorkman1, window.Panel1,
-                                        window.fcAgreementWindowMaterial1,
-                                        window.fcAgreementPayment1};
-        const int n = std::min(moves, list.recordCount() - 1);
-        for (int i = 1; i <= n; ++i) {
-            const long long key = list.valueAt(i, keyField).toLongLong();
-            const auto stepOurs = [&] {
-                const double cpu = threadCpuNs();
-                timer.start();
-                list.moveTo(i);
-                cascadeOnly.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-                // Every detail panel shows another contract: each is painted whole, the
-                // contract list where the move changed it, all in one pass as on screen.
-                for (QWidget *panel : details)
-                    panel->update();
-                QApplication::processEvents();
-                paints.ms.push_back(double(timer.nsecsElapsed()) / 1e6 - cascadeOnly.ms.back());
-                cpuMs.ms.push_back((threadCpuNs() - cpu) / 1e6);
-                ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-            };
-            const auto stepRaw = [&] {
-                timer.start();
-                raw.run(QStringLiteral("call GetAgreementDetails(%1)").arg(key));
-                rawMove.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-            };
-            if (i % 2) {
-                stepOurs();
-                stepRaw();
-            } else {
-                stepRaw();
-                stepOurs();
-            }
-        }
-        if (qEnvironmentVariableIsSet("KORVANA_BENCH_DETAIL")) {
-            for (QWidget *panel : window.findChildren<QWidget *>(QRegularExpression("^fc.*1$"))) {
-                timer.start();
-                for (int k = 0; k < 10; ++k)
-                    panel->repaint();
-                std::printf("  repaint %s: %.2f ms\n", qPrintable(panel->objectName()),
-                            double(timer.nsecsElapsed()) / 1e7);
-            }
-            timer.start();
-            for (int k = 0; k < 10; ++k)
-                window.repaint();
-            std::printf("  repaint all: %.2f ms\n", double(timer.nsecsElapsed()) / 1e7);
-        }
-        std::printf("move with every panel repainted: %d moves, mean %.2f ms, p95 %.2f ms, max "
-                    "%.2f ms (reopens %.2f ms, painting %.2f ms; client CPU %.2f ms; raw reads "
-                    "mean %.2f ms)\n",
-                    n, ours.mean(), ours.percentile(0.95), ours.percentile(1.0), cascadeOnly.mean(),
-                    paints.mean(), cpuMs.mean(), rawMove.mean());
-        const long rss = bench::peakRssKb();
-        std::printf("RESULT register ratio=%.2f move_ms=%.2f move_p95_ms=%.2f move_cpu_ms=%.2f "
-                    "open_month_ms=%.1f "
-                    "open_year_ms=%.1f month_contracts=%d year_contracts=%d peak_rss_mb=%.1f\n",
-                    rawMove.mean() > 0 ? ours.mean() / rawMove.mean() : 0.0, ours.mean(),
-                    ours.percentile(0.95), cpuMs.mean(), monthOurs, yearOurs, monthRows, yearRows,
-                    double(rss) / 1024.0);
+        bench::fillDemo(database.settings(), contracts, 0);
+        for (const bench::Link &link : bench::links())
+            measure(database.settings(link), link.ms, moves);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_register: %s\n", e.what());
         return 1;

@@ -436,8 +436,18 @@ void tst_Drawings::gridRowsShowTheirOwnValues()
 
     const Bitmap own1 = m.ComposeWindowDrawing();
     QCOMPARE(m.WindowDrawingForRow(0), own1);
+    // The rows that are not current are drawn from what the move to the contract read: the
+    // painting asks the server nothing (the count's own statement aside).
+    const auto executed = [&firm] {
+        return firm.connection.execute(u"SHOW SESSION STATUS LIKE 'Com_stmt_execute'"_s)
+            .rows.at(0)
+            .at(1)
+            .toInt();
+    };
+    const int before = executed();
     const Bitmap row2 = m.WindowDrawingForRow(1);
     const Bitmap otlivRow2 = m.OtlivDrawingForRow(1);
+    QCOMPARE(executed() - before, 1);
     QCOMPARE(m.qAgreementWindow->recNo(), 0);
     QCOMPARE(m.qAgreementWindowSizePosition->param(u"IDAgreementWindow"_s), w1);
     QCOMPARE(m.qAgreementWindowOtliv->recNo(), 0);
