@@ -125,7 +125,7 @@ int runInstallCheck(QApplication &app)
             custom.DataModuleCreate();
             TfDBData data(&custom.MyConnect);
             if (!data.OpenReferenceData())
-                throw std::runtime_error("the catalogs did not open");
+                throw std::runtime_error("справочники не открылись");
             QStringList missing;
             int listed = 0;
             db::Dataset &catalog = *data.qReport;

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>db::Command</name>
+    <message>
+        <source>Invalid preset value for parameter '%1'</source>
+        <translation>Недопустимое значение параметра «%1»</translation>
+    </message>
+    <message>
+        <source>Parameter '%1' not found</source>
+        <translation>Параметр «%1» не найден</translation>
+    </message>
+    <message>
+        <source>Command has no connection</source>
+        <translation>У команды нет соединения с сервером</translation>
+    </message>
+</context>
+<context>
     <name>db::Connection</name>
     <message>
         <source>Not connected to the server</source>
@@ -30,6 +45,34 @@
     <message>
         <source>Other workstations were changing the same rows at the same time, so this change could not be saved. It is kept; save it again.</source>
         <translation>Те же строки в это время меняли на других рабочих местах, поэтому изменение не сохранено. Оно осталось на месте; сохраните его ещё раз.</translation>
+    </message>
+    <message>
+        <source>Out of memory while connecting</source>
+        <translation>Не хватило памяти для соединения с сервером</translation>
+    </message>
+    <message>
+        <source>No transaction is open</source>
+        <translation>Транзакция не открыта</translation>
+    </message>
+    <message>
+        <source>A transaction is already open</source>
+        <translation>Транзакция уже открыта</translation>
+    </message>
+    <message>
+        <source>The statement has %1 parameters but %2 named markers</source>
+        <translation>В запросе %1 параметров, а именованных меток %2</translation>
+    </message>
+    <message>
+        <source>The server did not accept the user name or password.</source>
+        <translation>Сервер не принял имя пользователя или пароль.</translation>
+    </message>
+    <message>
+        <source>No server named &quot;%1&quot; was found.</source>
+        <translation>Сервер «%1» не найден.</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; cannot be reached.</source>
+        <translation>Нет связи с сервером «%1».</translation>
     </message>
 </context>
 <context>
@@ -61,6 +104,54 @@
     <message>
         <source>The list cannot be filtered by %1: a filter is a field name, &quot;=&quot; and a number, True, False or a text in single quotes.</source>
         <translation>Список нельзя отобрать по условию %1: условие — это имя поля, «=» и число, True, False или текст в одинарных кавычках.</translation>
+    </message>
+    <message>
+        <source>Field index %1 out of range</source>
+        <translation>Номер поля %1 вне допустимых пределов</translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on a closed dataset</source>
+        <translation>Список не открыт, действие невозможно</translation>
+    </message>
+    <message>
+        <source>Type mismatch for field '%1', expecting: %2 actual: %3</source>
+        <translation>Тип поля «%1» не совпадает: ожидается %2, получен %3</translation>
+    </message>
+    <message>
+        <source>Value %1 out of range for field '%2'</source>
+        <translation>Значение %1 вне допустимых пределов для поля «%2»</translation>
+    </message>
+    <message>
+        <source>Dataset '%1' has no key field to post by</source>
+        <translation>У списка «%1» нет ключевого поля для сохранения</translation>
+    </message>
+    <message>
+        <source>Dataset '%1' cannot be posted: its key column '%2' comes from no table</source>
+        <translation>Список «%1» нельзя сохранить: его ключевая колонка «%2» не принадлежит ни одной таблице</translation>
+    </message>
+    <message>
+        <source>Dataset '%1' cannot be posted: the row has no key</source>
+        <translation>Список «%1» нельзя сохранить: у записи нет ключа</translation>
+    </message>
+    <message>
+        <source>Fields of '%1' cannot be added while it is open</source>
+        <translation>Поля списка «%1» нельзя добавлять, пока он открыт</translation>
+    </message>
+    <message>
+        <source>Duplicate or empty field name '%1'</source>
+        <translation>Имя поля «%1» пустое или уже занято</translation>
+    </message>
+    <message>
+        <source>Dataset '%1' has no connection</source>
+        <translation>У списка «%1» нет соединения с сервером</translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on an empty dataset</source>
+        <translation>Список пуст, действие невозможно</translation>
+    </message>
+    <message>
+        <source>Dataset '%1' has no delete statement</source>
+        <translation>В списке «%1» удалять записи нельзя</translation>
     </message>
 </context>
 <context>
@@ -1679,6 +1770,14 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
         <source>%1 of %2</source>
         <translation>%1 из %2</translation>
     </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>Рисунки PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Книга Excel (*.xlsx)</translation>
+    </message>
 </context>
 <context>
     <name>report::PropertyPanel</name>
@@ -2406,6 +2505,17 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
     <message>
         <source>The column &quot;%1&quot; takes True or False; &quot;%2&quot; is neither. Correct it or press Esc.</source>
         <translation>В колонке «%1» должно быть True или False; «%2» не подходит. Исправьте значение или нажмите Esc.</translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation>Удалить запись?</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ErrorBox</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
     </message>
 </context>
 <context>

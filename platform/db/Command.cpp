@@ -29,7 +29,7 @@ void Command::defineParam(const QString &name, FieldType type, const QVariant &p
 {
     QVariant value = preset;
     if (!convertValue(preset, type, &value))
-        throw Error(QStringLiteral("Invalid preset value for parameter '%1'").arg(name));
+        throw Error(Command::tr("Invalid preset value for parameter '%1'").arg(name));
     const int i = indexOf(name);
     if (i < 0) {
         m_params.push_back(ParamSlot {name, type, value, true});
@@ -44,7 +44,7 @@ void Command::setParam(const QString &name, const QVariant &value)
 {
     const int i = indexOf(name);
     if (i < 0)
-        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+        throw Error(Command::tr("Parameter '%1' not found").arg(name));
     ParamSlot &slot = m_params[size_t(i)];
     if (!slot.typed) {
         slot.value = value;
@@ -61,7 +61,7 @@ QVariant Command::param(const QString &name) const
 {
     const int i = indexOf(name);
     if (i < 0)
-        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+        throw Error(Command::tr("Parameter '%1' not found").arg(name));
     return m_params[size_t(i)].value;
 }
 
@@ -69,14 +69,14 @@ FieldType Command::paramType(const QString &name) const
 {
     const int i = indexOf(name);
     if (i < 0)
-        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+        throw Error(Command::tr("Parameter '%1' not found").arg(name));
     return m_params[size_t(i)].type;
 }
 
 void Command::execute()
 {
     if (!m_connection)
-        throw Error(QStringLiteral("Command has no connection"));
+        throw Error(Command::tr("Command has no connection"));
     QList<Param> params;
     params.reserve(qsizetype(m_params.size()));
     for (const ParamSlot &slot : m_params)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Types.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -14,6 +15,8 @@ class Connection;
 // keeps its last value between runs, or its preset value when never set.
 class Command
 {
+    Q_DECLARE_TR_FUNCTIONS(db::Command)
+
 public:
     Command(Connection *connection, QString sql);
 

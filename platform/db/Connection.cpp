@@ -403,7 +403,7 @@ struct Connection::Impl
     void control(const char *statement)
     {
         if (!mysql)
-            throw Error(QStringLiteral("Not connected to the server"), Error::ServerGone);
+            throw Error(Connection::tr("Not connected to the server"), Error::ServerGone);
         if (mysql_query(mysql.get(), statement) != 0)
             fail(mysql_errno(mysql.get()), mysql_error(mysql.get()));
     }
@@ -467,7 +467,7 @@ Prepared &Connection::Impl::executeNew(const QString &sql, const QList<Param> &p
     if (mysql_stmt_param_count(stmt) != static_cast<unsigned long>(p->names.size())) {
         // Read what came back so the connection stays usable, then refuse the statement.
         drain(sql, stmt, nullptr);
-        throw Error(QStringLiteral("The statement has %1 parameters but %2 named markers")
+        throw Error(Connection::tr("The statement has %1 parameters but %2 named markers")
                         .arg(mysql_stmt_param_count(stmt))
                         .arg(p->names.size()));
     }
@@ -676,7 +676,7 @@ MysqlPtr Connection::Impl::connectTo(const ConnectionSettings::Server &server, u
     MysqlPtr m(mysql_init(nullptr));
     if (!m) {
         *code = 0;
-        *message = QStringLiteral("Out of memory while connecting");
+        *message = Connection::tr("Out of memory while connecting");
         return nullptr;
     }
     const ConnectionSettings &s = settings;
@@ -802,7 +802,22 @@ void Connection::open()
 {
     if (d->mysql)
         return;
-    d->connectFrom(0);
+    try {
+        d->connectFrom(0);
+    } catch (const Error &e) {
+        // The login dialog shows this: what went wrong in the staff's words, then what the
+        // server said.
+        QString why;
+        if (e.code() == Error::AccessDenied)
+            why = tr("The server did not accept the user name or password.");
+        else if (e.code() == Error::UnknownHost)
+            why = tr("No server named \"%1\" was found.").arg(d->settings.host);
+        else if (Error::isConnectionError(e.code()))
+            why = tr("The server \"%1\" cannot be reached.").arg(d->settings.host);
+        if (why.isEmpty())
+            throw;
+        throw Error(why + QLatin1Char('\n') + e.message(), e.code(), e.link(), e.refusal());
+    }
     d->stood = true;
 }
 
@@ -818,7 +833,7 @@ void Connection::close()
 void Connection::beginTransaction()
 {
     if (d->transaction)
-        throw Error(QStringLiteral("A transaction is already open"));
+        throw Error(tr("A transaction is already open"));
     // A connection that went while idle is made again before the group starts.
     d->ensureUsable();
     d->control("START TRANSACTION");
@@ -828,7 +843,7 @@ void Connection::beginTransaction()
 void Connection::commit()
 {
     if (!d->transaction)
-        throw Error(QStringLiteral("No transaction is open"));
+        throw Error(tr("No transaction is open"));
     d->control("COMMIT");
     d->transaction = false;
 }
@@ -855,7 +870,7 @@ bool Connection::isConnected() const
 MYSQL_STMT *Connection::Impl::run(const QString &sql, const QList<Param> &params)
 {
     if (!mysql)
-        throw Error(QStringLiteral("Not connected to the server"), Error::ServerGone);
+        throw Error(Connection::tr("Not connected to the server"), Error::ServerGone);
     auto it = cache.find(sql);
     if (it == cache.end())
         return executeNew(sql, params).stmt.get();

@@ -331,13 +331,13 @@ struct Dataset::Impl
     void checkField(int fieldIndex) const
     {
         if (fieldIndex < 0 || fieldIndex >= int(fields.size()))
-            throw Error(QStringLiteral("Field index %1 out of range").arg(fieldIndex));
+            throw Error(Dataset::tr("Field index %1 out of range").arg(fieldIndex));
     }
 
     void requireActive() const
     {
         if (state == State::Inactive)
-            throw Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+            throw Error(Dataset::tr("Cannot perform this operation on a closed dataset"));
     }
 
     void setState(State s)
@@ -482,7 +482,7 @@ struct Dataset::Impl
                 fieldNotFound(field.name());
             const ColumnInfo &col = r.columns[size_t(c)];
             if (!columnFits(field.type(), col))
-                throw Error(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                throw Error(Dataset::tr("Type mismatch for field '%1', expecting: %2 actual: %3")
                                 .arg(field.name(), fieldTypeName(field.type()),
                                      fieldTypeName(col.naturalType())));
             columnOf[f] = c;
@@ -507,7 +507,7 @@ struct Dataset::Impl
                     continue;
                 QVariant converted;
                 if (!convertValue(v, type, &converted))
-                    throw Error(QStringLiteral("Value %1 out of range for field '%2'")
+                    throw Error(Dataset::tr("Value %1 out of range for field '%2'")
                                     .arg(v.toString(), fields[f].name()));
                 v = std::move(converted);
             }
@@ -555,7 +555,7 @@ struct Dataset::Impl
         const int k
             = keyFieldName.isEmpty() ? (fields.empty() ? -1 : 0) : q->fieldIndex(keyFieldName);
         if (k < 0 || columnOfField[size_t(k)] < 0)
-            throw Error(QStringLiteral("Dataset '%1' has no key field to post by").arg(name));
+            throw Error(Dataset::tr("Dataset '%1' has no key field to post by").arg(name));
         return k;
     }
 
@@ -609,8 +609,8 @@ struct Dataset::Impl
         const int keyCol = columnOfField[size_t(k)];
         const ColumnInfo &key = columns[size_t(keyCol)];
         if (key.orgTable.isEmpty())
-            throw Error(QStringLiteral("Dataset '%1' cannot be posted: its key column '%2' "
-                                       "comes from no table")
+            throw Error(Dataset::tr("Dataset '%1' cannot be posted: its key column '%2' "
+                                    "comes from no table")
                             .arg(name, key.name));
         // A table with a token column gets the client's token with every new row, the same
         // one on every attempt, so an insert whose answer was lost is found, not doubled.
@@ -782,8 +782,7 @@ struct Dataset::Impl
         if (sets.isEmpty())
             return; // nothing of the key's table changed
         if (key.orgTable.isEmpty() || isNullValue(stored[size_t(keyCol)]))
-            throw Error(
-                QStringLiteral("Dataset '%1' cannot be posted: the row has no key").arg(name));
+            throw Error(Dataset::tr("Dataset '%1' cannot be posted: the row has no key").arg(name));
         const QVariant keyValue = stored[size_t(keyCol)];
         // Optimistic check: the row is written only while the columns being changed still
         // hold what this client read, so another workstation's change is never overwritten.
@@ -930,10 +929,10 @@ QString Dataset::deletedMarkFieldName() const
 Field &Dataset::addField(const FieldDef &def)
 {
     if (d->state != State::Inactive)
-        throw Error(QStringLiteral("Fields of '%1' cannot be added while it is open").arg(d->name));
+        throw Error(Dataset::tr("Fields of '%1' cannot be added while it is open").arg(d->name));
     const QString key = def.name.toLower();
     if (def.name.isEmpty() || d->fieldByLowerName.contains(key))
-        throw Error(QStringLiteral("Duplicate or empty field name '%1'").arg(def.name));
+        throw Error(Dataset::tr("Duplicate or empty field name '%1'").arg(def.name));
     const int index = int(d->fields.size());
     d->fields.emplace_back(this, index, def);
     d->fieldByLowerName.insert(key, index);
@@ -1041,7 +1040,7 @@ void Dataset::open()
     if (d->state != State::Inactive)
         return;
     if (!d->connection)
-        throw Error(QStringLiteral("Dataset '%1' has no connection").arg(d->name));
+        throw Error(Dataset::tr("Dataset '%1' has no connection").arg(d->name));
     std::optional<Impl::Parsed> filter;
     if (d->filtered)
         filter = d->filterFor(d->filterText);
@@ -1377,13 +1376,13 @@ void Dataset::remove()
 {
     d->requireActive();
     if (d->current < 0)
-        throw Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        throw Error(Dataset::tr("Cannot perform this operation on an empty dataset"));
     if (d->state == State::Insert) {
         cancel(); // a row never posted leaves without a word to the server
         return;
     }
     if (d->deleteSql.isEmpty())
-        throw Error(QStringLiteral("Dataset '%1' has no delete statement").arg(d->name));
+        throw Error(Dataset::tr("Dataset '%1' has no delete statement").arg(d->name));
     d->run(d->beforeScroll);
     const int raw = d->currentRaw();
     d->checkUnchanged(raw);

@@ -235,7 +235,7 @@ private:
     bool m_fitting = false;
     mutable QHash<int, QString> m_footerCache; // column * 2 + footer row -> text
     bool m_deleteByKey = false;
-    QString m_deleteQuestion = QStringLiteral("Delete record?");
+    QString m_deleteQuestion = tr("Delete record?");
     CellParamsHandler m_cellParams;
     DrawCellHandler m_drawCell;
 };

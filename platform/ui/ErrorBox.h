@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <exception>
 #include <utility>
@@ -25,7 +26,7 @@ bool guarded(F &&action, QWidget *parent = nullptr)
         showError(e, parent);
         return false;
     } catch (...) {
-        showError(QStringLiteral("Unknown error"), parent);
+        showError(QCoreApplication::translate("ui::ErrorBox", "Unknown error"), parent);
         return false;
     }
 }

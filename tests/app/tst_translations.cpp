@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QtTest>
@@ -81,6 +83,16 @@ private slots:
             message = engine.errorString();
         }
         QVERIFY2(message.contains(said), qPrintable(message));
+    }
+
+    // Qt's own file chooser, as the program shows it, reads Russian too.
+    void fileDialogReadsRussian()
+    {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const QLabel *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QCOMPARE(lookIn->text(), QStringLiteral("Перейти к:"));
     }
 
     void questionBoxButtonsReadRussian()

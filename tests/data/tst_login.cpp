@@ -286,13 +286,16 @@ private slots:
         QCOMPARE(driver.opened.password, QString());
         QCOMPARE(driver.opened.focus, QStringLiteral("UserName"));
 
-        // One standard error box per failed attempt, with the server's own message.
+        // One standard error box per failed attempt: what went wrong in plain words, then
+        // the server's own message.
         const int failed = int(attempts.size()) - (connected ? 1 : 0)
             - (attempts.last().kind == Attempt::Cancel ? 1 : 0);
         QCOMPARE(driver.errors.size(), failed);
         for (int i = 0; i < failed; ++i) {
             if (attempts.at(i).server.isEmpty())
-                QVERIFY2(driver.errors.at(i).contains(QStringLiteral("Access denied")),
+                QVERIFY2(driver.errors.at(i).startsWith(QStringLiteral(
+                             "The server did not accept the user name or password.\n"))
+                             && driver.errors.at(i).contains(QStringLiteral("Access denied")),
                          qPrintable(driver.errors.at(i)));
         }
         QCOMPARE(driver.focusAfterError, focusAfterErrors);
