@@ -687,6 +687,22 @@
         <source>invalid rich text</source>
         <translation>неверный оформленный текст</translation>
     </message>
+    <message>
+        <source>invalid path curve</source>
+        <translation>неверная кривая контура</translation>
+    </message>
+    <message>
+        <source>path elements</source>
+        <translation>элементы контура</translation>
+    </message>
+    <message>
+        <source>path element</source>
+        <translation>элемент контура</translation>
+    </message>
+    <message>
+        <source>path point</source>
+        <translation>точка контура</translation>
+    </message>
 </context>
 <context>
     <name>report::Template</name>

@@ -250,7 +250,8 @@ public:
                 for (QPointF &d : data) {
                     if (++i >= n || choice("path element", int(QPainterPath::CurveToDataElement))
                             != int(QPainterPath::CurveToDataElement)) {
-                        fail(QStringLiteral("invalid path curve"));
+                        fail(QCoreApplication::translate("report::PreparedDocument",
+                                                         "invalid path curve"));
                         return {};
                     }
                     d = point("path point");
@@ -260,7 +261,7 @@ public:
                 break;
             }
             case QPainterPath::CurveToDataElement:
-                fail(QStringLiteral("invalid path curve"));
+                fail(QCoreApplication::translate("report::PreparedDocument", "invalid path curve"));
                 return {};
             }
         }
