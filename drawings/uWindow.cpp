@@ -34,7 +34,7 @@ TfWindow::TfWindow(TfDBData &data, TfAddWindow &addWindow, QWidget *parent)
 
     DBGridEh1->setDataSource(m_data.dWindow);
     ui::GridColumn picture;
-    picture.title = QString();
+    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an empty optional)
     picture.width = 100;
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("WindowGroupName")), picture});

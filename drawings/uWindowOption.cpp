@@ -43,7 +43,7 @@ TfWindowOption::TfWindowOption(TfDBData &data, TfAddWindowOption &addWindowOptio
     DBGridEh1->setDropDownShowTitles(true);
     DBGridEh1->setDropDownSizable(true);
     ui::GridColumn picture;
-    picture.title = QString();
+    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an empty optional)
     picture.width = PictureCell;
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("MaterialName")), picture});
