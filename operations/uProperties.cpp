@@ -6,6 +6,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -18,19 +19,6 @@
 TfProperties *fProperties = nullptr;
 
 namespace {
-
-QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, int image)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setAutoRaise(true);
-    b->setFixedSize(31, 30);
-    bar->addWidget(b);
-    return b;
-}
 
 // The first catalog row (in catalog order) whose name is exactly `name`; -1 when none.
 // Read by key, so the shared catalog is never filtered or moved while a cell paints.
@@ -74,18 +62,14 @@ TfProperties::TfProperties(TfDBData &data, QWidget *parent)
             DBGridEh5GetCellParams(cell, font, text, background);
         });
 
-    tbAgreementOperationParamColor = new QToolBar(GroupBox1);
-    tbAgreementOperationParamColor->setObjectName(QStringLiteral("tbAgreementOperationParamColor"));
-    tbAgreementOperationParamColor->setOrientation(Qt::Vertical);
-    tbAgreementOperationParamColor->setIconSize(TImageList::Size);
-    tbAgreementOperationParamColor->setMovable(false);
-    tbAgreementOperationParamColor->setFloatable(false);
-    tbAddAgreementOperationParamColor
-        = toolButton(tbAgreementOperationParamColor, "tbAddAgreementOperationParamColor",
-                     QStringLiteral("Новый"), 1);
-    tbDelAgreementOperationParamColor
-        = toolButton(tbAgreementOperationParamColor, "tbDelAgreementOperationParamColor",
-                     QStringLiteral("Удалить"), 5);
+    tbAgreementOperationParamColor
+        = ui::rowToolBar(GroupBox1, QStringLiteral("tbAgreementOperationParamColor"));
+    tbAddAgreementOperationParamColor = ui::rowButton(
+        tbAgreementOperationParamColor, QStringLiteral("tbAddAgreementOperationParamColor"),
+        QStringLiteral("Новый"), ImageList24x24.icon(1));
+    tbDelAgreementOperationParamColor = ui::rowButton(
+        tbAgreementOperationParamColor, QStringLiteral("tbDelAgreementOperationParamColor"),
+        QStringLiteral("Удалить"), ImageList24x24.icon(5));
 
     auto *inner = new QHBoxLayout(GroupBox1);
     inner->setContentsMargins(2, 2, 2, 2);

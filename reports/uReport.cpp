@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -16,23 +17,6 @@
 #include <QVBoxLayout>
 
 TfReport *fReport = nullptr;
-
-namespace {
-
-QToolButton *toolButton(QToolBar *bar, const char *name, const QString &hint, int image)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setAutoRaise(true);
-    b->setFixedSize(31, 30);
-    bar->addWidget(b);
-    return b;
-}
-
-} // namespace
 
 TfReport::TfReport(TfDBData &data, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -51,16 +35,13 @@ TfReport::TfReport(TfDBData &data, QWidget *parent)
     DBGridEh5->setEditButtonsAlwaysShown(true);
     DBGridEh5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    tbOperationParamColor = new QToolBar(GroupBox1);
-    tbOperationParamColor->setObjectName(QStringLiteral("tbOperationParamColor"));
-    tbOperationParamColor->setOrientation(Qt::Vertical);
-    tbOperationParamColor->setIconSize(TImageList::Size);
-    tbOperationParamColor->setMovable(false);
-    tbOperationParamColor->setFloatable(false);
+    tbOperationParamColor = ui::rowToolBar(GroupBox1, QStringLiteral("tbOperationParamColor"));
     tbAddOperationParamColor
-        = toolButton(tbOperationParamColor, "tbAddOperationParamColor", QStringLiteral("Новый"), 1);
-    tbDelOperationParamColor = toolButton(tbOperationParamColor, "tbDelOperationParamColor",
-                                          QStringLiteral("Удалить"), 5);
+        = ui::rowButton(tbOperationParamColor, QStringLiteral("tbAddOperationParamColor"),
+                        QStringLiteral("Новый"), ImageList24x24.icon(1));
+    tbDelOperationParamColor
+        = ui::rowButton(tbOperationParamColor, QStringLiteral("tbDelOperationParamColor"),
+                        QStringLiteral("Удалить"), ImageList24x24.icon(5));
 
     auto *inner = new QHBoxLayout(GroupBox1);
     inner->setContentsMargins(2, 2, 2, 2);
@@ -105,9 +86,9 @@ void TfReport::DBGridEh5Columns1EditButtons0Click()
     if (!ds->isActive())
         return;
     DBGridEh5->commitEditor();
-    const QString path = ui::openFileName(
-        this, QString(), m_initialDir,
-        QStringLiteral("Шаблоны отчетов Корваны (*.xml);;Все файлы (*)"));
+    const QString path
+        = ui::openFileName(this, QString(), m_initialDir,
+                           QStringLiteral("Шаблоны отчетов Корваны (*.xml);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     // Only the name is kept: the runner always looks for it in the reports folder. A
