@@ -243,11 +243,8 @@ void PropertyPanel::build()
             [geometryEdit](double v) { geometryEdit(2, v); });
     connect(m_height, &QDoubleSpinBox::valueChanged, this,
             [geometryEdit](double v) { geometryEdit(3, v); });
-    connect(m_visible, &QCheckBox::toggled, this, [this](bool on) {
-        editObjects(
-            tr("Visible"), [on](const ReportObject &o) { return o.visible == on; },
-            [on](ReportObject &o) { o.visible = on; });
-    });
+    connect(m_visible, &QCheckBox::toggled, this,
+            [this](bool on) { setMember(tr("Visible"), &ReportObject::visible, on); });
 
     // ---- text
     m_textBox = new QGroupBox(tr("Text"));
@@ -324,11 +321,8 @@ void PropertyPanel::build()
             tr("Text"), [&](const ReportObject &o) { return o.text == text; },
             [&](ReportObject &o) { o.text = text; });
     });
-    connect(m_expressions, &QCheckBox::toggled, this, [this](bool on) {
-        editObjects(
-            tr("Expressions"), [on](const ReportObject &o) { return o.allowExpressions == on; },
-            [on](ReportObject &o) { o.allowExpressions = on; });
-    });
+    connect(m_expressions, &QCheckBox::toggled, this,
+            [this](bool on) { setMember(tr("Expressions"), &ReportObject::allowExpressions, on); });
     connect(m_fontFamily, &QComboBox::textActivated, this, [this](const QString &family) {
         if (family.trimmed().isEmpty())
             return;
@@ -383,26 +377,16 @@ void PropertyPanel::build()
     });
     connect(m_hAlign, &QComboBox::activated, this, [this](int i) {
         const auto a = HAlign(i);
-        editObjects(
-            tr("Alignment"), [a](const ReportObject &o) { return o.hAlign == a; },
-            [a](ReportObject &o) { o.hAlign = a; });
+        setMember(tr("Alignment"), &ReportObject::hAlign, a);
     });
     connect(m_vAlign, &QComboBox::activated, this, [this](int i) {
         const auto a = VAlign(i);
-        editObjects(
-            tr("Alignment"), [a](const ReportObject &o) { return o.vAlign == a; },
-            [a](ReportObject &o) { o.vAlign = a; });
+        setMember(tr("Alignment"), &ReportObject::vAlign, a);
     });
-    connect(m_wordWrap, &QCheckBox::toggled, this, [this](bool on) {
-        editObjects(
-            tr("Word wrap"), [on](const ReportObject &o) { return o.wordWrap == on; },
-            [on](ReportObject &o) { o.wordWrap = on; });
-    });
-    connect(m_stretch, &QCheckBox::toggled, this, [this](bool on) {
-        editObjects(
-            tr("Grow to fit"), [on](const ReportObject &o) { return o.stretch == on; },
-            [on](ReportObject &o) { o.stretch = on; });
-    });
+    connect(m_wordWrap, &QCheckBox::toggled, this,
+            [this](bool on) { setMember(tr("Word wrap"), &ReportObject::wordWrap, on); });
+    connect(m_stretch, &QCheckBox::toggled, this,
+            [this](bool on) { setMember(tr("Grow to fit"), &ReportObject::stretch, on); });
     connect(m_format, &QComboBox::activated, this, [this](int i) {
         const auto kind = DisplayFormat::Kind(i);
         editObjects(
@@ -525,22 +509,18 @@ void PropertyPanel::build()
     layout->addWidget(m_shapeBox);
     connect(m_shape, &QComboBox::activated, this, [this](int i) {
         const auto shape = ShapeKind(i);
-        editObjects(
-            tr("Shape"), [shape](const ReportObject &o) { return o.shape == shape; },
-            [shape](ReportObject &o) { o.shape = shape; });
+        setMember(tr("Shape"), &ReportObject::shape, shape);
     });
-    connect(m_cornerRadius, &QDoubleSpinBox::valueChanged, this, [this](double r) {
-        editObjects(
-            tr("Corner radius"), [r](const ReportObject &o) { return o.cornerRadius == r; },
-            [r](ReportObject &o) { o.cornerRadius = r; });
-    });
+    connect(m_cornerRadius, &QDoubleSpinBox::valueChanged, this,
+            [this](double r) { setMember(tr("Corner radius"), &ReportObject::cornerRadius, r); });
 
     // ---- barcode
     m_barcodeBox = new QGroupBox(tr("Barcode"));
     auto *cf = new QFormLayout(m_barcodeBox);
     m_barcodeKind = combo("propBarcodeKind", {tr("Code 128"), tr("EAN-13"), tr("QR code")});
-    m_qrLevel = combo("propQrLevel", {tr("L (7 % may be lost)"), tr("M (15 % may be lost)"),
-                                      tr("Q (25 % may be lost)"), tr("H (30 % may be lost)")});
+    m_qrLevel = combo("propQrLevel",
+                      {tr("L (7 % may be lost)"), tr("M (15 % may be lost)"),
+                       tr("Q (25 % may be lost)"), tr("H (30 % may be lost)")});
     m_barcodeText = check(tr("Data under the bars"), "propBarcodeText");
     cf->addRow(tr("Kind:"), m_barcodeKind);
     cf->addRow(tr("Error correction:"), m_qrLevel);
@@ -548,22 +528,14 @@ void PropertyPanel::build()
     layout->addWidget(m_barcodeBox);
     connect(m_barcodeKind, &QComboBox::activated, this, [this](int i) {
         const auto kind = BarcodeKind(i);
-        editObjects(
-            tr("Barcode kind"), [kind](const ReportObject &o) { return o.barcodeKind == kind; },
-            [kind](ReportObject &o) { o.barcodeKind = kind; });
+        setMember(tr("Barcode kind"), &ReportObject::barcodeKind, kind);
     });
     connect(m_qrLevel, &QComboBox::activated, this, [this](int i) {
         const auto level = QrErrorLevel(i);
-        editObjects(
-            tr("Error correction"),
-            [level](const ReportObject &o) { return o.qrErrorLevel == level; },
-            [level](ReportObject &o) { o.qrErrorLevel = level; });
+        setMember(tr("Error correction"), &ReportObject::qrErrorLevel, level);
     });
     connect(m_barcodeText, &QCheckBox::toggled, this, [this](bool on) {
-        editObjects(
-            tr("Data under the bars"),
-            [on](const ReportObject &o) { return o.barcodeShowText == on; },
-            [on](ReportObject &o) { o.barcodeShowText = on; });
+        setMember(tr("Data under the bars"), &ReportObject::barcodeShowText, on);
     });
 
     // ---- chart
@@ -591,9 +563,7 @@ void PropertyPanel::build()
     layout->addWidget(m_chartBox);
     connect(m_chartKind, &QComboBox::activated, this, [this](int i) {
         const auto kind = ChartKind(i);
-        editObjects(
-            tr("Chart kind"), [kind](const ReportObject &o) { return o.chartKind == kind; },
-            [kind](ReportObject &o) { o.chartKind = kind; });
+        setMember(tr("Chart kind"), &ReportObject::chartKind, kind);
     });
     connect(m_chartDataset, &QComboBox::textActivated, this, [this](const QString &text) {
         const QString ds = text.trimmed();
@@ -651,9 +621,7 @@ void PropertyPanel::build()
     });
     connect(m_pictureMode, &QComboBox::activated, this, [this](int i) {
         const auto mode = PictureMode(i);
-        editObjects(
-            tr("Picture fit"), [mode](const ReportObject &o) { return o.pictureMode == mode; },
-            [mode](ReportObject &o) { o.pictureMode = mode; });
+        setMember(tr("Picture fit"), &ReportObject::pictureMode, mode);
     });
     connect(m_pictureField, &QLineEdit::editingFinished, this, [this] {
         const QString f = m_pictureField->text().trimmed();
@@ -696,15 +664,10 @@ void PropertyPanel::build()
     });
     connect(m_lineStyle, &QComboBox::activated, this, [this](int i) {
         const Qt::PenStyle s = penStyles().value(i, Qt::SolidLine);
-        editObjects(
-            tr("Line style"), [s](const ReportObject &o) { return o.lineStyle == s; },
-            [s](ReportObject &o) { o.lineStyle = s; });
+        setMember(tr("Line style"), &ReportObject::lineStyle, s);
     });
-    connect(m_diagonalUp, &QCheckBox::toggled, this, [this](bool on) {
-        editObjects(
-            tr("Line direction"), [on](const ReportObject &o) { return o.diagonalUp == on; },
-            [on](ReportObject &o) { o.diagonalUp = on; });
-    });
+    connect(m_diagonalUp, &QCheckBox::toggled, this,
+            [this](bool on) { setMember(tr("Line direction"), &ReportObject::diagonalUp, on); });
 
     // ---- band
     m_bandBox = new QGroupBox(tr("Band"));
@@ -967,10 +930,10 @@ void PropertyPanel::refresh()
     const ObjectKind kind = o ? o->kind : ObjectKind::Text;
     // A barcode's data and a chart's labels use the text's font settings; the rest of
     // the text's settings are hidden for them.
-    m_textBox->setVisible(o
-                          && (kind == ObjectKind::Text || kind == ObjectKind::Barcode
-                              || kind == ObjectKind::Chart));
-    m_textBox->setTitle(kind == ObjectKind::Barcode ? tr("Data")
+    m_textBox->setVisible(
+        o
+        && (kind == ObjectKind::Text || kind == ObjectKind::Barcode || kind == ObjectKind::Chart));
+    m_textBox->setTitle(kind == ObjectKind::Barcode     ? tr("Data")
                             : kind == ObjectKind::Chart ? tr("Labels")
                                                         : tr("Text"));
     for (QWidget *w : {static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_expressions)})
@@ -1106,8 +1069,9 @@ void PropertyPanel::refresh()
 
 void PropertyPanel::buildTextOptions(QFormLayout *form)
 {
-    m_rotation = combo("propRotation", {QStringLiteral("0°"), QStringLiteral("90°"),
-                                        QStringLiteral("180°"), QStringLiteral("270°")});
+    m_rotation = combo("propRotation",
+                       {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"),
+                        QStringLiteral("270°")});
     m_rotation->setToolTip(tr("Turns the text counter-clockwise"));
     m_shrink = check(tr("Shrink the font to fit"), "propShrinkToFit");
     m_autoWidth = check(tr("Width follows the text"), "propAutoWidth");
@@ -1142,8 +1106,7 @@ void PropertyPanel::bindBandFlag(QCheckBox *box, bool Band::*member, const QStri
 {
     connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
         editBand(
-            text, [=](const Band &b) { return b.*member == on; },
-            [=](Band &b) { b.*member = on; });
+            text, [=](const Band &b) { return b.*member == on; }, [=](Band &b) { b.*member = on; });
     });
 }
 
@@ -1286,8 +1249,8 @@ void PropertyPanel::refreshOptions(const ReportObject *o, const Band *b)
         m_resetPages->setEnabled(b->kind == BandKind::GroupHeader);
         m_keepWithData->setChecked(b->keepWithData);
         m_keepWithData->setEnabled(footer);
-        for (QWidget *w : std::initializer_list<QWidget *> {m_level, m_columns, m_columnGap,
-                                                            m_columnOrder})
+        for (QWidget *w :
+             std::initializer_list<QWidget *> {m_level, m_columns, m_columnGap, m_columnOrder})
             w->setEnabled(b->isData());
         m_level->setValue(b->isData() ? b->dataLevel() : 1);
         m_columns->setValue(b->columns);

@@ -65,6 +65,14 @@ private:
     void build();
     void editObjects(const QString &text, const std::function<bool(const ReportObject &)> &same,
                      const std::function<void(ReportObject &)> &edit);
+    // The common case: one member of every selected object set to `value`.
+    template<typename Member, typename Value>
+    void setMember(const QString &text, Member ReportObject::*member, const Value &value)
+    {
+        editObjects(
+            text, [member, value](const ReportObject &o) { return o.*member == value; },
+            [member, value](ReportObject &o) { o.*member = value; });
+    }
     void editBand(const QString &text, const std::function<bool(const Band &)> &same,
                   const std::function<void(Band &)> &edit);
     bool chooseColor(QColor *color, bool allowNone);
