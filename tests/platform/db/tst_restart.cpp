@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "tests/support/TestServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -65,6 +66,25 @@ void tst_DbRestart::server(const QString &command)
     QFile portFile(m_dir.path() + QStringLiteral("/port"));
     QVERIFY(portFile.open(QIODevice::ReadOnly));
     m_port = portFile.readAll().trimmed().toUInt();
+}
+
+// True when every thread of the process is stopped (state T in /proc).
+static bool processStopped(qint64 pid)
+{
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    for (const QString &id : ids) {
+        QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'T')
+            return false;
+    }
+    return true;
 }
 
 qint64 tst_DbRestart::serverPid() const
@@ -185,6 +205,9 @@ void tst_DbRestart::frozenServerWaitIsBounded()
     const qint64 pid = serverPid();
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    // The stop reaches the server's threads a moment later: wait until it stands still, or a
+    // quick read could still be answered.
+    QTRY_VERIFY_WITH_TIMEOUT(processStopped(pid), 5000);
     QElapsedTimer t;
     t.start();
     items.close();
