@@ -1798,6 +1798,50 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
 <context>
     <name>report::PropertyPanel</name>
     <message>
+        <source>Stacked bars</source>
+        <translation>Столбцы друг на друге</translation>
+    </message>
+    <message>
+        <source>Bars of several series on top of each other instead of side by side</source>
+        <translation>Столбцы нескольких рядов друг на друге, а не рядом</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Ряд</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Цвет</translation>
+    </message>
+    <message>
+        <source>Several series, each with its name in the legend, its value on each row (or its place in each point of the values: [label, v1, v2, ...]) and its colour (double-click). Without series the chart draws the one value above.</source>
+        <translation>Несколько рядов, у каждого имя в легенде, значение в каждой строке (или место в каждой точке значений: [подпись, з1, з2, ...]) и цвет (двойной щелчок). Без рядов диаграмма рисует одно значение, заданное выше.</translation>
+    </message>
+    <message>
+        <source>Add series</source>
+        <translation>Добавить ряд</translation>
+    </message>
+    <message>
+        <source>Remove series</source>
+        <translation>Удалить ряд</translation>
+    </message>
+    <message>
+        <source>Chart series</source>
+        <translation>Ряды диаграммы</translation>
+    </message>
+    <message>
+        <source>Series %1</source>
+        <translation>Ряд %1</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>авто</translation>
+    </message>
+    <message>
         <source>None</source>
         <translation>Нет</translation>
     </message>
@@ -2594,6 +2638,22 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
     <message>
         <source>the chart has a dataset but no value expression</source>
         <translation>у диаграммы задан набор данных, но нет выражения значения</translation>
+    </message>
+    <message>
+        <source>the chart has more than %1 series</source>
+        <translation>у диаграммы больше %1 рядов</translation>
+    </message>
+    <message>
+        <source>value %1 of the chart has fewer than %2 values, one per series</source>
+        <translation>в значении %1 диаграммы меньше %2 значений, по одному на ряд</translation>
+    </message>
+    <message>
+        <source>value %1 of the chart has no values, one per series</source>
+        <translation>в значении %1 диаграммы нет значений, по одному на ряд</translation>
+    </message>
+    <message>
+        <source>series %1 of the chart has no value expression</source>
+        <translation>у ряда %1 диаграммы нет выражения значения</translation>
     </message>
 </context>
 <context>

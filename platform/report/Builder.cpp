@@ -1086,6 +1086,9 @@ void Builder::structure(TemplatePage &page)
                 for (const QString *e : {&o.chartValues, &o.chartCategory, &o.chartValue})
                     if (!e->trimmed().isEmpty())
                         compiled(*e, &b, o.name);
+                for (const ChartSeries &series : o.chartSeries)
+                    if (!series.value.trimmed().isEmpty())
+                        compiled(series.value, &b, o.name);
             }
         }
     }
@@ -1131,6 +1134,8 @@ namespace {
 
 // The most points a chart takes: more could not be told apart on any paper.
 constexpr int MaxChartPoints = 10000;
+// The most series a chart takes: beyond that no legend or colour tells them apart.
+constexpr int MaxChartSeries = 100;
 
 QString chartTr(const char *text)
 {
@@ -1154,6 +1159,9 @@ std::vector<ChartPoint> Builder::chartPoints(ReportObject &o, const Band &band)
                        .arg(v.toString().left(40)));
         return d;
     };
+    if (o.chartSeries.size() > size_t(MaxChartSeries))
+        refuse(chartTr("the chart has more than %1 series").arg(MaxChartSeries));
+    const int series = std::max(1, int(o.chartSeries.size()));
     if (!o.chartValues.trimmed().isEmpty()) {
         const QVariant v = evaluate(compiled(o.chartValues, &band, o.name), o.name);
         if (v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList)
@@ -1161,6 +1169,17 @@ std::vector<ChartPoint> Builder::chartPoints(ReportObject &o, const Band &band)
         const QVariantList list = v.toList();
         if (list.size() > MaxChartPoints)
             refuse(chartTr("the chart has more than %1 values").arg(MaxChartPoints));
+        // A point of several series: [label, v1, v2, ...] or {label, values: [v1, v2, ...]}.
+        auto several = [&](const QVariantList &values, qsizetype from, int i) {
+            if (values.size() - from < series)
+                refuse(chartTr("value %1 of the chart has fewer than %2 values, one per series")
+                           .arg(i + 1)
+                           .arg(series));
+            std::vector<double> out;
+            for (int s = 0; s < series; ++s)
+                out.push_back(number(values[from + s], i));
+            return out;
+        };
         for (int i = 0; i < list.size(); ++i) {
             const QVariant &e = list[i];
             ChartPoint p;
@@ -1169,14 +1188,23 @@ std::vector<ChartPoint> Builder::chartPoints(ReportObject &o, const Band &band)
                 if (pair.size() < 2)
                     refuse(chartTr("value %1 of the chart is not a [label, value] pair").arg(i + 1));
                 p.label = pair[0].toString();
-                p.value = number(pair[1], i);
+                p.values = several(pair, 1, i);
             } else if (e.typeId() == QMetaType::QVariantMap) {
                 const QVariantMap m = e.toMap();
                 p.label = m.value(QStringLiteral("label")).toString();
-                p.value = number(m.value(QStringLiteral("value")), i);
+                if (m.contains(QStringLiteral("values")))
+                    p.values = several(m.value(QStringLiteral("values")).toList(), 0, i);
+                else if (series == 1)
+                    p.values = {number(m.value(QStringLiteral("value")), i)};
+                else
+                    refuse(chartTr("value %1 of the chart has no values, one per series").arg(i + 1));
             } else {
+                if (series > 1)
+                    refuse(chartTr("value %1 of the chart has fewer than %2 values, one per series")
+                               .arg(i + 1)
+                               .arg(series));
                 p.label = QString::number(i + 1);
-                p.value = number(e, i);
+                p.values = {number(e, i)};
             }
             points.push_back(p);
         }
@@ -1194,9 +1222,17 @@ std::vector<ChartPoint> Builder::chartPoints(ReportObject &o, const Band &band)
     Compiled *category = o.chartCategory.trimmed().isEmpty()
         ? nullptr
         : &compiled(o.chartCategory, &band, o.name);
-    if (o.chartValue.trimmed().isEmpty())
-        refuse(chartTr("the chart has a dataset but no value expression"));
-    Compiled &value = compiled(o.chartValue, &band, o.name);
+    std::vector<Compiled *> values;
+    if (o.chartSeries.empty()) {
+        if (o.chartValue.trimmed().isEmpty())
+            refuse(chartTr("the chart has a dataset but no value expression"));
+        values.push_back(&compiled(o.chartValue, &band, o.name));
+    }
+    for (size_t s = 0; s < o.chartSeries.size(); ++s) {
+        if (o.chartSeries[s].value.trimmed().isEmpty())
+            refuse(chartTr("series %1 of the chart has no value expression").arg(s + 1));
+        values.push_back(&compiled(o.chartSeries[s].value, &band, o.name));
+    }
     for (ds->first(); !ds->eof(); ds->next()) {
         checkStop();
         if (int(points.size()) >= MaxChartPoints)
@@ -1205,7 +1241,8 @@ std::vector<ChartPoint> Builder::chartPoints(ReportObject &o, const Band &band)
         const int index = int(points.size());
         p.label = category ? formatValue(evaluate(*category, o.name), o.format)
                            : QString::number(index + 1);
-        p.value = number(evaluate(value, o.name), index);
+        for (Compiled *value : values)
+            p.values.push_back(number(evaluate(*value, o.name), index));
         points.push_back(p);
     }
     return points;
@@ -1411,8 +1448,7 @@ Builder::Laid Builder::layoutBand(Band &band)
             if (o.kind == ObjectKind::Barcode)
                 layoutBarcode(o, band, font, color, extra);
             else
-                layoutChart(chartPoints(o, band),
-                            ChartStyle {o.chartKind, font, color, o.chartColor}, o.geometry,
+                layoutChart(chartPoints(o, band), chartStyleOf(o, font, color), o.geometry,
                             o.name, extra);
             checkStop();
             break;

@@ -49,7 +49,8 @@ public:
     double lineHeight() const { return m_measure.lineHeight(); }
     double width(const QString &t) const { return m_measure.width(t); }
 
-    void text(const QString &t, const QRectF &r, HAlign h, VAlign v = VAlign::Top)
+    void text(const QString &t, const QRectF &r, HAlign h, VAlign v = VAlign::Top,
+              const QColor &color = QColor())
     {
         PreparedItem item;
         item.kind = PreparedItem::Kind::Text;
@@ -58,7 +59,7 @@ public:
         item.lines = QStringList {t};
         item.lineHeight = lineHeight();
         item.font = m_style.font;
-        item.fontColor = m_style.textColor;
+        item.fontColor = color.isValid() ? color : m_style.textColor;
         item.hAlign = h;
         item.vAlign = v;
         item.padding = 0;
@@ -96,13 +97,69 @@ private:
     detail::TextMeasure m_measure;
 };
 
+double valueOf(const ChartPoint &pt, size_t series)
+{
+    return series < pt.values.size() ? pt.values[series] : 0;
+}
+
+QColor seriesColor(const ChartStyle &style, size_t series)
+{
+    return series < style.series.size() ? style.series[series].color : style.color;
+}
+
+// The legend of several series over the plot, left to right and in as many lines as it
+// needs up to half the chart's height. Returns the height it takes.
+double legend(const ChartStyle &style, const QRectF &rect, Painter &p)
+{
+    if (style.series.empty())
+        return 0;
+    const double lh = p.lineHeight();
+    const double swatch = lh * 0.8;
+    const double bottom = rect.top() + rect.height() / 2;
+    double x = rect.left() + Gap, y = rect.top();
+    for (const ChartSeriesStyle &s : style.series) {
+        const double textWidth = std::min(p.width(s.name) * 1.1 + 0.5, rect.width() - swatch - 3 * Gap);
+        const double w = swatch + Gap + textWidth + 3 * Gap;
+        if (x > rect.left() + Gap && x + w > rect.right()) {
+            x = rect.left() + Gap;
+            y += lh;
+        }
+        if (y + lh > bottom)
+            break;
+        QPainterPath box;
+        box.addRect(QRectF(x, y + (lh - swatch) / 2, swatch, swatch));
+        p.path(box, s.color);
+        p.text(s.name, QRectF(x + swatch + Gap, y, textWidth, lh), HAlign::Left);
+        x += w;
+    }
+    return y + lh - rect.top() + Gap;
+}
+
+// A colour the text of a value stands out in on a bar of `fill`.
+QColor textOn(const QColor &fill)
+{
+    return qGray(fill.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 void barsOrLine(const std::vector<ChartPoint> &points, const ChartStyle &style, const QRectF &rect,
                 Painter &p)
 {
+    const size_t n = std::max<size_t>(1, style.series.size());
+    const bool stacked = style.stacked && style.kind == ChartKind::Bar && n > 1;
     double lo = 0, hi = 0;
     for (const ChartPoint &pt : points) {
-        lo = std::min(lo, pt.value);
-        hi = std::max(hi, pt.value);
+        double up = 0, down = 0;
+        for (size_t s = 0; s < n; ++s) {
+            const double v = valueOf(pt, s);
+            if (stacked) {
+                (v >= 0 ? up : down) += v;
+            } else {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        lo = std::min(lo, down);
+        hi = std::max(hi, up);
     }
     const double step = niceStep(hi - lo, 4);
     lo = std::floor(lo / step + 1e-9) * step;
@@ -117,7 +174,8 @@ void barsOrLine(const std::vector<ChartPoint> &points, const ChartStyle &style, 
         labelWidth = std::max(labelWidth, p.width(number(lo + i * step, decimals)));
     // Room to spare: a screen at a low resolution draws digits a little wider than measured.
     labelWidth = labelWidth * 1.1 + 0.5;
-    const QRectF plot = rect.adjusted(labelWidth + Gap, lh + Gap, -Gap, -(lh + Gap));
+    const double legendHeight = legend(style, rect, p);
+    const QRectF plot = rect.adjusted(labelWidth + Gap, legendHeight + lh + Gap, -Gap, -(lh + Gap));
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
     auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
@@ -133,37 +191,77 @@ void barsOrLine(const std::vector<ChartPoint> &points, const ChartStyle &style, 
     p.line({plot.left(), yOf(0)}, {plot.right(), yOf(0)}, style.textColor, 0.2);
 
     const double slot = plot.width() / double(points.size());
-    QPainterPath polyline;
-    QPainterPath markers;
+    std::vector<QPainterPath> polylines(n), markers(n);
     for (size_t i = 0; i < points.size(); ++i) {
         const double cx = plot.left() + slot * (double(i) + 0.5);
-        const double v = points[i].value;
         p.text(points[i].label, QRectF(plot.left() + slot * double(i), plot.bottom() + Gap, slot, lh),
                HAlign::Center);
-        if (style.kind == ChartKind::Bar) {
+        if (style.kind == ChartKind::Bar && stacked) {
             const double w = slot * 0.6;
-            const double top = std::min(yOf(v), yOf(0)), bottom = std::max(yOf(v), yOf(0));
-            QPainterPath bar;
-            bar.addRect(QRectF(cx - w / 2, top, w, bottom - top));
-            p.path(bar, style.color);
-            const double labelY = v >= 0 ? top - lh : bottom;
-            p.text(valueText(v), QRectF(cx - slot / 2, labelY, slot, lh), HAlign::Center);
+            double up = 0, down = 0;
+            for (size_t s = 0; s < n; ++s) {
+                const double v = valueOf(points[i], s);
+                double &base = v >= 0 ? up : down;
+                const double top = std::min(yOf(base), yOf(base + v));
+                const double bottom = std::max(yOf(base), yOf(base + v));
+                base += v;
+                QPainterPath bar;
+                bar.addRect(QRectF(cx - w / 2, top, w, bottom - top));
+                const QColor color = seriesColor(style, s);
+                p.path(bar, color);
+                // A part's value inside it when it has room there.
+                const QString t = valueText(v);
+                if (v != 0 && bottom - top >= lh && p.width(t) <= w)
+                    p.text(t, QRectF(cx - w / 2, (top + bottom - lh) / 2, w, lh), HAlign::Center,
+                           VAlign::Top, textOn(color));
+            }
+            // The sum over the stack (under it when it is all below zero).
+            const bool below = up == 0 && down < 0;
+            const double y = below ? yOf(down) : yOf(up) - lh;
+            p.text(valueText(up + down), QRectF(cx - slot / 2, y, slot, lh), HAlign::Center);
+        } else if (style.kind == ChartKind::Bar) {
+            // Side by side: one bar for one series, a group of touching bars for several.
+            const double group = n == 1 ? slot * 0.6 : slot * 0.8;
+            const double w = group / double(n);
+            for (size_t s = 0; s < n; ++s) {
+                const double v = valueOf(points[i], s);
+                const double bx = cx - group / 2 + w * double(s);
+                const double top = std::min(yOf(v), yOf(0)), bottom = std::max(yOf(v), yOf(0));
+                QPainterPath bar;
+                bar.addRect(QRectF(bx, top, w, bottom - top));
+                p.path(bar, seriesColor(style, s));
+                const double labelY = v >= 0 ? top - lh : bottom;
+                const QString t = valueText(v);
+                if (n == 1)
+                    p.text(t, QRectF(cx - slot / 2, labelY, slot, lh), HAlign::Center);
+                else if (p.width(t) <= w + Gap)
+                    p.text(t, QRectF(bx - Gap / 2, labelY, w + Gap, lh), HAlign::Center);
+            }
         } else {
-            const QPointF at(cx, yOf(v));
-            if (i == 0)
-                polyline.moveTo(at);
-            else
-                polyline.lineTo(at);
-            const double r = std::min(0.8, slot / 4);
-            markers.addEllipse(at, r, r);
-            p.text(valueText(v), QRectF(cx - slot / 2, at.y() - lh - Gap / 2, slot, lh),
-                   HAlign::Center);
+            // Values of several lines that would overlap at a point: the first one shows.
+            std::vector<QRectF> shown;
+            for (size_t s = 0; s < n; ++s) {
+                const QPointF at(cx, yOf(valueOf(points[i], s)));
+                if (i == 0)
+                    polylines[s].moveTo(at);
+                else
+                    polylines[s].lineTo(at);
+                const double r = std::min(0.8, slot / 4);
+                markers[s].addEllipse(at, r, r);
+                const QRectF label(cx - slot / 2, at.y() - lh - Gap / 2, slot, lh);
+                if (std::any_of(shown.begin(), shown.end(),
+                                [&](const QRectF &r) { return r.intersects(label); }))
+                    continue;
+                shown.push_back(label);
+                p.text(valueText(valueOf(points[i], s)), label, HAlign::Center);
+            }
         }
     }
-    if (style.kind == ChartKind::Line) {
-        p.path(polyline, QColor(), style.color, 0.5);
-        p.path(markers, style.color);
-    }
+    if (style.kind == ChartKind::Line)
+        for (size_t s = 0; s < n; ++s) {
+            p.path(polylines[s], QColor(), seriesColor(style, s), 0.5);
+            p.path(markers[s], seriesColor(style, s));
+        }
 }
 
 void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const QRectF &rect,
@@ -171,8 +269,8 @@ void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const Q
 {
     double total = 0;
     for (const ChartPoint &pt : points)
-        if (pt.value > 0)
-            total += pt.value;
+        if (valueOf(pt, 0) > 0)
+            total += valueOf(pt, 0);
     if (!(total > 0))
         return;
     const double lh = p.lineHeight();
@@ -180,9 +278,9 @@ void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const Q
     double legendWidth = 0;
     QStringList legend;
     for (const ChartPoint &pt : points) {
-        const QString t = pt.value > 0
-            ? QStringLiteral("%1 — %2 (%3 %)")
-                  .arg(pt.label, valueText(pt.value), number(pt.value / total * 100, 1))
+        const double v = valueOf(pt, 0);
+        const QString t = v > 0
+            ? QStringLiteral("%1 — %2 (%3 %)").arg(pt.label, valueText(v), number(v / total * 100, 1))
             : QString();
         legend << t;
         legendWidth = std::max(legendWidth, p.width(t));
@@ -197,10 +295,11 @@ void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const Q
     const double legendX = circle.right() + 2 * Gap;
     double legendY = rect.top() + Gap;
     for (size_t i = 0; i < points.size(); ++i) {
-        if (!(points[i].value > 0))
+        const double v = valueOf(points[i], 0);
+        if (!(v > 0))
             continue;
-        const QColor color = chartSliceColor(style.color, shown++);
-        const double sweep = points[i].value / total * 360;
+        const QColor color = chartSliceColor(seriesColor(style, 0), shown++);
+        const double sweep = v / total * 360;
         QPainterPath slice(circle.center());
         slice.arcTo(circle, angle, -sweep);
         slice.closeSubpath();
@@ -227,6 +326,17 @@ QColor chartSliceColor(const QColor &first, int i)
     const int hue = (qMax(0, base.hsvHue()) + int(std::lround(i * 137.508))) % 360;
     const int value = i % 2 ? qMax(120, base.value() - 40) : base.value();
     return QColor::fromHsv(hue, qMax(90, base.hsvSaturation()), value);
+}
+
+ChartStyle chartStyleOf(const ReportObject &o, const QFont &font, const QColor &textColor)
+{
+    ChartStyle style {o.chartKind, font, textColor, o.chartColor, {}, o.chartStacked};
+    for (size_t i = 0; i < o.chartSeries.size(); ++i) {
+        const ChartSeries &s = o.chartSeries[i];
+        style.series.push_back(
+            {s.name, s.color.isValid() ? s.color : chartSliceColor(o.chartColor, int(i))});
+    }
+    return style;
 }
 
 void layoutChart(const std::vector<ChartPoint> &points, const ChartStyle &style,

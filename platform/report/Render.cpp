@@ -333,10 +333,14 @@ void designItems(const ReportObject &o, std::vector<PreparedItem> &out)
         // Sample values: the real ones come from the data when the report is built.
         std::vector<ChartPoint> points;
         const double values[] = {3, 5, 2, 4};
-        for (int i = 0; i < 4; ++i)
-            points.push_back({QString(QChar(u'A' + i)), values[i]});
-        layoutChart(points, ChartStyle {o.chartKind, o.font, o.fontColor, o.chartColor}, rect,
-                    o.name, out);
+        const size_t series = std::max<size_t>(1, o.chartSeries.size());
+        for (int i = 0; i < 4; ++i) {
+            ChartPoint point {QString(QChar(u'A' + i)), {}};
+            for (size_t s = 0; s < series; ++s)
+                point.values.push_back(values[(size_t(i) + s) % 4]);
+            points.push_back(point);
+        }
+        layoutChart(points, chartStyleOf(o, o.font, o.fontColor), rect, o.name, out);
         return;
     }
     barcodeItems(designBarcode(o), rect, o.font, o.fontColor, o.barcodeShowText, o.name, out);

@@ -78,6 +78,18 @@ enum class QrErrorLevel { L, M, Q, H };
 
 enum class ChartKind { Bar, Line, Pie };
 
+// One series of a chart with several: its name (in the legend), the expression of its
+// value on each row of the chart's dataset, and its colour (invalid: one spread from the
+// chart's series colour).
+struct ChartSeries
+{
+    QString name;
+    QString value;
+    QColor color;
+
+    bool operator==(const ChartSeries &) const = default;
+};
+
 enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Center, Bottom };
 
@@ -173,6 +185,11 @@ struct ReportObject
     QString chartValue;
     QString chartValues;
     QColor chartColor = QColor(0x44, 0x72, 0xc4);
+    // Several series instead of the one above: each its own value on each row of the
+    // dataset (or the n-th value of each point of the array: [label, v1, v2, ...] or
+    // {label, values: [...]}), colour and name, with a legend. A pie draws the first.
+    std::vector<ChartSeries> chartSeries;
+    bool chartStacked = false; // bars of several series on top of each other, not side by side
 
     // Sets `text` from a text whose lines end in carriage returns (or CR LF, or LF): each
     // one ends a line and the final one adds no empty line. Expressions are switched off,

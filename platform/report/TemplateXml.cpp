@@ -405,10 +405,21 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         if (!o.chartValues.isEmpty())
             w.writeAttribute("values", o.chartValues);
         w.writeAttribute("series-color", colorName(o.chartColor));
+        if (o.chartStacked)
+            w.writeAttribute("stacked", "true");
         writeFont(w, o.font, o.fontColor);
         w.writeAttribute("fill", colorName(o.fill));
         writeFrame(w, o.frame);
         writeFormat(w, o.format);
+        for (const ChartSeries &series : o.chartSeries) {
+            w.writeStartElement("series");
+            w.writeAttribute("name", series.name);
+            if (!series.value.isEmpty())
+                w.writeAttribute("value", series.value);
+            if (series.color.isValid())
+                w.writeAttribute("color", colorName(series.color));
+            w.writeEndElement();
+        }
         break;
     }
     w.writeEndElement();
@@ -995,15 +1006,24 @@ private:
             o.chartValue = attr("value");
             o.chartValues = attr("values");
             o.chartColor = colorAttr("series-color", o.chartColor);
+            o.chartStacked = boolAttr("stacked", false);
             readFont(o.font, o.fontColor);
             o.fill = colorAttr("fill", QColor());
             while (nextChild()) {
-                if (r.name() == QLatin1String("frame"))
+                if (r.name() == QLatin1String("frame")) {
                     o.frame = readFrame();
-                else if (r.name() == QLatin1String("format"))
+                } else if (r.name() == QLatin1String("format")) {
                     readFormat(o.format);
-                else
+                } else if (r.name() == QLatin1String("series")) {
+                    ChartSeries series;
+                    series.name = attr("name");
+                    series.value = attr("value");
+                    series.color = colorAttr("color", QColor());
+                    o.chartSeries.push_back(series);
+                    skipRest();
+                } else {
                     unknown();
+                }
             }
             break;
         }

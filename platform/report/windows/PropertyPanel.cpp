@@ -1,5 +1,6 @@
 #include "PropertyPanel.h"
 
+#include "platform/report/Chart.h"
 #include "platform/report/windows/Detach.h"
 #include "platform/ui/Dialogs.h"
 
@@ -20,7 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QHeaderView>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -554,13 +557,67 @@ void PropertyPanel::build()
     m_chartValues->setToolTip(tr("An expression giving the values instead of a dataset: an "
                                  "array of numbers, of [label, value] pairs or of {label, value}"));
     m_chartColor = colorButton("propChartColor");
+    m_chartStacked = check(tr("Stacked bars"), "propChartStacked");
+    m_chartStacked->setToolTip(tr("Bars of several series on top of each other instead of "
+                                  "side by side"));
+    // Several series: a row each, its name (in the legend), value and colour.
+    m_chartSeries = new QTableWidget(0, 3);
+    m_chartSeries->setObjectName(QStringLiteral("propChartSeries"));
+    m_chartSeries->setHorizontalHeaderLabels({tr("Series"), tr("Value"), tr("Colour")});
+    m_chartSeries->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_chartSeries->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_chartSeries->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_chartSeries->verticalHeader()->hide();
+    m_chartSeries->setMinimumHeight(90);
+    m_chartSeries->setMaximumHeight(140);
+    m_chartSeries->setToolTip(tr("Several series, each with its name in the legend, its value "
+                                 "on each row (or its place in each point of the values: "
+                                 "[label, v1, v2, ...]) and its colour (double-click). "
+                                 "Without series the chart draws the one value above."));
+    m_addSeries = new QPushButton(tr("Add series"));
+    m_addSeries->setObjectName(QStringLiteral("propChartSeriesAdd"));
+    m_removeSeries = new QPushButton(tr("Remove series"));
+    m_removeSeries->setObjectName(QStringLiteral("propChartSeriesRemove"));
+    auto *seriesButtons = new QHBoxLayout;
+    seriesButtons->addWidget(m_addSeries);
+    seriesButtons->addWidget(m_removeSeries);
     hf->addRow(tr("Kind:"), m_chartKind);
     hf->addRow(tr("Dataset:"), m_chartDataset);
     hf->addRow(tr("Label:"), m_chartCategory);
     hf->addRow(tr("Value:"), m_chartValue);
     hf->addRow(tr("Or values:"), m_chartValues);
     hf->addRow(tr("Series colour:"), m_chartColor);
+    hf->addRow(m_chartStacked);
+    hf->addRow(m_chartSeries);
+    hf->addRow(seriesButtons);
     layout->addWidget(m_chartBox);
+    connect(m_chartStacked, &QCheckBox::toggled, this,
+            [this](bool on) { setMember(tr("Stacked bars"), &ReportObject::chartStacked, on); });
+    connect(m_chartSeries, &QTableWidget::itemChanged, this,
+            [this] { setMember(tr("Chart series"), &ReportObject::chartSeries, seriesOfTable()); });
+    connect(m_chartSeries, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column != 2)
+            return;
+        std::vector<ChartSeries> series = seriesOfTable();
+        QColor c = series[size_t(row)].color;
+        if (!chooseColor(&c, true))
+            return;
+        series[size_t(row)].color = c;
+        setMember(tr("Series colour"), &ReportObject::chartSeries, series);
+    });
+    connect(m_addSeries, &QPushButton::clicked, this, [this] {
+        std::vector<ChartSeries> series = seriesOfTable();
+        series.push_back({tr("Series %1").arg(series.size() + 1), QString(), QColor()});
+        setMember(tr("Add series"), &ReportObject::chartSeries, series);
+    });
+    connect(m_removeSeries, &QPushButton::clicked, this, [this] {
+        std::vector<ChartSeries> series = seriesOfTable();
+        const int row = m_chartSeries->currentRow();
+        if (series.empty())
+            return;
+        series.erase(series.begin() + (row >= 0 && row < int(series.size()) ? row : int(series.size()) - 1));
+        setMember(tr("Remove series"), &ReportObject::chartSeries, series);
+    });
     connect(m_chartKind, &QComboBox::activated, this, [this](int i) {
         const auto kind = ChartKind(i);
         setMember(tr("Chart kind"), &ReportObject::chartKind, kind);
@@ -821,6 +878,48 @@ void PropertyPanel::editObjects(const QString &text,
         m_doc->editSelection(text, edit);
 }
 
+std::vector<ChartSeries> PropertyPanel::seriesOfTable() const
+{
+    std::vector<ChartSeries> out;
+    for (int row = 0; row < m_chartSeries->rowCount(); ++row) {
+        ChartSeries s;
+        if (const QTableWidgetItem *item = m_chartSeries->item(row, 0))
+            s.name = item->text().trimmed();
+        if (const QTableWidgetItem *item = m_chartSeries->item(row, 1))
+            s.value = item->text().trimmed();
+        if (const QTableWidgetItem *item = m_chartSeries->item(row, 2))
+            s.color = item->data(Qt::UserRole).value<QColor>();
+        out.push_back(s);
+    }
+    return out;
+}
+
+void PropertyPanel::fillSeriesTable(const ReportObject &o)
+{
+    const QSignalBlocker block(m_chartSeries);
+    const int current = m_chartSeries->currentRow();
+    const ChartStyle style = chartStyleOf(o, o.font, o.fontColor);
+    m_chartSeries->setRowCount(int(o.chartSeries.size()));
+    for (int row = 0; row < int(o.chartSeries.size()); ++row) {
+        const ChartSeries &s = o.chartSeries[size_t(row)];
+        m_chartSeries->setItem(row, 0, new QTableWidgetItem(s.name));
+        auto *value = new QTableWidgetItem(s.value);
+        value->setToolTip(QStringLiteral("dataset.\"field\""));
+        m_chartSeries->setItem(row, 1, value);
+        // The colour it is drawn in, its own or the one given it; kept only when its own.
+        auto *color = new QTableWidgetItem(s.color.isValid() ? s.color.name() : tr("auto"));
+        color->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        color->setData(Qt::UserRole, s.color);
+        color->setBackground(style.series[size_t(row)].color);
+        color->setForeground(qGray(style.series[size_t(row)].color.rgb()) < 128 ? Qt::white
+                                                                                 : Qt::black);
+        m_chartSeries->setItem(row, 2, color);
+    }
+    if (current >= 0 && current < m_chartSeries->rowCount())
+        m_chartSeries->setCurrentCell(current, 0);
+    m_removeSeries->setEnabled(!o.chartSeries.empty());
+}
+
 void PropertyPanel::editBand(const QString &text, const std::function<bool(const Band &)> &same,
                              const std::function<void(Band &)> &edit)
 {
@@ -1021,6 +1120,9 @@ void PropertyPanel::refresh()
         m_chartValue->setText(o->chartValue);
         m_chartValues->setText(o->chartValues);
         setButtonColor(m_chartColor, o->chartColor);
+        m_chartStacked->setChecked(o->chartStacked);
+        m_chartStacked->setEnabled(o->chartKind == ChartKind::Bar);
+        fillSeriesTable(*o);
 
         m_clearPicture->setEnabled(!o->picture.isNull());
         m_pictureMode->setCurrentIndex(int(o->pictureMode));

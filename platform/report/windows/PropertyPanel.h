@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTableWidget;
 class QToolButton;
 
 namespace report {
@@ -76,6 +77,9 @@ private:
     void editBand(const QString &text, const std::function<bool(const Band &)> &same,
                   const std::function<void(Band &)> &edit);
     bool chooseColor(QColor *color, bool allowNone);
+    // The series of a chart as the table holds them, and the table filled from a chart.
+    std::vector<ChartSeries> seriesOfTable() const;
+    void fillSeriesTable(const ReportObject &o);
     void loadPicture();
     void handlerButton(bool band, bool before);
     static void setButtonColor(QPushButton *button, const QColor &color);
@@ -129,6 +133,9 @@ private:
     QComboBox *m_chartKind, *m_chartDataset;
     QLineEdit *m_chartCategory, *m_chartValue, *m_chartValues;
     QPushButton *m_chartColor;
+    QCheckBox *m_chartStacked;
+    QTableWidget *m_chartSeries;
+    QPushButton *m_addSeries, *m_removeSeries;
     // picture
     QGroupBox *m_pictureBox;
     QPushButton *m_loadPicture, *m_clearPicture;

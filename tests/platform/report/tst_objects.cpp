@@ -4,6 +4,7 @@
 
 #include "ReportTestUtil.h"
 
+#include "platform/report/Chart.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/MemoryDataset.h"
@@ -21,10 +22,10 @@ using namespace reporttest;
 
 namespace {
 
-QString fixturePath()
+QString fixturePath(const QString &name = QStringLiteral("objects.xml"))
 {
     return qEnvironmentVariable("KORVANA_SOURCE_DIR")
-        + QStringLiteral("/tests/platform/report/templates/objects.xml");
+        + QStringLiteral("/tests/platform/report/templates/") + name;
 }
 
 // The library's own matrix for the data, read straight from zint.
@@ -103,6 +104,9 @@ private slots:
     void charts();
     void chartRefusesData_data();
     void chartRefusesData();
+    void chartSeries();
+    void chartSeriesRefuseData_data();
+    void chartSeriesRefuseData();
     void fileFormat();
     void badAttributes_data();
     void badAttributes();
@@ -363,6 +367,191 @@ void ObjectsTest::chartRefusesData()
     QVERIFY(!engine.prepare());
     QVERIFY2(engine.errorString().contains("Plot") && engine.errorString().contains(why),
              qPrintable(engine.errorString()));
+}
+
+void ObjectsTest::chartSeries()
+{
+    MemoryDataset salary({"WorkmanId", "Name", "summa", "paid"},
+                         {{1, QStringLiteral("Иванов"), 30000.0, 20000.0},
+                          {2, QStringLiteral("Петров"), 45000.0, 45000.0},
+                          {3, QStringLiteral("Сидоров"), 15000.0, 5000.0}});
+    MemoryDataset ads({"AData", "Newspaper", "Internet", "Radio"},
+                      {{QDate(2026, 3, 1), 5000.0, 2000.0, 1000.0},
+                       {QDate(2026, 3, 15), 3000.0, 6000.0, 0.0},
+                       {QDate(2026, 3, 20), 1000.0, 1000.0, 2000.0}});
+    Engine engine;
+    const LoadResult loaded = engine.loadFromFile(fixturePath("series.xml"));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+    engine.setDataset("frxWorkmanSalary", &salary);
+    engine.setDataset("frxAdvertismentMoney", &ads);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QCOMPARE(doc.pageCount(), 1);
+
+    // Built to PDF and read back: the legends, the labels under the axes, the values.
+    const QString pdf = m_dir.filePath("series.pdf");
+    QVERIFY2(engine.exportTo(ExportFormat::Pdf, pdf), qPrintable(engine.errorString()));
+    const QString text = run("pdftotext", {pdf, "-"});
+    for (const QString &s : {QStringLiteral("Заработано"), QStringLiteral("Выплачено"),
+                             QStringLiteral("Газета"), QStringLiteral("Интернет"),
+                             QStringLiteral("Радио"), QStringLiteral("Сидоров"),
+                             QStringLiteral("15.03.2026"), QStringLiteral("Февраль"),
+                             QLocale().toString(9000), QLocale().toString(45000)})
+        QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
+
+    // The page as drawn, at 100 dpi: the colour of the paper at a point in mm.
+    const double dpi = 100, px = dpi / 25.4;
+    const QImage image = renderPage(doc.pages.front(), dpi);
+    auto colorAt = [&](const QPointF &mm) {
+        return image.pixelColor(int(mm.x() * px), int(mm.y() * px));
+    };
+    auto barsOf = [&](const QString &chart, const QColor &fill) {
+        std::vector<QRectF> out;
+        for (const PreparedItem *item : itemsOf(doc, chart, PreparedItem::Kind::Path))
+            if (item->fill.rgb() == fill.rgb() && item->lineStyle == Qt::NoPen)
+                out.push_back(item->rect);
+        return out;
+    };
+
+    // Earned and paid side by side: a pair of touching bars per workman (after the legend's
+    // swatch), as high as the sums, each in its colour on the paper.
+    const QColor blue("#2060c0"), orange("#e07020"), green("#20a040");
+    std::vector<QRectF> earned = barsOf("Pay", blue), paid = barsOf("Pay", orange);
+    QCOMPARE(earned.size(), size_t(4));
+    QCOMPARE(paid.size(), size_t(4));
+    const QRectF earnedSwatch = earned.front(), paidSwatch = paid.front();
+    earned.erase(earned.begin());
+    paid.erase(paid.begin());
+    QVERIFY(earnedSwatch.bottom() < earned.front().top());
+    QVERIFY(paidSwatch.left() > earnedSwatch.right());
+    const double unit = earned[0].height() / 30000;
+    const double sums[][2] = {{30000, 20000}, {45000, 45000}, {15000, 5000}};
+    for (size_t i = 0; i < 3; ++i) {
+        QVERIFY(qAbs(earned[i].height() - sums[i][0] * unit) < 0.01);
+        QVERIFY(qAbs(paid[i].height() - sums[i][1] * unit) < 0.01);
+        QVERIFY(qAbs(paid[i].left() - earned[i].right()) < 0.01);
+        QCOMPARE(paid[i].bottom(), earned[i].bottom());
+        QCOMPARE(colorAt(earned[i].center()), blue);
+        QCOMPARE(colorAt(paid[i].center()), orange);
+        // Between two workmen the paper shows.
+        if (i > 0)
+            QCOMPARE(colorAt({(paid[i - 1].right() + earned[i].left()) / 2, earned[i].bottom() - 1}),
+                     QColor(Qt::white));
+    }
+    QCOMPARE(colorAt(earnedSwatch.center()), blue);
+
+    // Stacked: the sources of a date on top of each other, the newspaper at the bottom;
+    // the radio in a colour of its own.
+    std::vector<QRectF> paper = barsOf("AdsBySource", blue), web = barsOf("AdsBySource", green);
+    QCOMPARE(paper.size(), size_t(4));
+    QCOMPARE(web.size(), size_t(4));
+    const double adsUnit = paper[1].height() / 5000;
+    QVERIFY(qAbs(paper[2].height() - 3000 * adsUnit) < 0.01);
+    QVERIFY(qAbs(web[2].height() - 6000 * adsUnit) < 0.01);
+    QVERIFY(qAbs(web[1].bottom() - paper[1].top()) < 0.01);
+    QCOMPARE(web[1].left(), paper[1].left());
+    // (Beside the value written inside the part.)
+    QCOMPARE(colorAt({web[2].left() + 1, web[2].center().y()}), green);
+    const QColor radio = chartSliceColor(QColor(0x44, 0x72, 0xc4), 2).toRgb();
+    std::vector<QRectF> radioBars = barsOf("AdsBySource", radio);
+    QCOMPARE(radioBars.size(), size_t(4)); // the swatch and three parts, one of them empty
+    QVERIFY(qAbs(radioBars[1].bottom() - web[1].top()) < 0.01);
+    QCOMPARE(colorAt({radioBars[3].left() + 1, radioBars[3].center().y()}).rgb(), radio.rgb());
+    // The sum of each stack over it; the values of the parts that have room inside them.
+    const QStringList adsTexts = [&] {
+        QStringList out;
+        for (const PreparedItem *item : itemsOf(doc, "AdsBySource", PreparedItem::Kind::Text))
+            out << item->text();
+        return out;
+    }();
+    for (int sum : {8000, 9000, 4000, 6000})
+        QVERIFY2(adsTexts.contains(QLocale().toString(sum)), qPrintable(adsTexts.join('|')));
+
+    // Two lines of three points from the script's array, each in its colour, drawn.
+    int lines = 0;
+    for (const PreparedItem *item : itemsOf(doc, "AdsTrend", PreparedItem::Kind::Path))
+        if (item->lineStyle != Qt::NoPen && !item->fill.isValid()
+            && (item->lineColor == blue || item->lineColor == QColor("#c00000"))) {
+            ++lines;
+            QCOMPARE(item->path.elementCount(), 3);
+            const QPointF mid = item->path.elementAt(1);
+            QVERIFY2(colorAt(mid) != QColor(Qt::white), qPrintable(item->lineColor.name()));
+        }
+    QCOMPARE(lines, 2);
+
+    // The other outputs draw the same: the PNG as the page, the HTML with the legend and
+    // the colours, the sheet with each chart as a picture.
+    const QString png = m_dir.filePath("series.png");
+    ExportOptions o;
+    o.dpi = 50;
+    QVERIFY2(engine.exportTo(ExportFormat::Png, png, o), qPrintable(engine.errorString()));
+    QCOMPARE(QImage(png), renderPage(doc.pages.front(), 50).convertToFormat(QImage(png).format()));
+    const QString html = m_dir.filePath("series.html");
+    QVERIFY2(engine.exportTo(html), qPrintable(engine.errorString()));
+    QFile h(html);
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(h.readAll());
+    for (const QString &s : {QStringLiteral("Выплачено"), QStringLiteral("Радио"),
+                             QStringLiteral("fill=\"#e07020\""), QStringLiteral("stroke=\"#c00000\"")})
+        QVERIFY2(page.contains(s), qPrintable(s));
+    const QString xlsx = m_dir.filePath("series.xlsx");
+    QVERIFY2(engine.exportTo(xlsx), qPrintable(engine.errorString()));
+    const QMap<QString, QByteArray> zip = readZip(xlsx);
+    int pictures = 0;
+    for (auto it = zip.begin(); it != zip.end(); ++it)
+        pictures += it.key().startsWith("xl/media/");
+    QCOMPARE(pictures, 3);
+
+    // Through the file the series come back as they were.
+    Template t;
+    QVERIFY(t.load(fixturePath("series.xml")).ok());
+    const Template back = throughFile(t);
+    for (const QString name : {"Pay", "AdsBySource", "AdsTrend"}) {
+        QCOMPARE(back.findObject(name)->chartSeries, t.findObject(name)->chartSeries);
+        QCOMPARE(back.findObject(name)->chartStacked, t.findObject(name)->chartStacked);
+    }
+    QVERIFY(t.findObject("AdsBySource")->chartStacked);
+    QCOMPARE(t.findObject("AdsBySource")->chartSeries.size(), size_t(3));
+    QVERIFY(!t.findObject("AdsBySource")->chartSeries[2].color.isValid());
+    // A chart of one series is written as it always was.
+    QVERIFY(!Template(back).toXml().contains("stacked=\"false\""));
+    Template old;
+    QVERIFY(old.load(fixturePath()).ok());
+    QVERIFY(!old.toXml().contains("<series"));
+}
+
+void ObjectsTest::chartSeriesRefuseData_data()
+{
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("a value short") << "[['A', 1, 2], ['B', 3]]" << "value 2";
+    QTest::newRow("plain numbers") << "[1, 2]" << "fewer than 2";
+    QTest::newRow("object without values") << "[{label: 'A', value: 1}]" << "no values";
+    QTest::newRow("object values short") << "[{label: 'A', values: [1]}]" << "fewer than 2";
+    QTest::newRow("not a number") << "[['A', 1, 'x']]" << "not a number";
+    QTest::newRow("no value on the rows") << QString() << "series 2";
+}
+
+void ObjectsTest::chartSeriesRefuseData()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, why);
+
+    ReportObject o = Template::makeObject(ObjectKind::Chart, "Plot", QRectF(0, 0, 100, 50));
+    o.chartValues = values;
+    o.chartDataset = "frxWorkmanSalary";
+    o.chartSeries = {{"A", "frxWorkmanSalary.\"summa\"", QColor()}, {"B", QString(), QColor()}};
+    Engine engine;
+    engine.setTemplate(oneObject(o));
+    engine.setDataset("frxWorkmanSalary", &m_salary);
+    QVERIFY(!engine.prepare());
+    QVERIFY2(engine.errorString().contains("Plot") && engine.errorString().contains(why),
+             qPrintable(engine.errorString()));
+    // Points of as many values as there are series draw.
+    o.chartValues = "[['A', 1, 2], {label: 'B', values: [3, 4]}]";
+    engine.setTemplate(oneObject(o));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
 }
 
 void ObjectsTest::fileFormat()

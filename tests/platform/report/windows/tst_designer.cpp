@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QCompleter>
 #include <QAbstractItemView>
@@ -290,6 +291,71 @@ private slots:
         for (int px = int(bars.left()); px < int(bars.right()); ++px)
             dark += qGray(shot.pixel(px, int(bars.top() + bars.height() / 3))) < 100;
         QVERIFY2(dark > 10, qPrintable(QString::number(dark)));
+    }
+
+    void chartSeriesFromThePropertyEditor()
+    {
+        open();
+        const QString band = doc()->addBand(BandKind::ReportTitle);
+        doc()->setBandHeight(band, 60);
+        const QString chart
+            = doc()->insertObject(ObjectKind::Chart, band, QRectF(0, 0, 120, 50), "Chart");
+        doc()->selectObjects({chart});
+        QCoreApplication::processEvents();
+        auto *table = child<QTableWidget>("propChartSeries");
+        QVERIFY(table && table->isVisibleTo(m_window.get()));
+        QCOMPARE(table->rowCount(), 0);
+
+        // Two series added, named and given their values in the table, one undo step each.
+        QTest::mouseClick(child<QPushButton>("propChartSeriesAdd"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("propChartSeriesAdd"), Qt::LeftButton);
+        QCOMPARE(doc()->object(chart)->chartSeries.size(), size_t(2));
+        table = child<QTableWidget>("propChartSeries");
+        QCOMPARE(table->rowCount(), 2);
+        table->item(0, 0)->setText(QStringLiteral("Заработано"));
+        table->item(0, 1)->setText("frxAgreement.\"summa\"");
+        table->item(1, 0)->setText(QStringLiteral("Выплачено"));
+        const std::vector<ChartSeries> &series = doc()->object(chart)->chartSeries;
+        QCOMPARE(series[0].name, QStringLiteral("Заработано"));
+        QCOMPARE(series[0].value, QStringLiteral("frxAgreement.\"summa\""));
+        QCOMPARE(series[1].name, QStringLiteral("Выплачено"));
+        // A colour of its own through the colour dialog (a double-click on its cell).
+        m_hooks.onDialog = [](QDialog &d) {
+            if (auto *c = qobject_cast<QColorDialog *>(&d)) {
+                c->setCurrentColor(QColor(0xe0, 0x70, 0x20));
+                return true;
+            }
+            return false;
+        };
+        emit table->cellDoubleClicked(1, 2);
+        QCOMPARE(doc()->object(chart)->chartSeries[1].color, QColor(0xe0, 0x70, 0x20));
+        QCOMPARE(table->item(1, 2)->background().color(), QColor(0xe0, 0x70, 0x20));
+        child<QCheckBox>("propChartStacked")->setChecked(true);
+        QVERIFY(doc()->object(chart)->chartStacked);
+
+        // The canvas draws the second series in its colour, and the legend.
+        const QImage shot = canvas()->grab().toImage();
+        const QRect r = canvas()->objectRect(chart).toRect();
+        int orange = 0;
+        for (int y = r.top(); y < r.bottom(); ++y)
+            for (int x = r.left(); x < r.right(); ++x)
+                orange += QColor(shot.pixel(x, y)) == QColor(0xe0, 0x70, 0x20);
+        QVERIFY2(orange > 50, qPrintable(QString::number(orange)));
+
+        // Saved with the report; a row removed; undone step by step.
+        Template back;
+        QVERIFY(back.loadFromData(doc()->reportTemplate().toXml()).ok());
+        QCOMPARE(back.findObject(chart)->chartSeries, doc()->object(chart)->chartSeries);
+        table->setCurrentCell(0, 0);
+        QTest::mouseClick(child<QPushButton>("propChartSeriesRemove"), Qt::LeftButton);
+        QCOMPARE(doc()->object(chart)->chartSeries.size(), size_t(1));
+        QCOMPARE(doc()->object(chart)->chartSeries[0].name, QStringLiteral("Выплачено"));
+        doc()->undoStack()->undo();
+        QCOMPARE(doc()->object(chart)->chartSeries.size(), size_t(2));
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Заработано"));
+        doc()->undoStack()->undo(); // stacked
+        doc()->undoStack()->undo(); // colour
+        QVERIFY(!doc()->object(chart)->chartSeries[1].color.isValid());
     }
 
     void recoveryAfterACrashAndTheLastFolder()
