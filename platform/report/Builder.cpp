@@ -1851,6 +1851,20 @@ void Builder::startGroupPages()
     startPage(m_pageNumber == 0);
 }
 
+Builder::GroupNumbering Builder::groupNumbering() const
+{
+    return {m_pageBase, m_groupIndex, m_groupPages.size()};
+}
+
+void Builder::restoreGroupNumbering(const GroupNumbering &n)
+{
+    m_pageBase = n.pageBase;
+    m_groupIndex = n.groupIndex;
+    // The groups begun in what was taken back are counted again when they print again.
+    if (m_groupPages.size() > n.groupsCounted)
+        m_groupPages.resize(n.groupsCounted);
+}
+
 void Builder::finishGroupPages()
 {
     if (m_groupIndex < 0)
@@ -2047,6 +2061,7 @@ void Builder::walk(Node &node)
         size_t items = 0;
         double y = 0;
         int pageNumber = 0;
+        GroupNumbering numbering;
         std::vector<Aggregate> aggregates;
     } kept;
     int row = 0; // rows of the dataset passed
@@ -2060,6 +2075,8 @@ void Builder::walk(Node &node)
         m_y = kept.y;
         m_pageHasContent = true;
         m_pageNumber = kept.pageNumber;
+        // Groups numbered from 1 inside what is taken back begin again with it.
+        restoreGroupNumbering(kept.numbering);
         m_shownPage = m_shownLine = m_shownTotal = -1;
         m_lastRow = {};
         m_columns.band = nullptr;
@@ -2121,11 +2138,17 @@ void Builder::walk(Node &node)
                 }
                 for (size_t g = from; g < groups; ++g)
                     m_reprint[reprintAt + 1 + g] = nullptr;
+                // A group that numbers its pages begins on a new page with the headers of
+                // the outer groups that begin with it, not after them.
+                for (size_t g = from; g < groups; ++g)
+                    if (node.groupHeaders[g]->resetPageNumbers) {
+                        m_line = line + 1;
+                        startGroupPages();
+                        break;
+                    }
                 for (size_t g = from; g < groups; ++g) {
                     m_line = line + 1;
                     Band &h = *node.groupHeaders[g];
-                    if (h.resetPageNumbers)
-                        startGroupPages();
                     if (g == keepLevel && !kept.open && m_pageHasContent) {
                         kept.open = true;
                         kept.row = row;
@@ -2134,6 +2157,7 @@ void Builder::walk(Node &node)
                         kept.items = m_out->pages.back().items.size();
                         kept.y = m_y;
                         kept.pageNumber = m_pageNumber;
+                        kept.numbering = groupNumbering();
                         kept.aggregates.clear();
                         for (const auto &a : m_aggregates)
                             kept.aggregates.push_back(*a);
@@ -2196,6 +2220,7 @@ void Builder::printRow(Node &node)
     const size_t items = m_out->pages.back().items.size();
     const double y = m_y;
     const int pageNumber = m_pageNumber;
+    const GroupNumbering numbering = groupNumbering();
     const int line = m_line;
     std::vector<Aggregate> aggregates;
     aggregates.reserve(m_aggregates.size());
@@ -2210,6 +2235,7 @@ void Builder::printRow(Node &node)
     m_y = y;
     m_pageHasContent = true;
     m_pageNumber = pageNumber;
+    restoreGroupNumbering(numbering);
     m_line = line;
     m_shownPage = m_shownLine = m_shownTotal = -1;
     for (size_t i = 0; i < m_aggregates.size(); ++i) {

@@ -140,6 +140,16 @@ private:
     int displayedTotal() const;
     void startGroupPages();
     void finishGroupPages();
+    // Where the numbering of groups stands, for a take-back of a group or row kept
+    // together to put it back.
+    struct GroupNumbering
+    {
+        int pageBase = 0;
+        int groupIndex = -1;
+        size_t groupsCounted = 0;
+    };
+    GroupNumbering groupNumbering() const;
+    void restoreGroupNumbering(const GroupNumbering &n);
     void accumulate(const Band &dataBand);
     void resetAggregates(const Band &band);
     void showAggregatesAhead(const Band &band);

@@ -55,6 +55,8 @@ private slots:
     void pageNumbersPerGroup();
     void groupKeptTogether_data();
     void groupKeptTogether();
+    void groupKeptTogetherNumbersItsPages_data();
+    void groupKeptTogetherNumbersItsPages();
     void detailLevelsToAnyDepth();
 
 private:
@@ -260,6 +262,83 @@ void BandOptionsTest::groupKeptTogether()
         QCOMPARE(texts(doc.pages[2]).value(0), QStringLiteral("Группа C"));
         QCOMPARE(pdfLines(pdfOf(engine, "kept-group.pdf"), 1).value(0), QStringLiteral("Группа B"));
     }
+}
+
+void BandOptionsTest::groupKeptTogetherNumbersItsPages_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::addColumn<QStringList>("pages"); // each page: its first text and its footer
+
+    // Group A has 20 rows, B 10, C 40 (longer than a page), under a report title whose
+    // page keeps the report's numbers.
+    QTest::newRow("one header keeps and numbers")
+        << false
+        << QStringList({QStringLiteral("Отчет|Стр. 1 из 5"), QStringLiteral("Группа A|Стр. 1 из 1"),
+                        QStringLiteral("Группа B|Стр. 1 из 1"), QStringLiteral("Группа C|Стр. 1 из 2"),
+                        QStringLiteral("56|Стр. 2 из 2")});
+    // Offices kept together around groups that number their pages: office 1 holds A and
+    // B, office 2 holds C. An office's header begins the page of its first group, which
+    // says 1; it is not left alone on the page before.
+    QTest::newRow("kept office, numbered groups")
+        << true
+        << QStringList({QStringLiteral("Отчет|Стр. 1 из 5"), QStringLiteral("Группа A|Стр. 1 из 1"),
+                        QStringLiteral("Группа B|Стр. 1 из 1"), QStringLiteral("Группа C|Стр. 1 из 2"),
+                        QStringLiteral("55|Стр. 2 из 2")});
+}
+
+void BandOptionsTest::groupKeptTogetherNumbersItsPages()
+{
+    QFETCH(bool, nested);
+    QFETCH(QStringList, pages);
+    MemoryDataset rows({"N", "G", "Office"});
+    for (int i = 1; i <= 70; ++i)
+        rows.addRow({i, i <= 20 ? "A" : i <= 30 ? "B" : "C", i <= 30 ? 1 : 2});
+    Band title = withText(band(BandKind::ReportTitle, "ReportTitle1", 10), "Title",
+                          QStringLiteral("Отчет"));
+    Band office = withText(band(BandKind::GroupHeader, "OfficeHeader", 10), "Office",
+                           QStringLiteral("Офис [rows.\"Office\"]"));
+    office.condition = "rows.\"Office\"";
+    office.keepTogether = true;
+    Band group = withText(band(BandKind::GroupHeader, "GroupHeader1", 10), "Group",
+                          QStringLiteral("Группа [rows.\"G\"]"));
+    group.condition = "rows.\"G\"";
+    group.keepTogether = !nested;
+    group.resetPageNumbers = true;
+    Band data = withText(band(BandKind::MasterData, "MasterData1", 10, "rows"), "N", "[rows.\"N\"]");
+    Band footer = withText(band(BandKind::PageFooter, "PageFooter1", 8), "Pages",
+                           QStringLiteral("Стр. [Page#] из [TotalPages#]"));
+    std::vector<Band> bands {title};
+    if (nested)
+        bands.push_back(office);
+    for (const Band &b : {group, data, footer})
+        bands.push_back(b);
+    Engine engine;
+    engine.setTemplate(throughFile(withBands(bands)));
+    engine.setDataset("rows", &rows);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QStringList shown;
+    for (const PreparedPage &page : doc.pages) {
+        QStringList t = texts(page);
+        t.removeAll(QStringLiteral("Офис 1"));
+        t.removeAll(QStringLiteral("Офис 2"));
+        shown << t.value(0) + "|" + item(page, "Pages")->text();
+    }
+    QVERIFY2(shown == pages, qPrintable(shown.join(" / ")));
+    if (nested) {
+        QCOMPARE(texts(doc.pages[1]).mid(0, 2),
+                 QStringList({QStringLiteral("Офис 1"), QStringLiteral("Группа A")}));
+        QCOMPARE(texts(doc.pages[3]).mid(0, 2),
+                 QStringList({QStringLiteral("Офис 2"), QStringLiteral("Группа C")}));
+    }
+    const QStringList all = allTexts(doc);
+    for (int i = 1; i <= 70; ++i)
+        QCOMPARE(all.count(QString::number(i)), 1);
+    // Read back from the PDF: the first page of each group says 1, the page before it
+    // its own number.
+    const QString pdf = pdfOf(engine, nested ? "kept-offices.pdf" : "kept-numbered.pdf");
+    for (int p = 0; p < pages.size(); ++p)
+        QVERIFY2(pdfLines(pdf, p).contains(pages[p].section('|', 1)), qPrintable(pages[p]));
 }
 
 void BandOptionsTest::detailLevelsToAnyDepth()
