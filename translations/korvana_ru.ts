@@ -867,6 +867,14 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
 <context>
     <name>report::DesignDocument</name>
     <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
         <source>Insert %1</source>
         <translation>Вставка: %1</translation>
     </message>
@@ -2756,6 +2764,10 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
 </context>
 <context>
     <name>report::ObjectTree</name>
+    <message>
+        <source>Shown in the designer. Hiding is saved with the report but is for the designer only: a hidden object still prints.</source>
+        <translation>Показан в дизайнере. Скрытие сохраняется с отчетом, но действует только в дизайнере: скрытый объект все равно печатается.</translation>
+    </message>
     <message>
         <source>Object</source>
         <translation>Объект</translation>

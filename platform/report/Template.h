@@ -114,6 +114,9 @@ struct ReportObject
     ScriptEvents events;
     // The designer neither moves, resizes nor deletes it (a frame under other objects).
     bool locked = false;
+    // The designer does not show it, to reach what lies under it: kept with the template so
+    // that a crowded one opens as it was left. The report prints it all the same.
+    bool designHidden = false;
 
     // Text. `text` is the static text with placeholders: [expression], where a field of a
     // report dataset is written dataset."field" (or <dataset."field">), and Page, Page#,

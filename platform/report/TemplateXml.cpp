@@ -339,6 +339,8 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         w.writeAttribute("grow-to-bottom", "true");
     if (o.locked)
         w.writeAttribute("locked", "true");
+    if (o.designHidden)
+        w.writeAttribute("design-hidden", "true");
     if (!o.style.isEmpty())
         w.writeAttribute("style", o.style);
     writeEvents(w, o.events);
@@ -904,6 +906,7 @@ private:
         o.visible = boolAttr("visible", true);
         o.growToBottom = boolAttr("grow-to-bottom", false);
         o.locked = boolAttr("locked", false);
+        o.designHidden = boolAttr("design-hidden", false);
         o.style = attr("style");
         o.events = readEvents();
         switch (kind) {

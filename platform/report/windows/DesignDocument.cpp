@@ -158,21 +158,25 @@ Template DesignDocument::newTemplate() const
     return t;
 }
 
+bool DesignDocument::isHidden(const QString &object) const
+{
+    const ReportObject *o = this->object(object);
+    return o && o->designHidden;
+}
+
 void DesignDocument::setHidden(const QString &object, bool hidden)
 {
-    if (hidden == m_hidden.contains(object))
+    const ReportObject *o = this->object(object);
+    if (!o || o->designHidden == hidden)
         return;
-    if (hidden) {
-        m_hidden.insert(object);
-        // What cannot be seen is not left selected.
-        if (m_selectedObjects.contains(object)) {
-            QStringList rest = m_selectedObjects;
-            rest.removeAll(object);
-            selectObjects(rest);
-        }
-    } else {
-        m_hidden.remove(object);
+    // What cannot be seen is not left selected.
+    if (hidden && m_selectedObjects.contains(object)) {
+        QStringList rest = m_selectedObjects;
+        rest.removeAll(object);
+        selectObjects(rest);
     }
+    editObject(object, hidden ? tr("Hide") : tr("Show"),
+               [hidden](ReportObject &obj) { obj.designHidden = hidden; });
     emit hiddenChanged();
 }
 
@@ -187,7 +191,6 @@ QStringList DesignDocument::unlocked(const QStringList &names) const
 
 void DesignDocument::reset(const Template &templ, const QString &fileName)
 {
-    m_hidden.clear();
     m_template = templ;
     if (m_template.pages.empty())
         m_template.pages.emplace_back();

@@ -191,9 +191,9 @@ public:
     static QMimeData *fieldMime(const QString &dataset, const QString &field);
     static bool fieldFromMime(const QMimeData *data, QString *dataset, QString *field);
 
-    // Objects the designer does not show (to reach what lies under them): a view setting
-    // of this session, not part of the template.
-    bool isHidden(const QString &object) const { return m_hidden.contains(object); }
+    // Objects the designer does not show (to reach what lies under them): saved with the
+    // template and undone like any change, but the report prints them all the same.
+    bool isHidden(const QString &object) const;
     void setHidden(const QString &object, bool hidden);
     // Of `names`, those that may be moved, resized or deleted: the unlocked ones.
     QStringList unlocked(const QStringList &names) const;
@@ -206,7 +206,6 @@ signals:
 
 private:
     friend class SnapshotCommand;
-    QSet<QString> m_hidden;
     void changeGeometry(const QString &text, const QStringList &names,
                         const std::function<void(Template &)> &edit, int mergeId);
     void restore(const Template &templ, int page, const QString &band, const QStringList &objects);

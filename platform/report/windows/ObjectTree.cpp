@@ -25,6 +25,7 @@ ObjectTree::ObjectTree(DesignDocument *document, QWidget *parent)
     header()->setSectionResizeMode(ShownColumn, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(LockedColumn, QHeaderView::ResizeToContents);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    headerItem()->setToolTip(ShownColumn, shownTip());
 
     connect(m_doc, &DesignDocument::templateChanged, this, &ObjectTree::refresh);
     connect(m_doc, &DesignDocument::hiddenChanged, this, &ObjectTree::refresh);
@@ -66,6 +67,12 @@ ObjectTree::ObjectTree(DesignDocument *document, QWidget *parent)
     refresh();
 }
 
+QString ObjectTree::shownTip()
+{
+    return tr("Shown in the designer. Hiding is saved with the report but is for the designer "
+              "only: a hidden object still prints.");
+}
+
 QTreeWidgetItem *ObjectTree::itemFor(const QString &name) const
 {
     for (QTreeWidgetItemIterator it(const_cast<ObjectTree *>(this)); *it; ++it)
@@ -102,6 +109,7 @@ void ObjectTree::refresh()
             item->setData(0, IsObjectRole, true);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(ShownColumn, m_doc->isHidden(o.name) ? Qt::Unchecked : Qt::Checked);
+            item->setToolTip(ShownColumn, shownTip());
             item->setCheckState(LockedColumn, o.locked ? Qt::Checked : Qt::Unchecked);
         }
     }

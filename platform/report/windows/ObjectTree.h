@@ -8,7 +8,7 @@ class DesignDocument;
 
 // The bands of the page and the objects on each, in painting order, with two switches
 // per object: shown in the designer (off, it is neither drawn nor hit, so what lies
-// under it can be reached) and locked (the designer neither moves, resizes nor deletes
+// under it can be reached; saved with the template, printed all the same) and locked (the designer neither moves, resizes nor deletes
 // it). Choosing a row selects the band or object.
 class ObjectTree : public QTreeWidget
 {
@@ -24,6 +24,7 @@ public:
 
 private:
     void showSelection();
+    static QString shownTip();
 
     DesignDocument *m_doc;
     bool m_updating = false;

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QTableWidget>
 #include <QComboBox>
 #include <QCompleter>
 #include <QAbstractItemView>
@@ -580,11 +579,41 @@ private slots:
         QVERIFY(doc()->selectedObjects().isEmpty());
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, at);
         QCOMPARE(doc()->selectedObjects(), QStringList {text});
-        // Hiding is a view of the designer, not a change to the report.
+        // Hiding is saved with the report, so it opens as it was left, but is for the
+        // designer only: the report prints the hidden frame all the same.
         QVERIFY(back.findObject(frame)->visible);
+        QVERIFY(!back.findObject(frame)->designHidden);
+        Template saved;
+        QVERIFY(saved.loadFromData(doc()->reportTemplate().toXml()).ok());
+        QVERIFY(saved.findObject(frame)->designHidden);
+        QVERIFY(saved.findObject(frame)->visible);
+        QVERIFY(!saved.findObject(text)->designHidden);
+        QVERIFY(doc()->isModified());
+        {
+            Engine engine;
+            engine.setTemplate(saved);
+            engine.setDataset("frxAgreement", &m_agreements);
+            QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+            bool printed = false;
+            for (const PreparedItem &item : engine.document().pages.front().items)
+                printed = printed || item.objectName == frame;
+            QVERIFY(printed);
+        }
+        {
+            DesignerWindow reopened(m_engine, settings());
+            reopened.document()->reset(saved, QString());
+            QVERIFY(reopened.document()->isHidden(frame));
+            QCOMPARE(reopened.objectTree()->itemFor(frame)->checkState(ObjectTree::ShownColumn),
+                     Qt::Unchecked);
+            QVERIFY(!reopened.objectTree()->itemFor(frame)->toolTip(ObjectTree::ShownColumn).isEmpty());
+        }
         tree->itemFor(frame)->setCheckState(ObjectTree::ShownColumn, Qt::Checked);
         QVERIFY(!doc()->isHidden(frame));
 
+        doc()->undoStack()->undo(); // shown again
+        QVERIFY(doc()->isHidden(frame));
+        doc()->undoStack()->undo(); // hidden
+        QVERIFY(!doc()->isHidden(frame));
         doc()->undoStack()->undo(); // the lock
         QVERIFY(!doc()->object(frame)->locked);
         QCOMPARE(tree->itemFor(frame)->checkState(ObjectTree::LockedColumn), Qt::Unchecked);
