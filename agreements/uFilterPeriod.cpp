@@ -1,6 +1,7 @@
 #include "agreements/uFilterPeriod.h"
 
 #include "agreements/DialogStrip.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Look.h"
 
 #include <QAbstractItemView>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfFilterPeriod *fFilterPeriod = nullptr;
 
@@ -32,11 +34,8 @@ public:
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new ui::DateBox(81, parent);
     picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    picker->setFixedWidth(81);
     return picker;
 }
 
@@ -83,6 +82,8 @@ TfFilterPeriod::TfFilterPeriod(QWidget *parent)
     layout->addLayout(grid);
     layout->addStretch(1);
     layout->addWidget(strip);
+    // The dates take the room their font needs, and the dialog widens with them.
+    setFixedWidth(std::max(width(), layout->totalMinimumSize().width()));
 
     setTabOrder(DateTimePicker1, DateTimePicker2);
     setTabOrder(DateTimePicker2, Button3);

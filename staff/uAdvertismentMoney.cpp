@@ -4,6 +4,7 @@
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
@@ -85,11 +86,8 @@ TfAdvertismentMoney::TfAdvertismentMoney(TfDBData &data, QWidget *parent)
     tbFilter->setMenu(pmFilter);
     ToolBar1->addSeparator();
 
-    DateTimePicker1 = new QDateEdit(ToolBar1);
+    DateTimePicker1 = new ui::DateBox(81, ToolBar1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy")); // as the staff write dates
-    DateTimePicker1->setFixedWidth(81);
     ToolBar1->addWidget(DateTimePicker1);
     ToolBar1->addSeparator();
 

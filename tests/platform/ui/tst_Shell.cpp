@@ -1,4 +1,5 @@
 #include "platform/db/Error.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
@@ -346,6 +347,46 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         for (QToolButton *b : bar->buttons())
             QCOMPARE(b->y(), 0);
+    }
+
+    // A box laid out at the old 81 pixels shows the whole date in the faces that stand in
+    // for the old ones, and keeps the laid-out width where that is enough.
+    void dateBoxShowsTheWholeDate_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("width");
+        QTest::newRow("MS Sans Serif 8 at 81") << "MS Sans Serif" << 8 << 81;
+        QTest::newRow("Arial 8 at 81") << "Arial" << 8 << 81;
+        QTest::newRow("MS Sans Serif 10 at 81") << "MS Sans Serif" << 10 << 81;
+        QTest::newRow("wide enough already") << "Arial" << 8 << 200;
+    }
+
+    void dateBoxShowsTheWholeDate()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QFETCH(int, width);
+        ui::installFontSubstitutions();
+        QWidget window;
+        window.setFont(ui::uiFont(QStringLiteral("Arial"), 8));
+        auto *box = new ui::DateBox(width, &window);
+        box->setDate(QDate(2026, 12, 28));
+        window.setFont(ui::uiFont(family, points)); // a font set after the box is made
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *line = box->findChild<QLineEdit *>();
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("28.12.2026"));
+        // QLineEdit keeps two pixels free on either side of its text.
+        const int room = line->contentsRect().width() - 4;
+        QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= room,
+                 qPrintable(QStringLiteral("%1 px of text in %2 px")
+                                .arg(line->fontMetrics().horizontalAdvance(line->text()))
+                                .arg(room)));
+        QVERIFY(box->width() >= width);
+        if (width == 200)
+            QCOMPARE(box->width(), 200);
     }
 };
 

@@ -1,0 +1,30 @@
+#include "platform/ui/DateBox.h"
+
+#include <QEvent>
+#include <algorithm>
+
+namespace ui {
+
+DateBox::DateBox(int width, QWidget *parent)
+    : QDateEdit(parent)
+    , m_width(width)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    fit();
+}
+
+void DateBox::changeEvent(QEvent *event)
+{
+    QDateEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fit();
+}
+
+void DateBox::fit()
+{
+    // The size hint holds the widest date of the format with the drop-down button.
+    setFixedWidth(std::max(m_width, sizeHint().width()));
+}
+
+} // namespace ui
