@@ -2428,8 +2428,8 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
         <translation>(свои настройки)</translation>
     </message>
     <message>
-        <source>Turns the text counter-clockwise</source>
-        <translation>Поворачивает текст против часовой стрелки</translation>
+        <source>Turns the text counter-clockwise; turned by 90 or 270 degrees, a text that grows to fit grows as tall as its lines are long</source>
+        <translation>Поворачивает текст против часовой стрелки; повернутый на 90 или 270 градусов текст, растущий по содержимому, вырастает до длины своих строк</translation>
     </message>
     <message>
         <source>Shrink the font to fit</source>

@@ -1288,9 +1288,11 @@ void Builder::layoutText(const ReportObject &o, const Band &band, const QString 
     if (measure == m_measures.end() || measure->first != item.font)
         measure = m_measures.insert(&o, {item.font, TextMeasure(item.font)});
     const bool autoWidth = o.autoWidth && !turned && !o.richText;
+    // A turned text that stretches grows along its lines instead of wrapping them.
+    const bool growsAlong = turned && o.stretch && band.stretch;
     auto lay = [&](const TextMeasure &m) {
         item.lineHeight = m.lineHeight();
-        item.lines = m.layout(plain, boxWidth, o.wordWrap && !autoWidth,
+        item.lines = m.layout(plain, boxWidth, o.wordWrap && !autoWidth && !growsAlong,
                               o.hAlign == HAlign::Justify ? &item.wrapped : nullptr);
         checkStop();
     };
@@ -1335,8 +1337,20 @@ void Builder::layoutText(const ReportObject &o, const Band &band, const QString 
         else
             item.rect.setWidth(width);
     }
-    if (o.stretch && band.stretch && !turned) {
-        const double need = textHeight() + 2 * o.padding;
+    if (o.stretch && band.stretch) {
+        // Upright, as tall as its lines; turned, as tall as its longest line is long.
+        double need = 0;
+        if (!turned) {
+            need = textHeight();
+        } else if (o.richText) {
+            need = richTextWidth(item.html, item.font);
+        } else {
+            const TextMeasure m(item.font);
+            for (const QString &line : item.lines)
+                need = std::max(need, m.width(line));
+        }
+        // (A hair more than measured, so that the line is not cut where it ends.)
+        need += 2 * o.padding + (turned ? 0.01 : 0);
         if (need > item.rect.height() + Eps) {
             growth = need - item.rect.height();
             item.rect.setHeight(need);
@@ -1543,7 +1557,31 @@ void splitItems(const std::vector<PreparedItem> &items, double h, bool fresh,
             rest.push_back(std::move(item));
             continue;
         }
-        switch (item.kind) {
+        // A turned text runs across the cut: it moves whole, as a picture does.
+        const bool turned = item.kind == PreparedItem::Kind::Text
+            && (item.angle == 90 || item.angle == 270);
+        if (item.kind == PreparedItem::Kind::Text && !item.html.isEmpty() && !turned) {
+            // Rich text is cut between the lines of its own layout, each part keeping the
+            // formatting of its words.
+            const double width = std::max(0.0, item.rect.width() - 2 * item.padding);
+            const RichTextCut cut = cutRichText(item.html, item.font, item.hAlign, width,
+                                                h - top - item.padding, fresh);
+            PreparedItem a = item;
+            a.html = cut.head;
+            a.lines = cut.plainHead.split(QLatin1Char('\n'));
+            a.rect.setBottom(h);
+            PreparedItem b = item;
+            b.html = cut.tail;
+            b.lines = cut.plainTail.split(QLatin1Char('\n'));
+            b.rect = QRectF(item.rect.left(), 0, item.rect.width(),
+                            std::max(bottom - h, cut.tailHeight + 2 * item.padding));
+            if (!cut.head.isEmpty())
+                first.push_back(std::move(a));
+            if (!cut.tail.isEmpty() || cut.head.isEmpty())
+                rest.push_back(std::move(b));
+            continue;
+        }
+        switch (turned ? PreparedItem::Kind::Picture : item.kind) {
         case PreparedItem::Kind::Text: {
             const double lh = item.lineHeight > 0 ? item.lineHeight : 1;
             int k = int(std::floor((h - top - item.padding) / lh + Eps));

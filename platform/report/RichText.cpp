@@ -3,7 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <vector>
 
@@ -170,6 +172,110 @@ double richTextHeight(const QString &html, const QFont &font, HAlign align, doub
     QTextDocument doc;
     setUp(doc, html, font, align, widthMm);
     return doc.size().height() / unitsPerMm();
+}
+
+double richTextWidth(const QString &html, const QFont &font)
+{
+    QTextDocument doc;
+    setUp(doc, html, font, HAlign::Left, 0);
+    doc.setTextWidth(-1);
+    return doc.idealWidth() / unitsPerMm();
+}
+
+namespace {
+
+// The text of `doc` from `from` to `to` as clean HTML: each run in the markup of its
+// format, line breaks as <br>.
+QString richRange(const QTextDocument &doc, int from, int to, QString *plain)
+{
+    QString out;
+    bool firstBlock = true;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.position() + b.length() <= from || b.position() >= to)
+            continue;
+        if (!firstBlock) {
+            out += QStringLiteral("<br>");
+            *plain += QLatin1Char('\n');
+        }
+        firstBlock = false;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int start = std::max(from, f.position());
+            const int end = std::min(to, f.position() + f.length());
+            if (start >= end)
+                continue;
+            QString text = f.text().mid(start - f.position(), end - start);
+            text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            *plain += text;
+            const QTextCharFormat format = f.charFormat();
+            QString open, close;
+            if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+                open += QStringLiteral("<span style=\"color:%1\">")
+                            .arg(format.foreground().color().name(QColor::HexRgb));
+                close.prepend(QStringLiteral("</span>"));
+            }
+            if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::Bold) {
+                open += QStringLiteral("<b>");
+                close.prepend(QStringLiteral("</b>"));
+            }
+            if (format.hasProperty(QTextFormat::FontItalic) && format.fontItalic()) {
+                open += QStringLiteral("<i>");
+                close.prepend(QStringLiteral("</i>"));
+            }
+            if (format.hasProperty(QTextFormat::FontUnderline) && format.fontUnderline()) {
+                open += QStringLiteral("<u>");
+                close.prepend(QStringLiteral("</u>"));
+            }
+            out += open + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+                + close;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+RichTextCut cutRichText(const QString &html, const QFont &font, HAlign align, double widthMm,
+                        double heightMm, bool atLeastOne)
+{
+    QTextDocument doc;
+    setUp(doc, html, font, align, widthMm);
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const double limit = heightMm * unitsPerMm() + 0.5;
+    int cut = -1;
+    double cutY = 0;
+    bool any = false;
+    for (QTextBlock b = doc.begin(); b.isValid() && cut < 0; b = b.next()) {
+        const double top = layout->blockBoundingRect(b).top();
+        const QTextLayout *lines = b.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (top + line.y() + line.height() > limit && (any || !atLeastOne)) {
+                cut = b.position() + line.textStart();
+                cutY = top + line.y();
+                break;
+            }
+            any = true;
+        }
+    }
+    RichTextCut out;
+    const int end = doc.characterCount() - 1; // without the document's closing separator
+    if (cut < 0) {
+        out.head = richRange(doc, 0, end, &out.plainHead);
+        return out;
+    }
+    // A line break that ends the head would only add an empty line to it.
+    int headEnd = cut;
+    const QString all = doc.toRawText();
+    while (headEnd > 0
+           && (all.at(headEnd - 1) == QChar::LineSeparator
+               || all.at(headEnd - 1) == QChar::ParagraphSeparator))
+        --headEnd;
+    out.head = richRange(doc, 0, headEnd, &out.plainHead);
+    out.tail = richRange(doc, cut, end, &out.plainTail);
+    out.tailHeight = std::max(0.0, doc.size().height() - cutY) / unitsPerMm();
+    return out;
 }
 
 void drawRichText(QPainter &painter, const QString &html, const QFont &font, const QColor &color,

@@ -27,6 +27,22 @@ bool isCleanRichText(const QString &html);
 // The height in millimetres the clean HTML takes at `widthMm`.
 double richTextHeight(const QString &html, const QFont &font, HAlign align, double widthMm);
 
+// The width in millimetres of the longest line of the clean HTML, unwrapped.
+double richTextWidth(const QString &html, const QFont &font);
+
+// Clean HTML cut between two lines for a page break: `head` holds the lines that end
+// within `heightMm` (at least one with `atLeastOne`), `tail` the rest, each clean HTML
+// with the bold, italic, underline and colour its text had; `plainHead` and `plainTail`
+// are their texts.
+struct RichTextCut
+{
+    QString head, tail;
+    QString plainHead, plainTail;
+    double tailHeight = 0; // mm, at the same width
+};
+RichTextCut cutRichText(const QString &html, const QFont &font, HAlign align, double widthMm,
+                        double heightMm, bool atLeastOne);
+
 // Draws the clean HTML into `inner` (device units, `s` of them per millimetre).
 void drawRichText(QPainter &painter, const QString &html, const QFont &font, const QColor &color,
                   HAlign align, const QRectF &inner, double s);

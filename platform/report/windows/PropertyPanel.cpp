@@ -1174,7 +1174,8 @@ void PropertyPanel::buildTextOptions(QFormLayout *form)
     m_rotation = combo("propRotation",
                        {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"),
                         QStringLiteral("270°")});
-    m_rotation->setToolTip(tr("Turns the text counter-clockwise"));
+    m_rotation->setToolTip(tr("Turns the text counter-clockwise; turned by 90 or 270 degrees, "
+                              "a text that grows to fit grows as tall as its lines are long"));
     m_shrink = check(tr("Shrink the font to fit"), "propShrinkToFit");
     m_autoWidth = check(tr("Width follows the text"), "propAutoWidth");
     m_hideEmpty = check(tr("Hide when empty"), "propHideIfEmpty");

@@ -50,6 +50,9 @@ private slots:
     void textOptions();
     void richTextSubset_data();
     void richTextSubset();
+    void richTextSplitAcrossPages();
+    void turnedTextStretches_data();
+    void turnedTextStretches();
     void watermark_data();
     void watermark();
 
@@ -175,6 +178,149 @@ void TextOptionsTest::richTextSubset()
     QCOMPARE(detail::sanitizeRichText(source, &text), html);
     QCOMPARE(text, plain);
     QVERIFY(detail::isCleanRichText(html));
+}
+
+void TextOptionsTest::richTextSplitAcrossPages()
+{
+    // Sixty lines with bold and underlined words, the colour of lines 10 to 45 open across
+    // the page break, under a title that leaves room for some twenty lines.
+    QString content;
+    for (int i = 1; i <= 60; ++i) {
+        if (i == 10)
+            content += "<font color=\"#c00000\">";
+        content += QStringLiteral("Строка %1: <b>жирно</b> <u>подчеркнуто</u>").arg(i);
+        if (i == 45)
+            content += "</font>";
+        content += i < 60 ? "<br>" : "";
+    }
+    Band title = band(BandKind::ReportTitle, "ReportTitle1", 200);
+    Band b = band(BandKind::MasterData, "MasterData1", 10);
+    b.stretch = true;
+    ReportObject rich = text("Rich", QRectF(0, 0, 150, 8), content);
+    rich.richText = true;
+    rich.stretch = true;
+    rich.wordWrap = true;
+    b.objects = {rich};
+    Band after = band(BandKind::MasterData, "MasterData2", 8);
+    after.objects = {text("After", QRectF(0, 0, 50, 6), QStringLiteral("После"))};
+    Engine engine;
+    engine.setTemplate(throughFile(withBands({title, b, after})));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QCOMPARE(doc.pageCount(), 2);
+    const PreparedItem *head = item(doc.pages[0], "Rich");
+    const PreparedItem *tail = item(doc.pages[1], "Rich");
+    QVERIFY(head && tail);
+    // Cut line by line: every line once, in order, the first part down to the page's end.
+    const QStringList lines = head->text().split('\n') + tail->text().split('\n');
+    QCOMPARE(lines.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(lines[i], QStringLiteral("Строка %1: жирно подчеркнуто").arg(i + 1));
+    QVERIFY(head->text().split('\n').size() > 10);
+    QVERIFY(head->rect.bottom() <= 297 - 10 + 0.01);
+    QVERIFY(head->rect.bottom() > 297 - 10 - 8);
+    QCOMPARE(tail->rect.top(), 10.0);
+    // The formatting goes on in the second part: the colour open across the break too.
+    QVERIFY(detail::isCleanRichText(tail->html));
+    QVERIFY2(tail->html.startsWith("<span style=\"color:#c00000\">"), qPrintable(tail->html.left(200)));
+    QVERIFY(tail->html.contains("<b>жирно</b>") && tail->html.contains("<u>подчеркнуто</u>"));
+    // The band after it follows the second part.
+    QVERIFY(item(doc.pages[1], "After")->rect.top() >= tail->rect.bottom() - 0.01);
+
+    // Read back from the PDF: the first line on page 1, the last on page 2, none twice.
+    const QString pdf = m_dir.filePath("rich-split.pdf");
+    QVERIFY2(engine.exportTo(pdf), qPrintable(engine.errorString()));
+    const QString page1 = run("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    const QString page2 = run("pdftotext", {"-f", "2", "-l", "2", pdf, "-"});
+    QVERIFY(page1.contains(QStringLiteral("Строка 1:")));
+    QVERIFY(page2.contains(QStringLiteral("Строка 60:")));
+    QVERIFY(!page2.contains(QStringLiteral("Строка 1:")));
+    const int firstOnPage2 = tail->text().section(':', 0, 0).section(' ', 1).toInt();
+    QVERIFY(!page1.contains(QStringLiteral("Строка %1:").arg(firstOnPage2)));
+    QVERIFY(page2.contains(QStringLiteral("Строка %1:").arg(firstOnPage2)));
+    // The pixels: the first line of page 2 is red, as the line before the break was.
+    QVERIFY(head->html.endsWith("</u></span>"));
+    const QImage image = renderPage(doc.pages[1], 100);
+    const QRectF firstLine(tail->rect.left(), tail->rect.top(), tail->rect.width(), 4);
+    const auto red = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+    QVERIFY(inkBox(image, firstLine, 100, red).isValid());
+    QVERIFY(inkBox(image, QRectF(tail->rect.left(), tail->rect.bottom() - 4, 150, 4), 100, dark)
+                .isValid());
+    // The parts go through the prepared document's file.
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QVERIFY(doc.save(buffer));
+    buffer.seek(0);
+    PreparedDocument loaded;
+    QString error;
+    QVERIFY2(loaded.load(buffer, &error), qPrintable(error));
+    QCOMPARE(item(loaded.pages[1], "Rich")->html, tail->html);
+}
+
+void TextOptionsTest::turnedTextStretches_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("90") << 90 << false;
+    QTest::newRow("270") << 270 << false;
+    QTest::newRow("90, rich") << 90 << true;
+    QTest::newRow("180 as 0") << 180 << false;
+    QTest::newRow("0") << 0 << false;
+}
+
+void TextOptionsTest::turnedTextStretches()
+{
+    QFETCH(int, rotation);
+    QFETCH(bool, rich);
+    const QString words = QStringLiteral("Подпись вдоль всей высоты строки таблицы");
+    Band b = band(BandKind::MasterData, "MasterData1", 12);
+    b.stretch = true;
+    ReportObject turned = text("Turned", QRectF(0, 0, rotation % 180 ? 8 : 20, 12),
+                               rich ? QStringLiteral("Подпись <b>вдоль</b> всей высоты строки таблицы")
+                                    : words);
+    turned.rotation = rotation;
+    turned.stretch = true;
+    turned.wordWrap = true;
+    turned.richText = rich;
+    turned.font.setPointSizeF(12);
+    ReportObject cell = text("Cell", QRectF(30, 0, 40, 12), QStringLiteral("ячейка"));
+    cell.growToBottom = true;
+    cell.frame.setAll(true);
+    b.objects = {turned, cell};
+    Band after = band(BandKind::MasterData, "MasterData2", 8);
+    after.objects = {text("After", QRectF(0, 0, 50, 6), QStringLiteral("После"))};
+    Engine engine;
+    engine.setTemplate(throughFile(withBands({b, after})));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedPage &page = engine.document().pages.front();
+    const PreparedItem *t = item(page, "Turned");
+    const double length = detail::TextMeasure(t->font).width(words);
+    if (rotation % 180) {
+        // As tall as its text is long, in one line; the band and the cell beside it too.
+        QCOMPARE(t->lines.size(), 1);
+        QVERIFY2(std::abs(t->rect.height() - length - 2 * turned.padding) < (rich ? 1.5 : 0.1),
+                 qPrintable(QString::number(t->rect.height())));
+    } else {
+        // 180 grows with its lines as an upright text does.
+        QVERIFY(t->lines.size() > 1);
+        QVERIFY(std::abs(t->rect.height() - t->lines.size() * t->lineHeight - 2 * turned.padding)
+                < 0.01);
+    }
+    QVERIFY(t->rect.height() > 12 + 5);
+    QCOMPARE(item(page, "Cell")->rect.bottom(), t->rect.bottom());
+    QCOMPARE(item(page, "After")->rect.top(), t->rect.bottom());
+    // The pixels: the ink runs down the whole grown object.
+    const QImage image = renderPage(page, 100);
+    const QRect ink = inkBox(image, t->rect, 100, dark);
+    if (rotation % 180)
+        QVERIFY2(ink.height() > (t->rect.height() - 3) * 100 / 25.4,
+                 qPrintable(QString::number(ink.height())));
+    // The PDF holds the whole text.
+    const QString pdf = m_dir.filePath(QStringLiteral("turned-%1.pdf").arg(rotation));
+    QVERIFY2(engine.exportTo(pdf), qPrintable(engine.errorString()));
+    const QString read = run("pdftotext", {pdf, "-"}).simplified();
+    for (const QString &w : words.split(' '))
+        QVERIFY2(read.contains(w), qPrintable(w + " in " + read));
 }
 
 void TextOptionsTest::watermark_data()
