@@ -2563,6 +2563,10 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
         <translation>В колонке «%1» должно быть целое число; «%2» им не является. Исправьте значение или нажмите Esc.</translation>
     </message>
     <message>
+        <source>The column &quot;%1&quot; takes a number from %3 to %4; &quot;%2&quot; is beyond that. Correct it or press Esc.</source>
+        <translation>В колонке «%1» должно быть число от %3 до %4; «%2» выходит за эти пределы. Исправьте значение или нажмите Esc.</translation>
+    </message>
+    <message>
         <source>The column &quot;%1&quot; takes a number such as 12,5; &quot;%2&quot; is not one. Correct it or press Esc.</source>
         <translation>В колонке «%1» должно быть число, например 12,5; «%2» им не является. Исправьте значение или нажмите Esc.</translation>
     </message>

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace ui {
 
@@ -14,6 +17,63 @@ QLocale displayLocale()
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale;
+}
+
+// Beyond this a number no longer shows as plain digits, and a double no longer holds
+// every whole number exactly: "99999999999999999999" would be stored as 1e+20.
+constexpr double LargestNumber = 999999999999999.0;
+
+// The staff write thousands apart with a space ("1 250,50", or the no-break spaces an
+// office program copies): taken out where they part groups of three digits.
+QString withoutGroupSpaces(const QString &t)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral("^[+-]?\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+(?:[.,]\\d*)?$"));
+    if (!grouped.match(t).hasMatch())
+        return t;
+    QString n = t;
+    n.remove(QRegularExpression(QStringLiteral("[ \\x{00A0}\\x{202F}]")));
+    return n;
+}
+
+// A typed number of the type, whatever its size; nothing when it is no number at all.
+std::optional<double> typedNumber(const QString &text, db::FieldType type)
+{
+    QString n = withoutGroupSpaces(text.trimmed());
+    if (n.isEmpty())
+        return std::nullopt;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    if (type == db::FieldType::Float) {
+        // Amounts are typed with the decimal comma or the point, whatever the machine's
+        // locale; neither is ever read as a thousands separator ("1,250" is 1.25).
+        if (n.count(QLatin1Char(',')) + n.count(QLatin1Char('.')) > 1)
+            return std::nullopt;
+        n.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double v = c.toDouble(n, &ok);
+        return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    }
+    // Whole numbers: digits with an optional sign, however many.
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
+    if (!whole.match(n).hasMatch())
+        return std::nullopt;
+    const double v = c.toDouble(n, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// The range a column of the type takes.
+std::pair<double, double> numberRange(db::FieldType type)
+{
+    if (type == db::FieldType::Integer)
+        return {double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())};
+    return {-LargestNumber, LargestNumber};
+}
+
+bool withinRange(double v, db::FieldType type)
+{
+    const auto [low, high] = numberRange(type);
+    return v >= low && v <= high;
 }
 
 } // namespace
@@ -57,27 +117,19 @@ QVariant parseInput(const QString &text, db::FieldType type)
     const QString t = text.trimmed();
     if (type != db::FieldType::String && type != db::FieldType::Memo && t.isEmpty())
         return QVariant();
-    bool ok = false;
     switch (type) {
-    case db::FieldType::Integer: {
-        const int v = t.toInt(&ok);
-        return ok ? QVariant(v) : QVariant(text);
-    }
-    case db::FieldType::LargeInt: {
-        const qlonglong v = t.toLongLong(&ok);
-        return ok ? QVariant(v) : QVariant(text);
-    }
+    case db::FieldType::Integer:
+    case db::FieldType::LargeInt:
     case db::FieldType::Float: {
-        // Amounts are typed with the decimal comma or the point, whatever the machine's
-        // locale; neither is ever read as a thousands separator ("1,250" is 1.25).
-        if (t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+        // A number too large for the column is refused, not stored as another number.
+        const std::optional<double> v = typedNumber(t, type);
+        if (!v || !withinRange(*v, type))
             return text;
-        QString n = t;
-        n.replace(QLatin1Char(','), QLatin1Char('.'));
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        const double v = c.toDouble(n, &ok);
-        return ok && std::isfinite(v) ? QVariant(v) : QVariant(text);
+        if (type == db::FieldType::Integer)
+            return int(*v);
+        if (type == db::FieldType::LargeInt)
+            return qlonglong(*v);
+        return *v;
     }
     case db::FieldType::Date: {
         for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
@@ -113,6 +165,18 @@ bool fitsType(const QString &text, db::FieldType type)
 QString misfitMessage(const QString &column, const QString &text, db::FieldType type)
 {
     const char *const context = "ui::DBGrid";
+    // A number too large for the column says so, with the range it takes.
+    if (const std::optional<double> v = isNumeric(type) ? typedNumber(text, type) : std::nullopt;
+        v && !withinRange(*v, type)) {
+        const auto [low, high] = numberRange(type);
+        QLocale grouped;
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        return QCoreApplication::translate(context,
+                                           "The column \"%1\" takes a number from %3 to %4; "
+                                           "\"%2\" is beyond that. Correct it or press Esc.")
+            .arg(column, text.trimmed(), grouped.toString(qlonglong(low)),
+                 grouped.toString(qlonglong(high)));
+    }
     switch (type) {
     case db::FieldType::Integer:
     case db::FieldType::LargeInt:

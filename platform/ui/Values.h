@@ -13,8 +13,9 @@ namespace ui {
 QString displayText(const QVariant &value, db::FieldType type);
 
 // The value a typed text stands for: empty text is null; numbers take the decimal comma or
-// the point (never a thousands separator); dates dd.MM.yyyy. A text that does not parse is
-// returned unchanged.
+// the point (never a thousands separator) and spaces between groups of three digits
+// ("1 250,50"), and must fit the column (whole numbers the integer range, others 15 digits
+// before the comma); dates dd.MM.yyyy. A text that does not parse is returned unchanged.
 QVariant parseInput(const QString &text, db::FieldType type);
 
 // Whether a typed text stands for a value of the type (an empty text does: null).

@@ -42,6 +42,9 @@ private slots:
         QVERIFY(ui::misfitMessage(QStringLiteral("Сумма"), QStringLiteral("abc"),
                                   db::FieldType::Float)
                     .startsWith(QStringLiteral("В колонке «Сумма» должно быть число")));
+        QVERIFY(ui::misfitMessage(QStringLiteral("Сумма"), QStringLiteral("1e20"),
+                                  db::FieldType::Float)
+                    .startsWith(QStringLiteral("В колонке «Сумма» должно быть число от ")));
         QCOMPARE(QCoreApplication::translate("db::Dataset",
                                              "The row has been changed by another user"),
                  QStringLiteral("Запись изменена другим пользователем"));

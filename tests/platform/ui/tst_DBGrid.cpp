@@ -215,6 +215,14 @@ private Q_SLOTS:
         // Whatever the machine's locale, a comma is never a thousands separator.
         QTest::newRow("comma before three digits") << "salary"
                                                    << "1,250" << QVariant(1.25);
+        // Thousands set apart with spaces, as the staff write them or an office program
+        // copies them (no-break spaces).
+        QTest::newRow("spaces between thousands") << "salary"
+                                                  << "1 234 567,5" << QVariant(1234567.5);
+        QTest::newRow("no-break spaces") << "salary" << QStringLiteral("12\u00a0500")
+                                         << QVariant(12500.0);
+        QTest::newRow("the largest amount") << "salary"
+                                            << "999 999 999 999 999" << QVariant(999999999999999.0);
     }
 
     void typingAndEnterPostsTheRow()
@@ -325,6 +333,13 @@ private Q_SLOTS:
                                       << "tab";
         QTest::newRow("comma and point, click on another row") << "1,2.5"
                                                                << "click";
+        QTest::newRow("spaces not between thousands") << "12 50"
+                                                      << "enter";
+        // More digits than a double holds: it would be stored as another number (1e+20).
+        QTest::newRow("too large") << "99999999999999999999"
+                                   << "enter";
+        QTest::newRow("too large, written with an exponent") << "1e20"
+                                                              << "tab";
     }
 
     void refusedValueKeepsTheCellEditorOpen()
