@@ -5,6 +5,7 @@
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/RowToolBar.h"
@@ -91,13 +92,25 @@ void TfReport::DBGridEh5Columns1EditButtons0Click()
                            QStringLiteral("Шаблоны отчетов Корваны (*.xml);;Все файлы (*)"));
     if (path.isEmpty())
         return;
-    // Only the name is kept: the runner always looks for it in the reports folder. A
-    // stored row takes a value only while it is being edited.
+    // Only the name is kept: the runner always looks for it in the reports folder. A name
+    // longer than the catalog holds would be cut and then never found.
+    const QString name = QFileInfo(path).fileName();
+    const int room = ds->fieldByName(QStringLiteral("FileName")).size();
+    if (name.size() > room) {
+        ui::showError(QStringLiteral("Имя файла «%1» слишком длинное: в каталоге отчетов "
+                                     "помещается не больше %2 знаков. Переименуйте файл и "
+                                     "выберите его снова.")
+                          .arg(name)
+                          .arg(room),
+                      this);
+        return;
+    }
+    // A stored row takes a value only while it is being edited.
     if (ds->isEmpty())
         ds->append();
     else if (!ds->isEditing())
         ds->edit();
-    ds->fieldByName(QStringLiteral("FileName")).setValue(QFileInfo(path).fileName());
+    ds->fieldByName(QStringLiteral("FileName")).setValue(name);
 }
 
 void TfReport::tbAddOperationParamColorClick()

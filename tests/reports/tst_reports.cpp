@@ -72,6 +72,31 @@ private slots:
         QCOMPARE(m.scalar(u"SELECT FileName FROM report"_s).toString(), u"contract.xml"_s);
     }
 
+    // A file name longer than the catalog's column is refused with the reason, and the row
+    // keeps its file: cut to fit, the name would never be found when the report runs.
+    void catalogRefusesAFileNameItCannotHold()
+    {
+        dbdatatest::Modules m(
+            u"INSERT INTO report(Name, FileName) VALUES ('Ведомость', 'salary.xml');"_s);
+        QVERIFY(m.data->OpenReferenceData());
+        TfReport window(*m.data);
+        testsupport::ScriptedDialogs dialogs;
+        const QString longName = u"Ведомость оплаты работ за месяц.xml"_s; // 35 characters
+        dialogs.openFile(u"/reports/"_s + longName).error(u"«"_s + longName + u"»"_s);
+        window.DBGridEh5Columns1EditButtons0Click();
+        QVERIFY(dialogs.allAnswered());
+        QVERIFY2(dialogs.seen().at(1).text.contains(u"не больше 25 знаков"_s),
+                 qPrintable(dialogs.seen().at(1).text));
+        QVERIFY(!m.data->qReport->isModified());
+        QCOMPARE(m.data->qReport->fieldByName(u"FileName"_s).asString(), u"salary.xml"_s);
+        // One that fits, 25 characters, is taken whole.
+        dialogs.openFile(u"/reports/Оплата работ за месяц.xml"_s);
+        window.DBGridEh5Columns1EditButtons0Click();
+        m.data->qReport->post();
+        QCOMPARE(m.scalar(u"SELECT FileName FROM report"_s).toString(),
+                 u"Оплата работ за месяц.xml"_s);
+    }
+
     void runningLoadsAndBuildsAfresh()
     {
         dbdatatest::Modules m(u"INSERT INTO report(Name, FileName) VALUES ('Лист', 'sheet.xml'), ('Нет', 'missing.xml');"_s);
