@@ -201,6 +201,11 @@ QString TfAgreement::FindFilter(const QString &number)
 void TfAgreement::ReopenAgreements(int mode)
 {
     db::Dataset &list = *DBData.qAgreement;
+    // What was typed under the contract shown is written before the list is read again (a
+    // refused row stops the reopen and stays as it was).
+    DBData.PostPendingDetails(list);
+    if (list.isEditing() && list.isModified())
+        list.post();
     if (mode >= 0)
         SelectionMode = mode;
     switch (SelectionMode) {

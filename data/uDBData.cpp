@@ -540,6 +540,15 @@ void TfDBData::PostPendingNorms()
     }
 }
 
+void TfDBData::PostPendingDetails(const db::Dataset &master)
+{
+    for (db::Dataset *detail : DetailsOf(master)) {
+        PostPendingDetails(*detail);
+        if (detail->isActive() && detail->isEditing() && detail->isModified())
+            detail->post();
+    }
+}
+
 double TfDBData::paidOf(const db::Result &r)
 {
     if (r.rows.empty() || r.rows.front().empty())
@@ -575,6 +584,21 @@ void TfDBData::qApartmentPlanningBeforeScroll(db::Dataset &)
 void TfDBData::qWorkmanGroupBeforeScroll(db::Dataset &)
 {
     PostPendingNorms();
+}
+
+void TfDBData::qAgreementBeforeScroll(db::Dataset &DataSet)
+{
+    PostPendingDetails(DataSet);
+}
+
+void TfDBData::qAgreementWindowBeforeScroll(db::Dataset &DataSet)
+{
+    PostPendingDetails(DataSet);
+}
+
+void TfDBData::qAgreementWindowOtlivBeforeScroll(db::Dataset &DataSet)
+{
+    PostPendingDetails(DataSet);
 }
 
 // ---------------------------------------------------------------------------- after scroll

@@ -172,6 +172,11 @@ public:
                                const QVariant &officeId);
     // Posts a norm row (material or pay) that is being typed, before its masters move on.
     void PostPendingNorms();
+    // Posts the rows typed into the details of `master` (and into their details), while
+    // the master row they were typed under is still current: a move or a reopen of the
+    // master closes them. An untouched new row is left for the reopen to drop; a refused
+    // post throws and leaves every row where it was.
+    void PostPendingDetails(const db::Dataset &master);
     // What the firm paid its workmen from `begin` to `end` (both days included), every
     // money operation counted; 0 when nothing was paid.
     double WorkmanPaidInPeriod(const QDate &begin, const QDate &end);
@@ -244,6 +249,9 @@ public:
     void qWindowGroupBeforeScroll(db::Dataset &DataSet);
     void qApartmentPlanningBeforeScroll(db::Dataset &DataSet);
     void qWorkmanGroupBeforeScroll(db::Dataset &DataSet);
+    void qAgreementBeforeScroll(db::Dataset &DataSet);
+    void qAgreementWindowBeforeScroll(db::Dataset &DataSet);
+    void qAgreementWindowOtlivBeforeScroll(db::Dataset &DataSet);
     void qAgreementAfterScroll(db::Dataset &DataSet);
     void qAgreementWindowAfterScroll(db::Dataset &DataSet);
     void qAgreementWindowOtlivAfterScroll(db::Dataset &DataSet);

@@ -448,7 +448,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .openSql = "call GetAgreementWithDetails(:BeginDate, :EndDate);",
          .chooseFirst = "Сначала выберите договор",
-         .afterScroll = &T::qAgreementAfterScroll},
+         .afterScroll = &T::qAgreementAfterScroll,
+         .beforeScroll = &T::qAgreementBeforeScroll},
 
         {.name = "qAgreementPayment", .title = "Оплаты договора",
          .dataset = &T::qAgreementPayment,
@@ -508,7 +509,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              {&T::qAgreementWindowOperationParamColor, {ofCall("IDAgreementWindow")}},
          },
          .chooseFirst = "Сначала выберите окно договора",
-         .afterScroll = &T::qAgreementWindowAfterScroll},
+         .afterScroll = &T::qAgreementWindowAfterScroll,
+         .beforeScroll = &T::qAgreementWindowBeforeScroll},
 
         {.name = "qAgreementWindowSizePosition", .title = "Размеры окна",
          .dataset = &T::qAgreementWindowSizePosition,
@@ -628,7 +630,8 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .details = {&T::qAgreementWindowOtlivSizePosition},
          .chooseFirst = "Сначала выберите отлив окна",
-         .afterScroll = &T::qAgreementWindowOtlivAfterScroll},
+         .afterScroll = &T::qAgreementWindowOtlivAfterScroll,
+         .beforeScroll = &T::qAgreementWindowOtlivBeforeScroll},
 
         {.name = "qAgreementWindowOtlivSizePosition", .title = "Размеры отлива",
          .dataset = &T::qAgreementWindowOtlivSizePosition,

@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "tests/app/AppFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -92,6 +93,16 @@ struct Register
         window->ReopenAgreements(TfAgreement::KeepMode);
     }
     void showMarch() { showPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31)); }
+
+    // The main window on the screen with the register shown in it, as "Договора" shows it.
+    bool showInMainWindow()
+    {
+        fMainForm->showMaximized();
+        if (!QTest::qWaitForWindowExposed(fMainForm))
+            return false;
+        fMainForm->findChild<QAction *>(QStringLiteral("MenuItem4"))->trigger();
+        return window->isVisible();
+    }
 
     // A field over the visible rows of a dataset, read without moving it.
     static QStringList column(const db::Dataset &ds, const char *field)

@@ -118,9 +118,7 @@ void tst_Panels::enterPostsTheRowBeingEdited()
 {
     Register r;
     QVERIFY(r.run->started);
-    fMainForm->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(fMainForm));
-    fMainForm->findChild<QAction *>(QStringLiteral("MenuItem4"))->trigger();
+    QVERIFY(r.showInMainWindow());
     r.showMarch();
     r.moveToContract(3);
 

@@ -33,6 +33,7 @@ private slots:
     void footersSumTheRowsShown();
     void closingAndShowingAgainKeepsState();
     void paintingMovesNoDataset();
+    void rowsTypedUnderAContractSurviveItsMove();
 };
 
 namespace {
@@ -311,10 +312,7 @@ void tst_Register::closingAndShowingAgainKeepsState()
 {
     Register r;
     QVERIFY(r.run->started);
-    fMainForm->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(fMainForm));
-    fMainForm->findChild<QAction *>(QStringLiteral("MenuItem4"))->trigger();
-    QVERIFY(r.window->isVisible());
+    QVERIFY(r.showInMainWindow());
     r.showMarch();
     r.window->miAgreementNotPayment->trigger();
     r.moveToContract(3);
@@ -339,9 +337,7 @@ void tst_Register::paintingMovesNoDataset()
 {
     Register r;
     QVERIFY(r.run->started);
-    fMainForm->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(fMainForm));
-    fMainForm->findChild<QAction *>(QStringLiteral("MenuItem4"))->trigger();
+    QVERIFY(r.showInMainWindow());
     r.showMarch();
     QCOMPARE(r.data->qAgreementWindow->recordCount(), 2);
     r.data->qAgreementWindow->moveTo(1);
@@ -360,6 +356,94 @@ void tst_Register::paintingMovesNoDataset()
     for (int i = 0; i < all.size(); ++i) {
         QCOMPARE(all[i]->recNo(), rows[i]);
         QCOMPARE(all[i]->filterText() + (all[i]->isFiltered() ? "+" : "-"), filters[i]);
+    }
+}
+
+// A payment, workman, material or drip edge typed and not yet posted with Enter is written
+// for the contract or window it was typed under when the clerk moves on or reopens the list.
+void tst_Register::rowsTypedUnderAContractSurviveItsMove()
+{
+    Register r;
+    QVERIFY(r.run->started);
+    QVERIFY(r.showInMainWindow());
+    r.showMarch();
+
+    // Through the grids: a payment typed into a new row, then a click on another contract.
+    r.moveToContract(3);
+    ui::DBGrid *contracts = r.window->fcAgreement1->DBGridEh1;
+    ui::DBGrid *payments = r.window->fcAgreementPayment1->DBGridEh4;
+    {
+        ScriptedDialogs dialogs; // an error box fails the test
+        QTest::mouseClick(r.window->fcAgreementPayment1->tbAddAgreementPayment, Qt::LeftButton);
+        payments->setCurrentIndex(
+            payments->model()->index(0, payments->columnOfField(QStringLiteral("summa"))));
+        QVERIFY(payments->editCurrentCell());
+        QTest::keyClicks(payments->cellEditor(), QStringLiteral("250"));
+        const int row = r.data->qAgreement->visibleRowOfRaw(
+            r.data->qAgreement->findRow(QStringLiteral("AgreementId"), 2));
+        const QRect cell = contracts->visualRect(
+            contracts->model()->index(row, contracts->columnOfField(QStringLiteral("Number"))));
+        QTest::mouseClick(contracts->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(r.data->qAgreement->fieldByName(QStringLiteral("AgreementId")).value().toInt(), 2);
+    }
+    QCOMPARE(r.scalar("SELECT AgreementId FROM agreement_payment WHERE summa = 250").toInt(), 3);
+
+    // Through the datasets: each detail row typed, then the list moved or read again; the
+    // row is written with the key of the contract or window it was typed under.
+    using Step = std::function<void(Register &)>;
+    const auto payment = [](double summa, bool add) {
+        return Step([summa, add](Register &r) {
+            if (add)
+                r.data->AddRecord(r.data->dAgreementPayment);
+            else
+                r.data->qAgreementPayment->edit();
+            r.data->qAgreementPayment->fieldByName(QStringLiteral("summa")).setValue(summa);
+        });
+    };
+    const struct
+    {
+        const char *what;
+        int contract;
+        Step type;
+        Step leave;
+        const char *written;
+        int key;
+    } cases[] = {
+        {"payment, then another contract", 2, payment(251, true),
+         [](Register &r) { r.moveToContract(1); },
+         "SELECT AgreementId FROM agreement_payment WHERE summa = 251", 2},
+        {"payment, then \"Все\"", 2, payment(252, true),
+         [](Register &r) { r.window->miAgreementAll->trigger(); },
+         "SELECT AgreementId FROM agreement_payment WHERE summa = 252", 2},
+        {"changed payment, then a new period", 2, payment(253, false),
+         [](Register &r) { r.showPeriod(QDate(2024, 3, 2), QDate(2024, 3, 31)); },
+         "SELECT AgreementId FROM agreement_payment WHERE summa = 253", 2},
+        {"material of the second window, then another contract", 1,
+         [](Register &r) {
+             r.data->qAgreementWindow->moveTo(1);
+             r.data->AddRecord(r.data->dAgreementWindowMaterial);
+             db::Dataset &m = *r.data->qAgreementWindowMaterial;
+             m.fieldByName(QStringLiteral("MaterialId")).setValue(1);
+             m.fieldByName(QStringLiteral("value")).setValue(QStringLiteral("254"));
+         },
+         [](Register &r) { r.moveToContract(2); },
+         "SELECT AgreementWindowId FROM agreement_window_material WHERE value = '254'", 2},
+        {"drip edge count, then the other window", 1,
+         [](Register &r) {
+             r.data->qAgreementWindow->moveTo(0);
+             r.data->qAgreementWindowOtliv->edit();
+             r.data->qAgreementWindowOtliv->fieldByName(QStringLiteral("amount")).setValue(255);
+         },
+         [](Register &r) { r.data->qAgreementWindow->moveTo(1); },
+         "SELECT AgreementWindowId FROM agreement_window_otliv WHERE amount = 255", 1},
+    };
+    for (const auto &c : cases) {
+        r.showMarch();
+        r.moveToContract(c.contract);
+        ScriptedDialogs dialogs; // an error box fails the test
+        c.type(r);
+        c.leave(r);
+        QVERIFY2(r.scalar(QLatin1String(c.written)).toInt() == c.key, c.what);
     }
 }
 
