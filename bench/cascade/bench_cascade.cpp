@@ -365,25 +365,16 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_HOST")
-        || qEnvironmentVariableIsEmpty("KORVANA_TEST_PORT")) {
-        std::fprintf(stderr, "bench_cascade: set KORVANA_TEST_HOST and KORVANA_TEST_PORT\n");
+    if (!bench::serverGiven("bench_cascade"))
         return 2;
-    }
-    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
-        : 2000;
-    try {
+    const int contracts = bench::setting("KORVANA_BENCH_CONTRACTS", 2000);
+    return bench::guarded("bench_cascade", [&] {
         bench::BenchDatabase database(QStringLiteral("korvana_bench_cascade"));
         bench::fillDemo(database.settings(), contracts, 3);
         for (const bench::Link &link : bench::links())
             measure(database, link, contracts);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_cascade: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -178,12 +178,6 @@ struct RawClient
     }
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double msSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -275,7 +269,7 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
         detailRows = data.qWorkmanSalaryDetail->recordCount();
     }
 
-    const double oursMs = median(ours), rawMs = median(baseline);
+    const double oursMs = bench::median(ours), rawMs = bench::median(baseline);
     const double values = double(contracts) * 21; // data fields held per row
     std::printf("memory: ours %.1f bytes per value, raw vectors %.1f bytes per value "
                 "(office of the first row: %s)\n",
@@ -283,8 +277,8 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
     std::printf("RESULT dataset-open link_ms=%d ratio=%.3f rows=%d ours_ms=%.1f raw_ms=%.1f "
                 "month_ms=%.1f month_rows=%d salary_year_ms=%.1f salary_rows=%d "
                 "salary_detail_rows=%d peak_rss_mb=%.1f\n",
-                link.ms, oursMs / rawMs, contracts, oursMs, rawMs, median(month), monthRows,
-                median(salary), salaryRows, detailRows, double(bench::peakRssKb()) / 1024.0);
+                link.ms, oursMs / rawMs, contracts, oursMs, rawMs, bench::median(month), monthRows,
+                bench::median(salary), salaryRows, detailRows, bench::peakRssMb());
     std::fflush(stdout);
 }
 
@@ -292,20 +286,16 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
-    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
-        : 50000;
-    try {
+    if (!bench::serverGiven("bench_dataset_open"))
+        return 2;
+    const int contracts = bench::setting("KORVANA_BENCH_CONTRACTS", 50000);
+    return bench::guarded("bench_dataset_open", [&] {
         bench::BenchDatabase database(QStringLiteral("korvana_bench_dataset_open"));
         bench::fillDemo(database.settings(), contracts, 0);
         for (const bench::Link &link : bench::links())
             measure(database, link, contracts);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_dataset_open: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

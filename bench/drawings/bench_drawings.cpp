@@ -7,17 +7,15 @@
 // second line times a grid row that is not the current window. The bitmap routines alone,
 // from pictures already in memory, and blob loading are timed on their own lines.
 
+#include "bench/support/BenchServer.h"
 #include "data/uDBData.h"
 #include "drawings/ImageTools/ImageTools.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestServer.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QPainter>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -139,34 +137,13 @@ struct Contract
             throw std::runtime_error("the contract's windows did not open");
     }
 
-    testsupport::TestDatabase database;
+    bench::BenchDatabase database {QStringLiteral("korvana_bench_drawings")};
     db::Connection connection;
     std::unique_ptr<TfDBData> module;
 };
 
-long peakResidentMb()
+int measure()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    // Nothing is shown: without a display the drawings are made offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!testsupport::serverConfigured()) {
-        std::fprintf(
-            stderr,
-            "bench_drawings: no server (KORVANA_TEST_HOST/PORT); run scripts/bench drawings\n");
-        return 1;
-    }
-
     const Bitmap picture = windowPicture();
     Bitmap options[2] = {optionPicture(qRgb(220, 30, 30)), optionPicture(qRgb(30, 160, 30))};
     for (Bitmap &o : options)
@@ -260,6 +237,17 @@ int main(int argc, char **argv)
     std::printf("RESULT drawings ratio=%.2f us_per_drawing=%.2f row_us=%.2f screen_ms=%.2f "
                 "tools_ratio=%.2f load_ratio=%.2f peak_rss_mb=%ld\n",
                 ours / baseline, ours, otherRow, 20 * std::max(ours, otherRow) / 1000.0,
-                tools / baseline, loading / plainLoading, peakResidentMb());
+                tools / baseline, loading / plainLoading, bench::peakRssKb() / 1024);
     return sink == -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::drawOffscreen();
+    QApplication app(argc, argv);
+    if (!bench::serverGiven("bench_drawings"))
+        return 2;
+    return bench::guarded("bench_drawings", measure);
 }

@@ -208,29 +208,17 @@ void measure(const db::ConnectionSettings &settings, int linkMs, int moves)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_HOST")
-        || qEnvironmentVariableIsEmpty("KORVANA_TEST_PORT")) {
-        std::fprintf(stderr, "bench_register: set KORVANA_TEST_HOST and KORVANA_TEST_PORT\n");
+    if (!bench::serverGiven("bench_register"))
         return 2;
-    }
-    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
-        : 50000;
-    const int moves = qEnvironmentVariableIntValue("KORVANA_BENCH_MOVES") > 0
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_MOVES")
-        : 300;
-
-    try {
+    const int contracts = bench::setting("KORVANA_BENCH_CONTRACTS", 50000);
+    const int moves = bench::setting("KORVANA_BENCH_MOVES", 300);
+    return bench::guarded("bench_register", [&] {
         bench::BenchDatabase database(QStringLiteral("register"));
         bench::fillDemo(database.settings(), contracts, 0);
         for (const bench::Link &link : bench::links())
             measure(database.settings(link), link.ms, moves);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_register: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -69,19 +69,12 @@ long long statements(db::Connection &c)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_HOST")
-        || qEnvironmentVariableIsEmpty("KORVANA_TEST_PORT")) {
-        std::fprintf(stderr, "bench_report_db: set KORVANA_TEST_HOST and KORVANA_TEST_PORT\n");
+    if (!bench::serverGiven("bench_report_db"))
         return 2;
-    }
-    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
-        : 500;
-
-    try {
+    const int contracts = bench::setting("KORVANA_BENCH_CONTRACTS", 500);
+    return bench::guarded("bench_report_db", [&] {
         bench::BenchDatabase database(QStringLiteral("report_db"));
         const db::ConnectionSettings settings = database.settings();
         bench::fillDemo(settings, contracts, 3);
@@ -134,8 +127,5 @@ int main(int argc, char **argv)
                     "rss_kb=%ld\n",
                     ms / baseMs, ms, pages, baseMs, buildMs, bench::peakRssKb());
         return 0;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_report_db: %s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -11,6 +11,7 @@
 // Ratios are of the best of the runs (3 unless given as the first argument); the CPU time
 // is this thread's, which a busy machine disturbs less than the time on the clock.
 
+#include "bench/support/BenchRun.h"
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryDataset.h"
 
@@ -23,8 +24,6 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <ctime>
-#include <sys/resource.h>
 
 using namespace report;
 
@@ -237,28 +236,11 @@ int listBaseline(const MemoryDataset &rows, const QString &path)
     return pages;
 }
 
-// The CPU time of this thread in milliseconds: what the work costs, whatever else the
-// machine is busy with (the script watchdog's thread is not counted).
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double peakRssMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreen();
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
@@ -277,21 +259,21 @@ int main(int argc, char *argv[])
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer timer;
             timer.start();
-            const double cpu0 = threadCpuMs();
+            const double cpu0 = bench::threadCpuMs();
             const bool built = engine.prepare();
             const qint64 buildMs = timer.elapsed();
-            const double cpuBuilt = threadCpuMs();
+            const double cpuBuilt = bench::threadCpuMs();
             if (!built || !engine.exportTo(ExportFormat::Pdf, dir.filePath("list.pdf"))) {
                 out << "list failed: " << engine.errorString() << '\n';
                 return 1;
             }
             const qint64 ours = timer.elapsed();
-            const double cpu1 = threadCpuMs();
+            const double cpu1 = bench::threadCpuMs();
             pages = engine.document().pageCount();
             timer.restart();
             basePages = listBaseline(rows, dir.filePath("list-baseline.pdf"));
             const qint64 base = timer.elapsed();
-            const double cpu2 = threadCpuMs();
+            const double cpu2 = bench::threadCpuMs();
             bestCpu = bestCpu < 0 ? cpu1 - cpu0 : std::min(bestCpu, cpu1 - cpu0);
             bestBaseCpu = bestBaseCpu < 0 ? cpu2 - cpu1 : std::min(bestBaseCpu, cpu2 - cpu1);
             out << "list run " << r + 1 << ": ours " << ours << " ms (build " << buildMs << " ms, cpu "
@@ -314,7 +296,7 @@ int main(int argc, char *argv[])
                    .arg(bestCpu / std::max(1.0, bestBaseCpu), 0, 'f', 2)
                    .arg(pages)
                    .arg(best)
-                   .arg(peakRssMb(), 0, 'f', 1);
+                   .arg(bench::peakRssMb(), 0, 'f', 1);
         out.flush();
     }
 
@@ -332,7 +314,7 @@ int main(int argc, char *argv[])
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
         timer.start();
-        const double cpu0 = threadCpuMs();
+        const double cpu0 = bench::threadCpuMs();
         if (!engine.prepare()) {
             out << "build failed: " << engine.errorString() << '\n';
             return 1;
@@ -343,13 +325,13 @@ int main(int argc, char *argv[])
             return 1;
         }
         const qint64 ours = timer.elapsed();
-        const double cpu1 = threadCpuMs();
+        const double cpu1 = bench::threadCpuMs();
         pages = engine.document().pageCount();
 
         timer.restart();
         basePages = baseline(data, image, dir.filePath("baseline.pdf"));
         const qint64 base = timer.elapsed();
-        const double cpu2 = threadCpuMs();
+        const double cpu2 = bench::threadCpuMs();
         bestCpu = bestCpu < 0 ? cpu1 - cpu0 : std::min(bestCpu, cpu1 - cpu0);
         bestBaseCpu = bestBaseCpu < 0 ? cpu2 - cpu1 : std::min(bestBaseCpu, cpu2 - cpu1);
         out << "run " << r + 1 << ": ours " << ours << " ms (build " << built << " ms, " << pages
@@ -371,6 +353,6 @@ int main(int argc, char *argv[])
                .arg(bestCpu / std::max(1.0, bestBaseCpu), 0, 'f', 2)
                .arg(pages)
                .arg(best)
-               .arg(peakRssMb(), 0, 'f', 1);
+               .arg(bench::peakRssMb(), 0, 'f', 1);
     return 0;
 }

@@ -29,12 +29,6 @@ namespace {
 
 constexpr int Runs = 5;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The summary procedure read completely over the text protocol; its rows.
 long rawSummary(MYSQL *m, const QByteArray &call)
 {
@@ -91,7 +85,7 @@ void measure(const db::ConnectionSettings &s, int linkMs, int contracts)
     mysql_close(m);
     if (data.qWorkmanSalary->recordCount() != rows)
         throw std::runtime_error("the window and the procedure list different workmen");
-    const double server = median(raw), inWindow = median(ours);
+    const double server = bench::median(raw), inWindow = bench::median(ours);
     std::printf("salary summary %s .. %s: %ld workmen, %s earned in the window\n",
                 qPrintable(begin.toString(Qt::ISODate)), qPrintable(end.toString(Qt::ISODate)),
                 rows, qPrintable(window.DBGridEh1->footerText(4, 0)));
@@ -105,25 +99,16 @@ void measure(const db::ConnectionSettings &s, int linkMs, int contracts)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_HOST")
-        || qEnvironmentVariableIsEmpty("KORVANA_TEST_PORT")) {
-        std::fprintf(stderr, "bench_salary: set KORVANA_TEST_HOST and KORVANA_TEST_PORT\n");
+    if (!bench::serverGiven("bench_salary"))
         return 2;
-    }
-    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
-        : 50000;
-    try {
+    const int contracts = bench::setting("KORVANA_BENCH_CONTRACTS", 50000);
+    return bench::guarded("bench_salary", [&] {
         bench::BenchDatabase database(QStringLiteral("korvana_bench_salary"));
         bench::fillDemo(database.settings(), contracts, 0);
         for (const bench::Link &link : bench::links())
             measure(database.settings(link), link.ms, contracts);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_salary: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

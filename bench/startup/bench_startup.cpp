@@ -32,19 +32,6 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // The statements the session has executed (prepared and plain) and prepared, less the
 // statement that asks.
 std::pair<long long, long long> sessionCounts(db::Connection &c)
@@ -111,7 +98,7 @@ Start startOnce(const db::ConnectionSettings &settings)
         custom.MyConnect.settings() = settings;
     };
     TKorvana program(options);
-    const double cpu = threadCpuMs();
+    const double cpu = bench::threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     if (!program.Initialize())
@@ -120,7 +107,7 @@ Start startOnce(const db::ConnectionSettings &settings)
     // Shown means painted: the pending show, layout and paint events are handled.
     QApplication::processEvents();
     program.MainForm->repaint();
-    const double wallMs = double(timer.nsecsElapsed()) / 1e6, cpuMs = threadCpuMs() - cpu;
+    const double wallMs = double(timer.nsecsElapsed()) / 1e6, cpuMs = bench::threadCpuMs() - cpu;
     const auto [calls, prepares] = sessionCounts(program.DBCustom->MyConnect);
     const Start s {wallMs, cpuMs, calls, prepares};
     program.MainForm->hide();
@@ -130,9 +117,7 @@ Start startOnce(const db::ConnectionSettings &settings)
 void measure(const bench::BenchDatabase &database, const bench::Link &link)
 {
     const db::ConnectionSettings settings = database.settings(link);
-    const int runs = qEnvironmentVariableIntValue("KORVANA_BENCH_RUNS") > 1
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_RUNS")
-        : 7;
+    const int runs = bench::setting("KORVANA_BENCH_RUNS", 7, 2);
     std::vector<double> wall, cpu, raw;
     Start first {};
     long long calls = 0, prepares = 0;
@@ -148,13 +133,14 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link)
         calls = s.calls;
         prepares = s.prepares;
     }
-    const double ours = median(wall), baseline = median(raw);
+    const double ours = bench::median(wall), baseline = bench::median(raw);
     std::printf("link %d ms: first start %.1f ms (client cpu %.1f ms), then %.1f ms (client cpu "
                 "%.1f ms), %lld calls and %lld prepares; raw connect and reference data %.1f ms\n",
-                link.ms, first.wallMs, first.cpuMs, ours, median(cpu), calls, prepares, baseline);
+                link.ms, first.wallMs, first.cpuMs, ours, bench::median(cpu), calls, prepares,
+                baseline);
     std::printf("RESULT startup link_ms=%d ratio=%.3f startup_ms=%.1f first_startup_ms=%.1f "
                 "client_cpu_ms=%.1f raw_ms=%.1f calls=%lld prepares=%lld peak_rss_kb=%ld\n",
-                link.ms, ours / baseline, ours, first.wallMs, median(cpu), baseline, calls,
+                link.ms, ours / baseline, ours, first.wallMs, bench::median(cpu), baseline, calls,
                 prepares, bench::peakRssKb());
     std::fflush(stdout);
 }
@@ -163,28 +149,19 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreen();
     QApplication app(argc, argv);
     // As the program is before its login dialog shows.
     ui::applyFlatLook(app);
     loadTranslations(app);
-    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_HOST")
-        || qEnvironmentVariableIsEmpty("KORVANA_TEST_PORT")) {
-        std::fprintf(stderr, "bench_startup: set KORVANA_TEST_HOST and KORVANA_TEST_PORT\n");
+    if (!bench::serverGiven("bench_startup"))
         return 2;
-    }
-    const int contracts = qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS") > 0
-        ? qEnvironmentVariableIntValue("KORVANA_BENCH_CONTRACTS")
-        : 2000;
-    try {
+    const int contracts = bench::setting("KORVANA_BENCH_CONTRACTS", 2000);
+    return bench::guarded("bench_startup", [&] {
         bench::BenchDatabase database(QStringLiteral("korvana_bench_startup"));
         bench::fillDemo(database.settings(), contracts, 0);
         for (const bench::Link &link : bench::links())
             measure(database, link);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_startup: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace bench {
 
@@ -111,13 +110,6 @@ void fillDemo(const db::ConnectionSettings &settings, int contracts, int windows
                 s.contracts, s.windows, s.dimensionValues, s.materials,
                 double(timer.elapsed()) / 1000.0);
     std::fflush(stdout);
-}
-
-long peakRssKb()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 } // namespace bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/support/BenchRun.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -43,7 +44,5 @@ private:
 
 // Fills the database with the demo generator; prints what it made and how long it took.
 void fillDemo(const db::ConnectionSettings &settings, int contracts, int windowsPerContract);
-
-long peakRssKb();
 
 } // namespace bench
