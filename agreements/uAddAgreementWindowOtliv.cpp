@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,18 +61,6 @@ private:
     ui::DBGrid *m_grid;
 };
 
-QToolButton *flatButton(QToolBar *bar, const char *name, int image)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setAutoRaise(true);
-    b->setFixedSize(31, 30);
-    bar->addWidget(b);
-    return b;
-}
-
 } // namespace
 
 TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand &command,
@@ -116,13 +105,11 @@ TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand
     DBGridEh1->setEditButtonsAlwaysShown(true);
     DBGridEh1->setDropDownShowTitles(true);
     new EnterPosts(DBGridEh1);
-    tbWindowSize = new QToolBar(GroupBox2);
-    tbWindowSize->setObjectName(u"tbWindowSize"_s);
-    tbWindowSize->setOrientation(Qt::Vertical);
-    tbWindowSize->setIconSize(TImageList::Size);
-    tbWindowSize->setMovable(false);
-    tbAddWindowSize = flatButton(tbWindowSize, "tbAddWindowSize", 1);
-    tbDelWindowSize = flatButton(tbWindowSize, "tbDelWindowSize", 5);
+    tbWindowSize = ui::rowToolBar(GroupBox2, u"tbWindowSize"_s);
+    tbAddWindowSize
+        = ui::rowButton(tbWindowSize, u"tbAddWindowSize"_s, QString(), ImageList24x24.icon(1));
+    tbDelWindowSize
+        = ui::rowButton(tbWindowSize, u"tbDelWindowSize"_s, QString(), ImageList24x24.icon(5));
     auto *sizes = new QHBoxLayout(GroupBox2);
     sizes->setContentsMargins(2, 2, 2, 2);
     sizes->addWidget(DBGridEh1, 1);

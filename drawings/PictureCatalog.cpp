@@ -3,6 +3,7 @@
 #include "data/ImageList24x24.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,35 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &hint, int image)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setAutoRaise(true);
-    b->setFixedSize(31, 30);
-    bar->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 AddDeleteBar buildAddDeleteBar(QWidget *parent, const QString &barName, const QString &addName,
                                const QString &delName)
 {
     AddDeleteBar b;
-    b.bar = new QToolBar(parent);
-    b.bar->setObjectName(barName);
-    b.bar->setOrientation(Qt::Vertical);
-    b.bar->setIconSize(TImageList::Size);
-    b.bar->setMovable(false);
-    b.bar->setFloatable(false);
-    b.add = toolButton(b.bar, addName, QStringLiteral("Новый"), 1);
-    b.del = toolButton(b.bar, delName, QStringLiteral("Удалить"), 5);
+    b.bar = ui::rowToolBar(parent, barName);
+    b.add = ui::rowButton(b.bar, addName, QStringLiteral("Новый"), ImageList24x24.icon(1));
+    b.del = ui::rowButton(b.bar, delName, QStringLiteral("Удалить"), ImageList24x24.icon(5));
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include "data/ImageList24x24.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,15 +28,7 @@ ui::DBGrid *grid(QGroupBox *box, const char *name, db::DataSource *source)
 
 QToolButton *button(QToolBar *bar, const char *name, const QString &hint, int image)
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setAutoRaise(true);
-    b->setFixedSize(31, 30);
-    bar->addWidget(b);
-    return b;
+    return ui::rowButton(bar, QLatin1String(name), hint, ImageList24x24.icon(image));
 }
 
 } // namespace
@@ -65,13 +58,7 @@ ui::DBGrid *dataGrid(QGroupBox *box, const char *name, db::DataSource *source)
 
 QToolBar *rowToolBar(QGroupBox *box, const char *name)
 {
-    auto *bar = new QToolBar(box);
-    bar->setObjectName(QLatin1String(name));
-    bar->setOrientation(Qt::Vertical);
-    bar->setIconSize(TImageList::Size);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    return bar;
+    return ui::rowToolBar(box, QLatin1String(name));
 }
 
 QToolButton *addButton(QToolBar *bar, const char *name)
