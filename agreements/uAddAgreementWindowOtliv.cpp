@@ -2,6 +2,7 @@
 
 #include "agreements/CatalogPictures.h"
 #include "agreements/EditorSteps.h"
+#include "agreements/EnterPosts.h"
 #include "agreements/PanelHooks.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBCommand.h"
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -30,38 +30,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 TfAddAgreementWindowOtliv *fAddAgreementWindowOtliv = nullptr;
-
-namespace {
-
-// Enter posts the row being typed; on a row that is not being edited it does nothing.
-class EnterPosts : public QObject
-{
-public:
-    EnterPosts(ui::DBGrid *grid)
-        : QObject(grid)
-        , m_grid(grid)
-    {
-        grid->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_grid && event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            const db::Dataset *ds = m_grid->dataset();
-            if (enter && !m_grid->cellEditor() && !(ds && ds->isEditing()))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    ui::DBGrid *m_grid;
-};
-
-} // namespace
 
 TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand &command,
                                                      QWidget *parent)

@@ -1,5 +1,6 @@
 #include "agreements/ucPanel.h"
 
+#include "agreements/EnterPosts.h"
 #include "data/ImageList24x24.h"
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
@@ -8,7 +9,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,7 +27,7 @@ TfcPanel::TfcPanel(TfDBData &data, const QString &caption, const char *gridName,
     m_grid->setDropDownSizable(true);
     m_grid->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     m_grid->setDataSource(source);
-    m_grid->installEventFilter(this);
+    new EnterPosts(m_grid);
 
     // A column of buttons rather than a tool bar: four buttons of 30 fit the 145 pixels of
     // the window panels with no overflow menu taking the last one.
@@ -64,16 +64,4 @@ QToolButton *TfcPanel::addButton(const char *name, const QString &hint, int imag
     if (handler)
         ui::connectGuarded(b, &QToolButton::clicked, this, std::move(handler));
     return b;
-}
-
-bool TfcPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const db::Dataset *ds = m_grid->dataset();
-        if (enter && !m_grid->cellEditor() && !(ds && ds->isEditing()))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

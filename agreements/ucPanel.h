@@ -37,11 +37,6 @@ protected:
     QToolButton *addButton(const char *name, const QString &hint, int image,
                            std::function<void()> handler);
 
-    // Enter posts the row being edited or inserted (a cell being edited is written to its
-    // field first); on a row that is not being edited it does nothing, instead of the data
-    // layer's "not in edit mode" error a habitual Enter would raise.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     ui::DBGrid *m_grid;
 };
