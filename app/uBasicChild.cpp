@@ -71,6 +71,11 @@ TfBasicChild::~TfBasicChild()
 
 void TfBasicChild::ShowCatalog(const QString &caption, const QString &title, db::DataSource *source)
 {
+    // What is being typed goes to its row before the grid shows another catalog; a text
+    // the column refuses keeps this catalog on screen with the text in its cell, to be
+    // corrected as the message says.
+    if (source != DBGridEh->dataSource() && !DBGridEh->commitEditor())
+        return;
     setWindowTitle(caption);
     GroupBox1->setTitle(title);
     DBGridEh->setDataSource(source);

@@ -29,7 +29,8 @@ public:
     QToolButton *tbbAddBasicChild;
     QToolButton *tbbDelBasicChild;
 
-    // Every caller passes the same text for the caption and the title.
+    // Every caller passes the same text for the caption and the title. A text typed into
+    // the grid that its column refuses keeps the catalog shown until it is corrected.
     void ShowCatalog(const QString &caption, const QString &title, db::DataSource *source);
 
     void tbbAddBasicChildClick();

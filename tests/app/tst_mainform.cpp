@@ -287,6 +287,42 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().row(), 2);
     }
 
+    // Another catalog chosen while a cell holds a text its column refuses: the message says
+    // to correct it, so the catalog stays on screen with the text in its cell; corrected,
+    // the next choice goes through and the value is stored.
+    void refusedTextKeepsTheCatalogUntilCorrected()
+    {
+        ui::DBGrid *grid = openCatalog("N23"); // "Ширина" at x 10
+        focusGrid(grid);
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOfField(QStringLiteral("xpos"))));
+        QVERIFY(grid->editCurrentCell());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("12abc"));
+        {
+            testsupport::ScriptedDialogs dialogs;
+            dialogs.error(QStringLiteral("\"Х\""));
+            menuItem("N9")->trigger();
+            QVERIFY(dialogs.allAnswered());
+        }
+        QCOMPARE(fBasicChild->windowTitle(), QStringLiteral("Размеры позиции"));
+        QCOMPARE(fBasicChild->GroupBox1->title(), QStringLiteral("Размеры позиции"));
+        QCOMPARE(grid->dataSource(), fDBData->dSizePosition);
+        QCOMPARE(fMainForm->MdiArea->activeSubWindow()->widget(), fBasicChild);
+        auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("12abc"));
+
+        editor->setText(QStringLiteral("15"));
+        testsupport::ScriptedDialogs dialogs; // none now
+        menuItem("N9")->trigger();
+        QCOMPARE(fBasicChild->windowTitle(), QStringLiteral("Офисы"));
+        QCOMPARE(grid->dataSource(), fDBData->dOffice);
+        fDBData->PostPendingEdits();
+        QCOMPARE(run->scalar(QStringLiteral("SELECT xpos FROM size_position WHERE name = 'Ширина'"))
+                     .toInt(),
+                 15);
+    }
+
     void closingPostsWhatIsBeingTyped()
     {
         // The clerk types a new office and closes the program without leaving the cell:
