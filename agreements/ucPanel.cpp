@@ -6,9 +6,9 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,11 +38,7 @@ TfcPanel::TfcPanel(TfDBData &data, const QString &caption, const char *gridName,
     buttons->setSpacing(0);
     buttons->addStretch(1);
 
-    auto *inner = new QHBoxLayout(GroupBox1);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    inner->addWidget(m_grid, 1);
-    inner->addWidget(ToolBar1);
+    ui::placeGridAndBar(GroupBox1, m_grid, ToolBar1);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

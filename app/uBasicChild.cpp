@@ -8,7 +8,6 @@
 #include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,11 +40,7 @@ TfBasicChild::TfBasicChild(TfDBData &data, QWidget *parent)
     tbbDelBasicChild = ui::rowButton(tbBasicChild, QStringLiteral("tbbDelBasicChild"),
                                      QStringLiteral("Удалить"), ImageList24x24.icon(5));
 
-    auto *inner = new QHBoxLayout(GroupBox1);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    inner->addWidget(DBGridEh, 1);
-    inner->addWidget(tbBasicChild);
+    ui::placeGridAndBar(GroupBox1, DBGridEh, tbBasicChild);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,6 @@
 #include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,11 +39,7 @@ PictureCatalogFrame buildPictureCatalog(QWidget *window, const PictureCatalogNam
     f.add = bar.add;
     f.del = bar.del;
 
-    auto *inner = new QHBoxLayout(f.group);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    inner->addWidget(f.grid, 1);
-    inner->addWidget(f.bar);
+    ui::placeGridAndBar(f.group, f.grid, f.bar);
 
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,6 @@
 #include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,11 +43,7 @@ TfOperationParamColor::TfOperationParamColor(TfDBData &data, QWidget *parent)
         = ui::rowButton(tbOperationParamColor, QStringLiteral("tbDelOperationParamColor"),
                         QStringLiteral("Удалить"), ImageList24x24.icon(5));
 
-    auto *inner = new QHBoxLayout(GroupBox1);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    inner->addWidget(DBGridEh5, 1);
-    inner->addWidget(tbOperationParamColor);
+    ui::placeGridAndBar(GroupBox1, DBGridEh5, tbOperationParamColor);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

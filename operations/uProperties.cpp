@@ -71,11 +71,7 @@ TfProperties::TfProperties(TfDBData &data, QWidget *parent)
         tbAgreementOperationParamColor, QStringLiteral("tbDelAgreementOperationParamColor"),
         QStringLiteral("Удалить"), ImageList24x24.icon(5));
 
-    auto *inner = new QHBoxLayout(GroupBox1);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    inner->addWidget(DBGridEh5, 1);
-    inner->addWidget(tbAgreementOperationParamColor);
+    ui::placeGridAndBar(GroupBox1, DBGridEh5, tbAgreementOperationParamColor);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -6,7 +6,6 @@
 #include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,16 +68,6 @@ QToolButton *addButton(QToolBar *bar, const char *name)
 QToolButton *delButton(QToolBar *bar, const char *name)
 {
     return button(bar, name, QStringLiteral("Удалить"), 5);
-}
-
-void placeGridAndBar(QGroupBox *box, ui::DBGrid *grid, QToolBar *bar)
-{
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->addWidget(grid, 1);
-    if (bar)
-        layout->addWidget(bar);
 }
 
 } // namespace staffwidgets

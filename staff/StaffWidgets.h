@@ -28,7 +28,5 @@ ui::DBGrid *dataGrid(QGroupBox *box, const char *name, db::DataSource *source);
 QToolBar *rowToolBar(QGroupBox *box, const char *name);
 QToolButton *addButton(QToolBar *bar, const char *name); // "Новый", picture 1
 QToolButton *delButton(QToolBar *bar, const char *name); // "Удалить", picture 5
-// The grid fills the box, the tool bar (if any) stands at its right edge.
-void placeGridAndBar(QGroupBox *box, ui::DBGrid *grid, QToolBar *bar);
 
 } // namespace staffwidgets

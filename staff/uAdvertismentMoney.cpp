@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -124,11 +123,7 @@ TfAdvertismentMoney::TfAdvertismentMoney(TfDBData &data, QWidget *parent)
         = ui::rowButton(tbAdvertismentMoney, QStringLiteral("tbDelAdvertismentMoney"),
                         QStringLiteral("Удалить"), ImageList24x24.icon(5));
 
-    auto *inner = new QHBoxLayout(GroupBox1);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    inner->addWidget(DBGridEh1, 1);
-    inner->addWidget(tbAdvertismentMoney);
+    ui::placeGridAndBar(GroupBox1, DBGridEh1, tbAdvertismentMoney);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

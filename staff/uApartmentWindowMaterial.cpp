@@ -4,6 +4,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 #include "staff/StaffWidgets.h"
 
 #include <QGroupBox>
@@ -38,7 +39,7 @@ TfApartmentWindowMaterial::TfApartmentWindowMaterial(TfDBData &data, QWidget *pa
     tbAPWGM = staffwidgets::rowToolBar(GroupBox3, "tbAPWGM");
     tbAddAPWGM = staffwidgets::addButton(tbAPWGM, "tbAddAPWGM");
     tbDelAPWGM = staffwidgets::delButton(tbAPWGM, "tbDelAPWGM");
-    staffwidgets::placeGridAndBar(GroupBox3, DBGridEh3, tbAPWGM);
+    ui::placeGridAndBar(GroupBox3, DBGridEh3, tbAPWGM);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

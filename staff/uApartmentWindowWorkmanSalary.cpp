@@ -4,6 +4,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 #include "staff/StaffWidgets.h"
 
 #include <QGroupBox>
@@ -41,7 +42,7 @@ TfApartmentWindowWorkmanSalary::TfApartmentWindowWorkmanSalary(TfDBData &data, Q
     tbAPWGWGS = staffwidgets::rowToolBar(GroupBox3, "tbAPWGWGS");
     tbAddAPWGWGS = staffwidgets::addButton(tbAPWGWGS, "tbAddAPWGWGS");
     tbDelAPWGWGS = staffwidgets::delButton(tbAPWGWGS, "tbDelAPWGWGS");
-    staffwidgets::placeGridAndBar(GroupBox3, DBGridEh3, tbAPWGWGS);
+    ui::placeGridAndBar(GroupBox3, DBGridEh3, tbAPWGWGS);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/MenuToolBar.h"
 #include "platform/ui/Values.h"
+#include "platform/ui/RowToolBar.h"
 #include "staff/StaffWidgets.h"
 
 #include <QAction>
@@ -124,7 +125,7 @@ TfWorkmanConsuption::TfWorkmanConsuption(TfDBData &data, QWidget *parent)
                            ui::GridColumn::of(QStringLiteral("SecondName")),
                            ui::GridColumn::of(QStringLiteral("LastName")),
                            ui::GridColumn::of(QStringLiteral("summa"))});
-    staffwidgets::placeGridAndBar(GroupBox1, DBGridEh1, nullptr);
+    ui::placeGridAndBar(GroupBox1, DBGridEh1, nullptr);
 
     GroupBox2 = staffwidgets::groupBox(this, "GroupBox2", QStringLiteral("Детализация"));
     GroupBox2->setFixedHeight(120);
@@ -135,7 +136,7 @@ TfWorkmanConsuption::TfWorkmanConsuption(TfDBData &data, QWidget *parent)
                            ui::GridColumn::of(QStringLiteral("WindowCount")),
                            ui::GridColumn::of(QStringLiteral("Summa")),
                            ui::GridColumn::of(QStringLiteral("ADATA"))});
-    staffwidgets::placeGridAndBar(GroupBox2, DBGridEh2, nullptr);
+    ui::placeGridAndBar(GroupBox2, DBGridEh2, nullptr);
 
     GroupBox3 = staffwidgets::groupBox(this, "GroupBox3", QStringLiteral("Выплаты"));
     GroupBox3->setFixedHeight(153);
@@ -146,7 +147,7 @@ TfWorkmanConsuption::TfWorkmanConsuption(TfDBData &data, QWidget *parent)
     tbWorkmanConsuption = staffwidgets::rowToolBar(GroupBox3, "tbWorkmanConsuption");
     tbAddWorkmanConsuption = staffwidgets::addButton(tbWorkmanConsuption, "tbAddWorkmanConsuption");
     tbDelWorkmanConsuption = staffwidgets::delButton(tbWorkmanConsuption, "tbDelWorkmanConsuption");
-    staffwidgets::placeGridAndBar(GroupBox3, DBGridEh3, tbWorkmanConsuption);
+    ui::placeGridAndBar(GroupBox3, DBGridEh3, tbWorkmanConsuption);
 
     for (ui::DBGrid *grid : {DBGridEh1, DBGridEh2, DBGridEh3})
         grid->setFooterRowCount(2);

@@ -1,5 +1,6 @@
 #include "platform/ui/RowToolBar.h"
 
+#include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -28,6 +29,16 @@ QToolButton *rowButton(QToolBar *bar, const QString &objectName, const QString &
     b->setFixedSize(31, 30);
     bar->addWidget(b);
     return b;
+}
+
+void placeGridAndBar(QWidget *box, QWidget *grid, QWidget *bar)
+{
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addWidget(grid, 1);
+    if (bar)
+        layout->addWidget(bar);
 }
 
 } // namespace ui

@@ -17,4 +17,8 @@ QToolBar *rowToolBar(QWidget *parent, const QString &objectName);
 QToolButton *rowButton(QToolBar *bar, const QString &objectName, const QString &hint,
                        const QIcon &icon);
 
+// Lays `grid` out to fill `box` with `bar` (when given) at its right edge, 2 pixels in from
+// the box's edges and without a gap between them.
+void placeGridAndBar(QWidget *box, QWidget *grid, QWidget *bar);
+
 } // namespace ui
