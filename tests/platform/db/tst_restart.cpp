@@ -65,7 +65,10 @@ void tst_DbRestart::server(const QString &command)
     QVERIFY2(p.exitCode() == 0, p.readAll().constData());
     QFile portFile(m_dir.path() + QStringLiteral("/port"));
     QVERIFY(portFile.open(QIODevice::ReadOnly));
+    // The script takes the next free port when the one asked for is taken meanwhile: the
+    // settings follow the server to wherever it listens now.
     m_port = portFile.readAll().trimmed().toUInt();
+    m_settings.port = m_port;
 }
 
 // True when every thread of the process is stopped (state T in /proc).
@@ -162,6 +165,7 @@ void tst_DbRestart::clientCarriesOnAcrossARestart()
     QCOMPARE(items.state(), State::Edit);
 
     server(QStringLiteral("start"));
+    c.settings().port = m_port;
     // Back again: the next Enter reconnects, prepares its statements anew and saves.
     QElapsedTimer t;
     t.start();
@@ -179,6 +183,7 @@ void tst_DbRestart::clientCarriesOnAcrossARestart()
     // Restarted under an idle connection: the next read just works.
     server(QStringLiteral("stop"));
     server(QStringLiteral("start"));
+    c.settings().port = m_port;
     t.restart();
     items.close();
     items.open();
