@@ -233,6 +233,20 @@ QString toPositional(const QString &sql, QStringList *names)
     return out;
 }
 
+void putDate(MYSQL_TIME &t, const QDate &d)
+{
+    t.year = unsigned(d.year());
+    t.month = unsigned(d.month());
+    t.day = unsigned(d.day());
+}
+
+void putTime(MYSQL_TIME &t, const QTime &time)
+{
+    t.hour = unsigned(time.hour());
+    t.minute = unsigned(time.minute());
+    t.second = unsigned(time.second());
+}
+
 void bindParam(MYSQL_BIND &b, ParamBuffer &p, const QVariant &v)
 {
     std::memset(&b, 0, sizeof b);
@@ -270,40 +284,28 @@ void bindParam(MYSQL_BIND &b, ParamBuffer &p, const QVariant &v)
         b.buffer_type = MYSQL_TYPE_DOUBLE;
         b.buffer = &p.real;
         break;
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        p.time.year = unsigned(d.year());
-        p.time.month = unsigned(d.month());
-        p.time.day = unsigned(d.day());
+    case QMetaType::QDate:
+        putDate(p.time, v.toDate());
         p.time.time_type = MYSQL_TIMESTAMP_DATE;
         b.buffer_type = MYSQL_TYPE_DATE;
         b.buffer = &p.time;
         break;
-    }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        p.time.year = unsigned(dt.date().year());
-        p.time.month = unsigned(dt.date().month());
-        p.time.day = unsigned(dt.date().day());
-        p.time.hour = unsigned(dt.time().hour());
-        p.time.minute = unsigned(dt.time().minute());
-        p.time.second = unsigned(dt.time().second());
+        putDate(p.time, dt.date());
+        putTime(p.time, dt.time());
         p.time.second_part = static_cast<unsigned long>(dt.time().msec()) * 1000;
         p.time.time_type = MYSQL_TIMESTAMP_DATETIME;
         b.buffer_type = MYSQL_TYPE_DATETIME;
         b.buffer = &p.time;
         break;
     }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        p.time.hour = unsigned(t.hour());
-        p.time.minute = unsigned(t.minute());
-        p.time.second = unsigned(t.second());
+    case QMetaType::QTime:
+        putTime(p.time, v.toTime());
         p.time.time_type = MYSQL_TIMESTAMP_TIME;
         b.buffer_type = MYSQL_TYPE_TIME;
         b.buffer = &p.time;
         break;
-    }
     case QMetaType::QByteArray:
         p.bytes = v.toByteArray();
         p.length = static_cast<unsigned long>(p.bytes.size());
