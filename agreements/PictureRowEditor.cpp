@@ -4,6 +4,7 @@
 #include "agreements/EditorSteps.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Guard.h"
@@ -41,8 +42,16 @@ TPictureRowEditor::TPictureRowEditor(TfDBData &data, const Catalog &catalog, QWi
             [this] { ui::guarded([this] { DBNavigator1Click(); }, this); });
     connect(Pictures, &TCatalogPictures::changed, this,
             [this] { ui::guarded([this] { showPicture(); }, this); });
-    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    // A box holding a text its field refuses ("2.5" as a quantity) stops both: the row is
+    // never written without what the clerk typed.
+    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] {
+        if (ui::commitBoxes(this))
+            Button1Click();
+    });
+    ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] {
+        if (ui::commitBoxes(this))
+            Button2Click();
+    });
     ui::connectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
 

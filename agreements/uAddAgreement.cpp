@@ -207,6 +207,8 @@ void TfAddAgreement::Button1Click()
     }
 
     // What is typed is judged before anything is written.
+    if (!ui::commitBoxes(this))
+        return;
     bool ok = false;
     amountOf(DBEditEh2->text(), ok);
     if (!ok) {
@@ -304,8 +306,15 @@ bool TfAddAgreement::eventFilter(QObject *watched, QEvent *event)
         if (!typed.isEmpty() && typed.at(0).isPrint()) {
             int vk = VirtualKeyOf(key->key(), key->modifiers());
             // The locale's decimal separator is typed where the comma key is expected.
-            if (!vk && typed == QLocale().decimalPoint())
+            const QString separator = QLocale().decimalPoint();
+            if (!vk && typed == separator)
                 vk = 188;
+            // The point (the keypad's, or "1500.50" out of habit) is a decimal separator
+            // too: dropped, it would silently make the amount a hundred times larger.
+            if (!vk && typed == QLatin1String(".")) {
+                static_cast<QLineEdit *>(watched)->insert(separator);
+                return true;
+            }
             if (!FilterNumberKey(vk))
                 return true;
         }

@@ -19,9 +19,9 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,7 +52,10 @@ TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand
     DBEditEh1->setObjectName(u"DBEditEh1"_s);
     DBEditEh1->setDataSource(data.dAgreementWindowOtliv);
     DBEditEh1->setDataField(u"amount"_s);
-    DBEditEh1->setValidator(new QIntValidator(0, 2147483647, DBEditEh1)); // whole numbers
+    // Whole numbers: letters and signs never reach the box, while a decimal separator stays
+    // in it, so that "2.5" is refused when the box is left instead of becoming 25.
+    DBEditEh1->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), DBEditEh1));
     DBEditEh1->setFixedWidth(73);
     auto *amount = new QHBoxLayout;
     amount->addWidget(Label2);

@@ -2584,6 +2584,21 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
     </message>
 </context>
 <context>
+    <name>ui::DBEdit</name>
+    <message>
+        <source>&quot;%1&quot; takes a whole number; &quot;%2&quot; is not one. Correct it.</source>
+        <translation>В поле «%1» должно быть целое число; «%2» им не является. Исправьте значение.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a date such as 31.12.2024; &quot;%2&quot; is not one. Correct it.</source>
+        <translation>В поле «%1» должна быть дата, например 31.12.2024; «%2» ею не является. Исправьте значение.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a number such as 12,5; &quot;%2&quot; is not one. Correct it.</source>
+        <translation>В поле «%1» должно быть число, например 12,5; «%2» им не является. Исправьте значение.</translation>
+    </message>
+</context>
+<context>
     <name>ui::ErrorBox</name>
     <message>
         <source>Unknown error</source>

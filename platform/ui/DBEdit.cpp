@@ -6,6 +6,7 @@
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Values.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace ui {
@@ -55,10 +56,26 @@ void DBEdit::refresh()
     setReadOnly(m_link->isReadOnly());
     if (f && f->type() == db::FieldType::String && f->size() > 0)
         setMaxLength(f->size());
+    // The text being typed stays as typed while the row is still being edited and the text
+    // stands for the field's value ("15000," is 15000), or is held to be put right: replaced
+    // by the value's own text, the comma would vanish under the clerk's fingers and 15000,5
+    // become 150005.
+    const db::Dataset *ds = m_link->dataset();
+    if (f && hasFocus() && ds && ds->isEditing()
+        && (m_pending || sameValue(parseInput(this->text(), f->type()), m_link->value(), f->type())))
+        return;
     const QString text = f ? ui::displayText(m_link->value(), f->type()) : QString();
     m_pending = false;
+    m_refused.clear();
     if (text != this->text())
         setText(text);
+}
+
+void DBEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!m_refusing)
+        m_before = m_link->value();
 }
 
 void DBEdit::onTextEdited(const QString &text)
@@ -73,6 +90,7 @@ void DBEdit::onTextEdited(const QString &text)
             refresh();
             return;
         }
+        m_refused.clear();
         if (!fitsType(text, f->type())) {
             m_pending = true;
             return;
@@ -84,14 +102,87 @@ void DBEdit::onTextEdited(const QString &text)
 
 void DBEdit::onEditingFinished()
 {
+    commit(true);
+}
+
+bool DBEdit::commit()
+{
+    return commit(false);
+}
+
+bool DBEdit::commit(bool leaving)
+{
     if (!m_pending)
-        return;
+        return true;
     db::Field *f = m_link->field();
+    if (f && !fitsType(text(), f->type())) {
+        // A button's click right after the box was left has been told of this very text.
+        if (leaving || m_refused != text())
+            refuse(*f);
+        else if (isVisible())
+            setFocus();
+        return false;
+    }
     m_pending = false;
     if (!f)
-        return;
+        return true;
     QScopedValueRollback guard(m_writing, true);
-    m_link->write(parseInput(text(), f->type()));
+    return m_link->write(parseInput(text(), f->type()));
+}
+
+void DBEdit::refuse(const db::Field &field)
+{
+    m_refused = text();
+    // The field goes back to what it held before the typing: the number the text began
+    // with ("1,2" of "1,2,3") was written as it was typed.
+    if (!sameValue(m_link->value(), m_before, field.type())) {
+        QScopedValueRollback guard(m_writing, true);
+        m_link->write(m_before);
+    }
+    // Closing the window the box stands in (its "Отмена", Esc) gives the text up.
+    if (!isVisible()) {
+        refresh();
+        return;
+    }
+    // The message takes the focus, which ends the editing once more: that one is quiet.
+    if (m_refusing)
+        return;
+    QScopedValueRollback busy(m_refusing, true);
+    QString message;
+    const QString label = field.displayLabel();
+    const QString typed = text().trimmed();
+    switch (field.type()) {
+    case db::FieldType::Integer:
+    case db::FieldType::LargeInt:
+        message = tr("\"%1\" takes a whole number; \"%2\" is not one. Correct it.")
+                      .arg(label, typed);
+        break;
+    case db::FieldType::Date:
+        message = tr("\"%1\" takes a date such as 31.12.2024; \"%2\" is not one. Correct it.")
+                      .arg(label, typed);
+        break;
+    default:
+        message = tr("\"%1\" takes a number such as 12,5; \"%2\" is not one. Correct it.")
+                      .arg(label, typed);
+        break;
+    }
+    QPointer<DBEdit> self(this);
+    showError(message, this);
+    if (self) {
+        self->setFocus();
+        self->selectAll();
+    }
+}
+
+bool commitBoxes(QWidget *root)
+{
+    if (!root)
+        return true;
+    for (DBEdit *box : root->findChildren<DBEdit *>()) {
+        if (!box->commit())
+            return false;
+    }
+    return true;
 }
 
 DBDateEdit::DBDateEdit(QWidget *parent)

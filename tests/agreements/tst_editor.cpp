@@ -99,11 +99,21 @@ void tst_Editor::keyFilterLetsNumbersThrough()
                 QApplication::sendEvent(box, &be);
                 QTest::keyClicks(box, QStringLiteral(".3-,4 e"));
                 QTest::keyClick(box, Qt::Key_5, Qt::KeypadModifier);
-                QCOMPARE(box->text(), QStringLiteral("123,45"));
+                QCOMPARE(box->text(), QStringLiteral("12,3,45"));
                 QTest::keyClick(box, Qt::Key_Backspace);
                 QTest::keyClick(box, Qt::Key_Left);
                 QTest::keyClick(box, Qt::Key_Delete);
-                QCOMPARE(box->text(), QStringLiteral("123,"));
+                QCOMPARE(box->text(), QStringLiteral("12,3,"));
+                // The decimal point, of the main keys or the keypad, types the decimal
+                // comma: "1500.50" is never 150050.
+                for (const bool keypad : {false, true}) {
+                    box->clear();
+                    QTest::keyClicks(box, QStringLiteral("1500"));
+                    QTest::keyClick(box, Qt::Key_Period,
+                                    keypad ? Qt::KeypadModifier : Qt::NoModifier);
+                    QTest::keyClicks(box, QStringLiteral("50"));
+                    QCOMPARE(box->text(), QStringLiteral("1500,50"));
+                }
             }
             QTest::mouseClick(d.Button2, Qt::LeftButton);
         },

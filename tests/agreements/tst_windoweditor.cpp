@@ -80,6 +80,7 @@ private slots:
     void cancelTakesTheWindowBackAndTheNextUseShowsTheLastChoice();
     void failedGroupLeavesNoRowAndCanBeRetried();
     void dripEdgesGoToTheWindowTheyWereAskedFor();
+    void quantityTakesWholeNumbersOnly();
 
 private:
     // Opens the window editor from the register's window panel on contract `contract`.
@@ -378,6 +379,51 @@ void tst_WindowEditor::dripEdgesGoToTheWindowTheyWereAskedFor()
     QCOMPARE(count(u"SELECT COUNT(*) FROM agreement_window_otliv WHERE AgreementWindowId = 1 "
                    "AND IsDeleted = 0"_s),
              2);
+}
+
+// A fraction typed as the quantity is refused in words and written as nothing, never read
+// as the digits without their separator (2.5 as 25); letters and signs do not get in.
+void tst_WindowEditor::quantityTakesWholeNumbersOnly()
+{
+    TfDBData &d = *r->data;
+    r->moveToContract(2);
+    const struct
+    {
+        const char *typed;
+        const char *shown;
+        bool refused;
+    } cases[] = {{"2.5", "2.5", true}, {"3,0", "3,0", true}, {"a7b", "7", false},
+                 {"-4", "4", false}};
+    for (const auto &c : cases) {
+        ScriptedDialogs dialogs;
+        dialogs.window(u"fAddAgreementWindowOtliv"_s, [&](QDialog &dlg) {
+            auto &o = static_cast<TfAddAgreementWindowOtliv &>(dlg);
+            o.DBLookupComboboxEh1->chooseRow(rowOf(*d.qOtlivGroup, "OtlivGroupId", 1));
+            o.DBEditEh1->setFocus();
+            QTest::keyClicks(o.DBEditEh1, QLatin1String(c.typed));
+            QCOMPARE(o.DBEditEh1->text(), QLatin1String(c.shown));
+            click(o.Button1);
+            QCOMPARE(o.Written, !c.refused);
+            if (c.refused) {
+                // The text is still there to put right, and nothing of it was written.
+                QCOMPARE(o.DBEditEh1->text(), QLatin1String(c.typed));
+                QVERIFY(d.qAgreementWindowOtliv->fieldByName(u"amount"_s).isNull());
+                o.DBEditEh1->selectAll();
+                QTest::keyClicks(o.DBEditEh1, u"2"_s);
+                click(o.Button1);
+                QVERIFY(o.Written);
+            }
+            click(o.Button2);
+        });
+        if (c.refused)
+            dialogs.error(u"Кол-во"_s);
+        click(r->window->fcAgreementWindowOtliv1->tbAddAgreementWindowOtliv);
+        QVERIFY2(dialogs.allAnswered(), c.typed);
+        QCOMPARE(r->scalar(u"SELECT amount FROM agreement_window_otliv ORDER BY "
+                           "AgreementWindowOtlivId DESC LIMIT 1"_s)
+                     .toString(),
+                 c.refused ? u"2"_s : QString::fromLatin1(c.shown));
+    }
 }
 
 QTEST_MAIN(tst_WindowEditor)

@@ -48,6 +48,12 @@ private slots:
         QCOMPARE(QCoreApplication::translate("db::Dataset",
                                              "The row has been changed by another user"),
                  QStringLiteral("Запись изменена другим пользователем"));
+        // A dialog's number box that refuses what was typed into it.
+        QCOMPARE(QCoreApplication::translate(
+                     "ui::DBEdit", "\"%1\" takes a whole number; \"%2\" is not one. Correct it.")
+                     .arg(QStringLiteral("Кол-во"), QStringLiteral("2.5")),
+                 QStringLiteral("В поле «Кол-во» должно быть целое число; «2.5» им не является. "
+                                "Исправьте значение."));
     }
 
     // The engine's messages reach the chooser, the preview and korvana-report as they are

@@ -5,6 +5,8 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/LookupBox.h"
+#include "platform/ui/Values.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -94,6 +96,57 @@ private Q_SLOTS:
         salary->selectAll();
         QTest::keyClicks(salary, QStringLiteral("3.75"));
         QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), 3.75);
+    }
+
+    // A text that is no number when the box is left: said so, nothing written, the text
+    // and the focus kept to put it right.
+    void numberEditRefusesWhatIsNoNumberWhenLeft()
+    {
+        auto *salary = new ui::DBEdit(window.get());
+        auto *other = new ui::DBEdit(window.get());
+        other->move(0, 40);
+        salary->setDataSource(fx.dPerson.get());
+        salary->setDataField(QStringLiteral("salary"));
+        showActive();
+        for (const char *typed : {"1,2,3", "12a", "."}) {
+            testsupport::ScriptedDialogs dialogs;
+            dialogs.error(QStringLiteral("\"%1\" is not one").arg(QLatin1String(typed)));
+            salary->setFocus();
+            QTRY_VERIFY(salary->hasFocus());
+            salary->selectAll();
+            QTest::keyClicks(salary, QLatin1String(typed));
+            other->setFocus();
+            QVERIFY2(dialogs.allAnswered(), typed);
+            QVERIFY(dialogs.seen().front().text.contains(QStringLiteral("Оклад")));
+            QCOMPARE(salary->text(), QLatin1String(typed));
+            QTRY_VERIFY(salary->hasFocus());
+            QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(), 1000.0);
+        }
+    }
+
+    // Typed at a clerk's pace, with the row shown again after every key, the text stays as
+    // typed: "15000," is not put back as "15000", so the comma is not lost.
+    void numberEditKeepsTheTextAsTyped()
+    {
+        auto *salary = new ui::DBEdit(window.get());
+        salary->setDataSource(fx.dPerson.get());
+        salary->setDataField(QStringLiteral("salary"));
+        showActive();
+        salary->setFocus();
+        QTRY_VERIFY(salary->hasFocus());
+        for (const char *typed : {"15000,5", "12.", "7,05"}) {
+            salary->selectAll();
+            for (const char *c = typed; *c; ++c) {
+                QTest::keyClick(salary, *c);
+                QTest::qWait(5);
+            }
+            QCOMPARE(salary->text(), QLatin1String(typed));
+            QCOMPARE(fx.person->fieldByName(QStringLiteral("salary")).asFloat(),
+                     QString::fromLatin1(typed).replace(u',', u'.').toDouble());
+        }
+        // Once posted, the box shows the stored value.
+        fx.person->post();
+        QCOMPARE(salary->text(), ui::displayText(7.05, db::FieldType::Float));
     }
 
     void dateEditShowsAndWritesDates()
