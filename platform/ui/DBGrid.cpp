@@ -825,8 +825,11 @@ void DBGrid::postRow()
     if (!commitEditor())
         return;
     db::Dataset *ds = dataset();
-    // Enter on a row that is not being edited has nothing to post.
-    if (!ds || !ds->isEditing())
+    // Enter on a row that is not being edited has nothing to post; nor has a new row
+    // nothing was entered into: it stays to be filled in (leaving it drops it) instead of
+    // being stored empty.
+    if (!ds || !ds->isEditing()
+        || (ds->state() == db::Dataset::State::Insert && !ds->isModified()))
         return;
     guarded([ds] { ds->post(); }, this);
     syncFromDataset();

@@ -80,7 +80,8 @@ struct CellInfo
 // row are one: moving in the grid moves the dataset (which ends a pending edit: posted when
 // changed, an untouched new row discarded), and moving the dataset from anywhere moves
 // every grid bound to it. Typing into a cell puts the row into editing; Enter commits the
-// open cell editor and posts the row being edited (on any other row it does nothing); a
+// open cell editor and posts the row being edited (on any other row, or a new row nothing
+// was entered into, it does nothing); a
 // typed text that does not fit its column is refused and stays in its editor; Down on the
 // last row, or Insert, appends a row; Escape cancels the row's changes; Ctrl+Delete
 // deletes the current row. Errors of the data layer are shown in the standard error box
@@ -163,7 +164,7 @@ public:
     // drop-down of a lookup or date cell, or calls the column's button handler.
     void clickEditButton(int column);
     // Commits the open cell editor (if any) and posts the row being edited; errors in the
-    // box. A row that is not being edited is left alone.
+    // box. A row that is not being edited, or an untouched new row, is left alone.
     void postRow();
     // Hands the open cell editor's text to the row and closes the editor. A text that does
     // not fit its column (letters in a number column) is refused: the message names the

@@ -269,6 +269,28 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 4);
     }
 
+    // "+" and then Enter before anything is entered: no empty row is stored; the new row
+    // stays to be filled in, and what is then typed is posted by the next Enter.
+    void enterOnAnUntouchedNewRowStoresNothing()
+    {
+        ui::DBGrid *grid = makeGrid();
+        showFocused(grid);
+        goTo(grid, 2, QStringLiteral("name"));
+        pressKey(grid, Qt::Key_Insert);
+        QCOMPARE(fx.person->state(), db::Dataset::State::Insert);
+        ScriptedDialogs dialogs; // no dialog is expected
+        pressKey(grid, Qt::Key_Return);
+        pressKey(grid, Qt::Key_Return);
+        QCOMPARE(fx.storedCount(), 3);
+        QCOMPARE(fx.person->state(), db::Dataset::State::Insert);
+        QCOMPARE(grid->model()->rowCount(), 4);
+        typeText(grid, QStringLiteral("Новиков"));
+        pressKey(grid, Qt::Key_Return);
+        QCOMPARE(fx.person->state(), db::Dataset::State::Browse);
+        QCOMPARE(fx.storedCount(), 4);
+        QCOMPARE(dialogs.count(), 0);
+    }
+
     void leavingAnUntouchedNewRowDiscardsIt()
     {
         ui::DBGrid *grid = makeGrid();
