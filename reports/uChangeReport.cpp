@@ -105,7 +105,11 @@ bool TfChangeReport::RunCurrentReport()
     report::Engine &engine = *m_data.frxMainReport;
     // A missing template must not look like an empty report.
     if (file.isEmpty() || !QFileInfo(path).isFile()) {
-        ui::showError(QStringLiteral("Файл отчета не найден: %1").arg(path), this);
+        ui::showError(QStringLiteral("Файл отчета не найден: %1\nПоложите шаблон в папку отчетов "
+                                     "или выберите файл этого отчета в окне «Отчеты» "
+                                     "(Настройки → Отчеты).")
+                          .arg(QDir::toNativeSeparators(path)),
+                      this);
         return false;
     }
     const report::LoadResult loaded = engine.loadFromFile(path);

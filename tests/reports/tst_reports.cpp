@@ -125,6 +125,9 @@ private slots:
         dialogs.error(u"Файл отчета не найден"_s);
         QVERIFY(!chooser.RunCurrentReport());
         QVERIFY(dialogs.allAnswered());
+        // It names the file and says where to put it right.
+        QVERIFY(dialogs.seen().at(0).text.contains(u"missing.xml"_s));
+        QVERIFY(dialogs.seen().at(0).text.contains(u"в окне «Отчеты»"_s));
         QCOMPARE(shown.size(), 2);
     }
 
