@@ -24,7 +24,6 @@
 #include <mysql.h>
 #include <stdexcept>
 #include <string>
-#include <time.h>
 #include <unordered_map>
 #include <vector>
 
@@ -206,13 +205,6 @@ void rawWindowStep(RawClient &raw, long long windowId)
     raw.call("call GetAgreementWindowDetails(?)", windowId);
 }
 
-double threadCpuNs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
 
 // One measurement over one link: start-up, the contract walk, the window walk.
 void measure(const bench::BenchDatabase &database, const bench::Link &link, int contracts)
@@ -281,7 +273,7 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
     RawClient raw(settings);
     // The two walks are interleaved contract by contract, in alternating order, so
     // that both meet the same server load; each side's time is summed over its steps.
-    double oursNs = 0, rawNs = 0, oursCpuNs = 0, rawCpuNs = 0;
+    double oursNs = 0, rawNs = 0, oursCpuMs = 0, rawCpuMs = 0;
     long long oursCalls = 0, rawCalls = 0;
     for (int round = 0; round < rounds; ++round) {
         agreements->first(); // back to the first contract; its cascade runs
@@ -289,18 +281,18 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
         const long long rawBefore = raw.statementsExecuted();
         for (int i = 1; i <= steps; ++i) {
             auto stepOurs = [&] {
-                const double cpu = threadCpuNs();
+                const double cpu = bench::threadCpuMs();
                 timer.start();
                 agreements->next();
                 oursNs += double(timer.nsecsElapsed());
-                oursCpuNs += threadCpuNs() - cpu;
+                oursCpuMs += bench::threadCpuMs() - cpu;
             };
             auto stepRaw = [&] {
-                const double cpu = threadCpuNs();
+                const double cpu = bench::threadCpuMs();
                 timer.start();
                 rawStep(raw, keys[std::size_t(i)]);
                 rawNs += double(timer.nsecsElapsed());
-                rawCpuNs += threadCpuNs() - cpu;
+                rawCpuMs += bench::threadCpuMs() - cpu;
             };
             if ((i + round) % 2 == 0) {
                 stepOurs();
@@ -347,7 +339,7 @@ void measure(const bench::BenchDatabase &database, const bench::Link &link, int 
                 "side; %d window changes\n",
                 steps, rounds, oursCalls, windowMoves);
     std::printf("client cpu per contract: ours %.4f ms, raw %.4f ms\n",
-                oursCpuNs / totalSteps / 1e6, rawCpuNs / totalSteps / 1e6);
+                oursCpuMs / totalSteps, rawCpuMs / totalSteps);
     const double perWindowOurs = windowMoves ? oursWindowNs / windowMoves / 1e6 : 0;
     const double perWindowRaw = windowMoves ? rawWindowNs / windowMoves / 1e6 : 0;
     std::printf("RESULT cascade link_ms=%d ratio=%.3f contracts=%d ours_ms_per_contract=%.4f "

@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <mysql.h>
 #include <stdexcept>
-#include <time.h>
 
 namespace {
 
@@ -63,13 +62,6 @@ public:
 private:
     MYSQL *m;
 };
-
-double threadCpuNs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
 
 struct Figures
 {
@@ -149,7 +141,7 @@ void measure(const db::ConnectionSettings &settings, int linkMs, int moves)
     for (int i = 1; i <= n; ++i) {
         const long long key = list.valueAt(i, keyField).toLongLong();
         const auto stepOurs = [&] {
-            const double cpu = threadCpuNs();
+            const double cpu = bench::threadCpuMs();
             timer.start();
             list.moveTo(i);
             cascadeOnly.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -159,7 +151,7 @@ void measure(const db::ConnectionSettings &settings, int linkMs, int moves)
                 panel->update();
             QApplication::processEvents();
             paints.ms.push_back(double(timer.nsecsElapsed()) / 1e6 - cascadeOnly.ms.back());
-            cpuMs.ms.push_back((threadCpuNs() - cpu) / 1e6);
+            cpuMs.ms.push_back(bench::threadCpuMs() - cpu);
             ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         };
         const auto stepRaw = [&] {

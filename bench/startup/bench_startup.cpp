@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <mysql.h>
 #include <stdexcept>
-#include <time.h>
 #include <utility>
 #include <vector>
 
