@@ -384,6 +384,9 @@ struct Connection::Impl
     // After a loss: makes the connection again (failing over to the next server first).
     // Returns the error that kept it down, or nothing when it stands.
     std::optional<Error> restore();
+    // Makes the connection again before a statement has been sent; says so when the
+    // server cannot be reached.
+    void restoreUnsent();
     // Before a statement: a connection found gone is made again; one idle for a while is
     // checked first.
     void ensureUsable();
@@ -401,11 +404,24 @@ struct Connection::Impl
         transaction = false;
     }
 
-    // A statement of the transaction control, sent as it is (they take no parameters).
-    void control(const char *statement)
+    // A statement of the transaction control, sent as it is (they take no parameters). A
+    // group that finds its connection gone starts on a new one, nothing of it having been
+    // sent; a group that loses it later is undone by the server and is saved again.
+    void control(const char *statement, bool starting = false)
     {
         if (!mysql)
             throw Error(Connection::tr("Not connected to the server"), Error::ServerGone);
+        if (mysql_query(mysql.get(), statement) == 0)
+            return;
+        const unsigned code = mysql_errno(mysql.get());
+        if (!isLostConnection(code) || !stood)
+            fail(code, mysql_error(mysql.get()));
+        dropConnection();
+        if (!starting)
+            throw Error(Connection::tr("The connection to the server was lost; nothing of this "
+                                       "change was saved. Save it again."),
+                        code, Error::Link::Down);
+        restoreUnsent();
         if (mysql_query(mysql.get(), statement) != 0)
             fail(mysql_errno(mysql.get()), mysql_error(mysql.get()));
     }
@@ -772,16 +788,21 @@ std::optional<Error> Connection::Impl::restore()
     return std::nullopt;
 }
 
+void Connection::Impl::restoreUnsent()
+{
+    if (std::optional<Error> e = restore())
+        throw Error(tr("No connection to the server (%1). Nothing was changed; try again "
+                       "when the server can be reached.")
+                        .arg(e->message()),
+                    e->code(), Error::Link::Down);
+}
+
 void Connection::Impl::ensureUsable()
 {
     if (!mysql) {
         if (!stood)
             throw Error(tr("Not connected to the server"), Error::ServerGone);
-        if (std::optional<Error> e = restore())
-            throw Error(tr("No connection to the server (%1). Nothing was changed; try again "
-                           "when the server can be reached.")
-                            .arg(e->message()),
-                        e->code(), Error::Link::Down);
+        restoreUnsent();
         return;
     }
     if (idle.isValid() && idle.elapsed() >= qint64(settings.idleCheckSeconds) * 1000) {
@@ -790,11 +811,7 @@ void Connection::Impl::ensureUsable()
             if (!isLostConnection(code))
                 fail(code, mysql_error(mysql.get()));
             // Nothing has been sent yet: making the connection again loses nothing.
-            if (std::optional<Error> e = restore())
-                throw Error(tr("No connection to the server (%1). Nothing was changed; try "
-                               "again when the server can be reached.")
-                                .arg(e->message()),
-                            e->code(), Error::Link::Down);
+            restoreUnsent();
         }
         idle.start();
     }
@@ -838,7 +855,7 @@ void Connection::beginTransaction()
         throw Error(tr("A transaction is already open"));
     // A connection that went while idle is made again before the group starts.
     d->ensureUsable();
-    d->control("START TRANSACTION");
+    d->control("START TRANSACTION", true);
     d->transaction = true;
 }
 

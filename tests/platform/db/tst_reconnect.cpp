@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 #include "tests/support/Relay.h"
 #include "tests/support/TestServer.h"
 
@@ -38,6 +39,7 @@ private slots:
     void frozenServerWaitIsBounded();
     void serverListFailsOver();
     void serverDownKeepsTheRowUntilItIsBack();
+    void groupOnALostLink();
     void lockConflictsAreRetried();
     void busyHandlerBracketsServerCalls();
 
@@ -427,6 +429,45 @@ void tst_DbReconnect::serverDownKeepsTheRowUntilItIsBack()
     relay.setRefusing(false);
     items.open();
     QCOMPARE(items.recordCount(), 4);
+}
+
+// A group of rows (a contract with its first payment) that finds its connection gone
+// starts on a new one; without a server, or losing it at the end, it says so in the words
+// of the program, the rows pending to be saved again.
+void tst_DbReconnect::groupOnALostLink()
+{
+    KORVANA_REQUIRE_SERVER();
+    Relayed fixture(*this);
+    Relay &relay = fixture.relay;
+    Connection &c = fixture.connection;
+    Dataset &items = fixture.items;
+    c.settings().idleCheckSeconds = 3600; // the loss is met by the group's first statement
+    items.open();
+    const auto addInGroup = [&](const QString &title) {
+        db::Transaction group(c, {&items});
+        items.append();
+        items.fieldByName("Title").setValue(title);
+        items.post();
+        group.commit();
+    };
+
+    killSessionOf(c);
+    addInGroup(QStringLiteral("Рама угловая"));
+    QCOMPARE(count(QStringLiteral("Title = 'Рама угловая'")), 1);
+    QCOMPARE(c.reconnectCount(), 1);
+
+    relay.setRefusing(true);
+    relay.cutAll();
+    try {
+        addInGroup(QStringLiteral("Створка"));
+        QFAIL("a group began without a server");
+    } catch (const Error &e) {
+        QCOMPARE(e.link(), Error::Link::Down);
+        QVERIFY2(e.message().startsWith(QLatin1String("No connection to the server")),
+                 qPrintable(e.message()));
+    }
+    relay.setRefusing(false);
+    QCOMPARE(count(QStringLiteral("Title = 'Створка'")), 0);
 }
 
 void tst_DbReconnect::lockConflictsAreRetried()
