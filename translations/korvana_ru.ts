@@ -2584,6 +2584,13 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
     </message>
 </context>
 <context>
+    <name>ui::DateBox</name>
+    <message>
+        <source>There is no date %1. Type the day, the month and the year again, such as 31.12.2024.</source>
+        <translation>Даты %1 не бывает. Введите день, месяц и год ещё раз, например 31.12.2024.</translation>
+    </message>
+</context>
+<context>
     <name>ui::DBEdit</name>
     <message>
         <source>&quot;%1&quot; takes a whole number; &quot;%2&quot; is not one. Correct it.</source>

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Values.h"
@@ -191,6 +192,7 @@ DBDateEdit::DBDateEdit(QWidget *parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    keepTypedDates(this);
     setMinimumDate(nullDate());
     setSpecialValueText(QStringLiteral(" "));
     connect(m_link, &FieldLink::changed, this, &DBDateEdit::refresh);

@@ -1,5 +1,7 @@
 #include "platform/ui/DateBox.h"
 
+#include "platform/ui/DateTyping.h"
+
 #include <QEvent>
 #include <algorithm>
 
@@ -11,6 +13,7 @@ DateBox::DateBox(int width, QWidget *parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    keepTypedDates(this);
     fit();
 }
 

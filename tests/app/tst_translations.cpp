@@ -54,6 +54,10 @@ private slots:
                      .arg(QStringLiteral("Кол-во"), QStringLiteral("2.5")),
                  QStringLiteral("В поле «Кол-во» должно быть целое число; «2.5» им не является. "
                                 "Исправьте значение."));
+        QVERIFY(QCoreApplication::translate("ui::DateBox",
+                                            "There is no date %1. Type the day, the month and "
+                                            "the year again, such as 31.12.2024.")
+                    .startsWith(QStringLiteral("Даты %1 не бывает.")));
     }
 
     // The engine's messages reach the chooser, the preview and korvana-report as they are

@@ -3,6 +3,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/Values.h"
@@ -166,6 +167,46 @@ private Q_SLOTS:
         QCOMPARE(fx.person->fieldByName(QStringLiteral("born")).asDate(), QDate(2001, 2, 3));
         fx.person->post();
         QCOMPARE(fx.stored(QStringLiteral("born"), 2).toDate(), QDate(2001, 2, 3));
+    }
+
+    // A date typed digit by digit from the day is the date typed, whatever month the box
+    // showed; eight digits that make no date leave the date as it was, and say so.
+    void dateTypedDigitByDigit()
+    {
+        auto *born = new ui::DBDateEdit(window.get());
+        born->setDataSource(fx.dPerson.get());
+        born->setDataField(QStringLiteral("born"));
+        auto *plain = new ui::DateBox(81, window.get());
+        plain->move(0, 40);
+        showActive();
+        const struct
+        {
+            QDate shown;
+            const char *typed;
+            QDate meant; // invalid: no such date
+        } cases[] = {{QDate(2026, 2, 1), "31032026", QDate(2026, 3, 31)},
+                     {QDate(2026, 12, 1), "29022024", QDate(2024, 2, 29)},
+                     {QDate(2026, 4, 1), "31.12.2026", QDate(2026, 12, 31)},
+                     {QDate(2026, 12, 1), "15062025", QDate(2025, 6, 15)},
+                     {QDate(2026, 12, 1), "31022026", QDate()}};
+        for (QDateEdit *box : {static_cast<QDateEdit *>(born), static_cast<QDateEdit *>(plain)}) {
+            for (const auto &c : cases) {
+                box->setDate(c.shown);
+                box->setFocus();
+                QTRY_VERIFY(box->hasFocus());
+                box->setSelectedSection(QDateTimeEdit::DaySection);
+                testsupport::ScriptedDialogs dialogs;
+                if (!c.meant.isValid())
+                    dialogs.error(QStringLiteral("31.02.2026"));
+                for (const char *k = c.typed; *k; ++k) {
+                    QTest::keyClick(box, *k);
+                    QTest::qWait(2);
+                }
+                QVERIFY2(dialogs.allAnswered(), c.typed);
+                QCOMPARE(box->date(), c.meant.isValid() ? c.meant : c.shown);
+            }
+        }
+        QCOMPARE(fx.person->fieldByName(QStringLiteral("born")).asDate(), QDate(2026, 12, 1));
     }
 
     void lookupBoxBoundToAField()
