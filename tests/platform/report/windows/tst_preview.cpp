@@ -231,6 +231,36 @@ private slots:
         QCOMPARE(view->zoom(), 0.6);
     }
 
+    // A chart of several series as the preview shows it: each series in its colour, the
+    // legend found by the search.
+    void chartOfSeveralSeries()
+    {
+        MemoryDataset salary({"WorkmanId", "Name", "summa", "paid"},
+                             {{1, QStringLiteral("Иванов"), 30000.0, 20000.0},
+                              {2, QStringLiteral("Петров"), 45000.0, 45000.0}});
+        MemoryDataset ads({"AData", "Newspaper", "Internet", "Radio"},
+                          {{QDate(2026, 3, 1), 5000.0, 2000.0, 1000.0}});
+        QVERIFY(m_engine
+                    .loadFromFile(qEnvironmentVariable("KORVANA_SOURCE_DIR")
+                                  + QStringLiteral("/tests/platform/report/templates/series.xml"))
+                    .ok());
+        m_engine.setDataset("frxWorkmanSalary", &salary);
+        m_engine.setDataset("frxAdvertismentMoney", &ads);
+        open();
+        QCOMPARE(pages(), 1);
+        QCOMPARE(m_window->find(QStringLiteral("Выплачено")), 1);
+        QCOMPARE(m_window->find(QStringLiteral("Газета")), 2);
+        const QImage shot = m_window->pageView()->viewport()->grab().toImage();
+        int earned = 0, paid = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb c = shot.pixel(x, y) & 0xffffff;
+                earned += c == 0x2060c0;
+                paid += c == 0xe07020;
+            }
+        QVERIFY2(earned > 500 && paid > 500, qPrintable(QString("%1 %2").arg(earned).arg(paid)));
+    }
+
     void find()
     {
         open();
