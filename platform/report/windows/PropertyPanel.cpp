@@ -1121,7 +1121,9 @@ void PropertyPanel::refresh()
         m_chartValues->setText(o->chartValues);
         setButtonColor(m_chartColor, o->chartColor);
         m_chartStacked->setChecked(o->chartStacked);
-        m_chartStacked->setEnabled(o->chartKind == ChartKind::Bar);
+        m_chartStacked->setEnabled(o->chartKind == ChartKind::Bar && !o->chartSeries.empty());
+        // With series of its own the chart's one value is not drawn.
+        m_chartValue->setEnabled(o->chartSeries.empty());
         fillSeriesTable(*o);
 
         m_clearPicture->setEnabled(!o->picture.isNull());

@@ -311,6 +311,8 @@ private slots:
         QCOMPARE(doc()->object(chart)->chartSeries.size(), size_t(2));
         table = child<QTableWidget>("propChartSeries");
         QCOMPARE(table->rowCount(), 2);
+        // The chart's one value gives way to the series' own.
+        QVERIFY(!child<QLineEdit>("propChartValue")->isEnabled());
         table->item(0, 0)->setText(QStringLiteral("Заработано"));
         table->item(0, 1)->setText("frxAgreement.\"summa\"");
         table->item(1, 0)->setText(QStringLiteral("Выплачено"));
