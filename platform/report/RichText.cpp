@@ -223,7 +223,9 @@ QString richRange(const QTextDocument &doc, int from, int to, QString *plain)
                 open += QStringLiteral("<i>");
                 close.prepend(QStringLiteral("</i>"));
             }
-            if (format.hasProperty(QTextFormat::FontUnderline) && format.fontUnderline()) {
+            if ((format.hasProperty(QTextFormat::FontUnderline)
+                 || format.hasProperty(QTextFormat::TextUnderlineStyle))
+                && format.fontUnderline()) {
                 open += QStringLiteral("<u>");
                 close.prepend(QStringLiteral("</u>"));
             }

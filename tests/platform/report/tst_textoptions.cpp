@@ -182,13 +182,13 @@ void TextOptionsTest::richTextSubset()
 
 void TextOptionsTest::richTextSplitAcrossPages()
 {
-    // Sixty lines with bold and underlined words, the colour of lines 10 to 45 open across
+    // Sixty lines with bold, italic and underlined words, the colour of lines 10 to 45 open across
     // the page break, under a title that leaves room for some twenty lines.
     QString content;
     for (int i = 1; i <= 60; ++i) {
         if (i == 10)
             content += "<font color=\"#c00000\">";
-        content += QStringLiteral("Строка %1: <b>жирно</b> <u>подчеркнуто</u>").arg(i);
+        content += QStringLiteral("Строка %1: <b>жирно</b> <i>косо</i> <u>подчеркнуто</u>").arg(i);
         if (i == 45)
             content += "</font>";
         content += i < 60 ? "<br>" : "";
@@ -215,7 +215,7 @@ void TextOptionsTest::richTextSplitAcrossPages()
     const QStringList lines = head->text().split('\n') + tail->text().split('\n');
     QCOMPARE(lines.size(), 60);
     for (int i = 0; i < 60; ++i)
-        QCOMPARE(lines[i], QStringLiteral("Строка %1: жирно подчеркнуто").arg(i + 1));
+        QCOMPARE(lines[i], QStringLiteral("Строка %1: жирно косо подчеркнуто").arg(i + 1));
     QVERIFY(head->text().split('\n').size() > 10);
     QVERIFY(head->rect.bottom() <= 297 - 10 + 0.01);
     QVERIFY(head->rect.bottom() > 297 - 10 - 8);
@@ -223,7 +223,8 @@ void TextOptionsTest::richTextSplitAcrossPages()
     // The formatting goes on in the second part: the colour open across the break too.
     QVERIFY(detail::isCleanRichText(tail->html));
     QVERIFY2(tail->html.startsWith("<span style=\"color:#c00000\">"), qPrintable(tail->html.left(200)));
-    QVERIFY(tail->html.contains("<b>жирно</b>") && tail->html.contains("<u>подчеркнуто</u>"));
+    QVERIFY(tail->html.contains("<b>жирно</b>") && tail->html.contains("<i>косо</i>")
+            && tail->html.contains("<u>подчеркнуто</u>"));
     // The band after it follows the second part.
     QVERIFY(item(doc.pages[1], "After")->rect.top() >= tail->rect.bottom() - 0.01);
 
