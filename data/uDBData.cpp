@@ -586,17 +586,8 @@ void TfDBData::qWorkmanGroupBeforeScroll(db::Dataset &)
     PostPendingNorms();
 }
 
-void TfDBData::qAgreementBeforeScroll(db::Dataset &DataSet)
-{
-    PostPendingDetails(DataSet);
-}
-
-void TfDBData::qAgreementWindowBeforeScroll(db::Dataset &DataSet)
-{
-    PostPendingDetails(DataSet);
-}
-
-void TfDBData::qAgreementWindowOtlivBeforeScroll(db::Dataset &DataSet)
+// A contract, window or drip edge that moves writes what was typed under it first.
+void TfDBData::DetailMasterBeforeScroll(db::Dataset &DataSet)
 {
     PostPendingDetails(DataSet);
 }

@@ -249,9 +249,7 @@ public:
     void qWindowGroupBeforeScroll(db::Dataset &DataSet);
     void qApartmentPlanningBeforeScroll(db::Dataset &DataSet);
     void qWorkmanGroupBeforeScroll(db::Dataset &DataSet);
-    void qAgreementBeforeScroll(db::Dataset &DataSet);
-    void qAgreementWindowBeforeScroll(db::Dataset &DataSet);
-    void qAgreementWindowOtlivBeforeScroll(db::Dataset &DataSet);
+    void DetailMasterBeforeScroll(db::Dataset &DataSet);
     void qAgreementAfterScroll(db::Dataset &DataSet);
     void qAgreementWindowAfterScroll(db::Dataset &DataSet);
     void qAgreementWindowOtlivAfterScroll(db::Dataset &DataSet);

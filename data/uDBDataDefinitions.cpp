@@ -449,7 +449,7 @@ std::vector<DatasetDefinition> makeDefinitions()
          .openSql = "call GetAgreementWithDetails(:BeginDate, :EndDate);",
          .chooseFirst = "Сначала выберите договор",
          .afterScroll = &T::qAgreementAfterScroll,
-         .beforeScroll = &T::qAgreementBeforeScroll},
+         .beforeScroll = &T::DetailMasterBeforeScroll},
 
         {.name = "qAgreementPayment", .title = "Оплаты договора",
          .dataset = &T::qAgreementPayment,
@@ -510,7 +510,7 @@ std::vector<DatasetDefinition> makeDefinitions()
          },
          .chooseFirst = "Сначала выберите окно договора",
          .afterScroll = &T::qAgreementWindowAfterScroll,
-         .beforeScroll = &T::qAgreementWindowBeforeScroll},
+         .beforeScroll = &T::DetailMasterBeforeScroll},
 
         {.name = "qAgreementWindowSizePosition", .title = "Размеры окна",
          .dataset = &T::qAgreementWindowSizePosition,
@@ -631,7 +631,7 @@ std::vector<DatasetDefinition> makeDefinitions()
          .details = {&T::qAgreementWindowOtlivSizePosition},
          .chooseFirst = "Сначала выберите отлив окна",
          .afterScroll = &T::qAgreementWindowOtlivAfterScroll,
-         .beforeScroll = &T::qAgreementWindowOtlivBeforeScroll},
+         .beforeScroll = &T::DetailMasterBeforeScroll},
 
         {.name = "qAgreementWindowOtlivSizePosition", .title = "Размеры отлива",
          .dataset = &T::qAgreementWindowOtlivSizePosition,
