@@ -243,7 +243,11 @@ int main(int argc, char *argv[])
     bench::drawOffscreen();
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir dir;
+    // KORVANA_BENCH_OUT keeps the PDFs in that folder, to compare ours with the baseline's.
+    QTemporaryDir temporary;
+    const QDir dir(qEnvironmentVariableIsEmpty("KORVANA_BENCH_OUT")
+                       ? temporary.path()
+                       : qEnvironmentVariable("KORVANA_BENCH_OUT"));
 
     const int runs = argc > 1 ? qMax(1, QString(argv[1]).toInt()) : 3;
 

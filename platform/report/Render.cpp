@@ -6,11 +6,13 @@
 #include "platform/report/TextLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -117,14 +119,67 @@ void drawPicture(QPainter &p, const PreparedItem &item, const QRectF &r, double 
 }
 
 // The last font of a text scaled for the device: the texts of a page mostly share a few
-// fonts, and a font made afresh for each is looked up afresh.
+// fonts, and a font made afresh for each is looked up afresh. It is also given to the
+// painter only when it changed: each QPainter::setFont makes a new font that Qt looks up
+// again at the next text it draws.
 class ScaledFonts
 {
 public:
+    void apply(QPainter &p, const QFont &font, double s)
+    {
+        const QFont &wanted = scaled(font, s, p.device());
+        // Anything else that set the painter's font (rich text, a justified line's
+        // metrics do not) leaves it different from what was set here.
+        if (m_applied && p.font() == m_painterFont)
+            return;
+        p.setFont(wanted);
+        m_painterFont = p.font();
+        m_applied = true;
+        m_metrics.emplace(m_painterFont, p.device());
+        m_advances.clear();
+        const QFont &f = m_painterFont;
+        m_plainFont = f.letterSpacing() == 0 && f.wordSpacing() == 0
+            && f.capitalization() == QFont::MixedCase;
+    }
+
+    // The baseline's distance below the top of a line, in the font last applied.
+    double ascent() const { return m_metrics->ascent(); }
+
+    // Whether `line`, in the font last applied, is surely narrower than `width`: all its
+    // characters of scripts laid out one after the other (Latin, Cyrillic, Greek, common
+    // punctuation) and in the font, their advances adding up to less than the width with
+    // room to spare for kerning. Such a line is drawn at its baseline without being laid
+    // out into a box, which is what most of the time of drawing a text goes on.
+    bool fitsPlainly(QStringView line, double width)
+    {
+        if (!m_plainFont || !m_metrics)
+            return false;
+        double sum = 0;
+        for (const QChar c : line) {
+            const char16_t u = c.unicode();
+            const bool plain = (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x250 && u != 0xad)
+                || (u >= 0x370 && u < 0x530) || (u >= 0x2010 && u < 0x2028)
+                || (u >= 0x2030 && u < 0x205f) || u == 0x20ac || u == 0x2116;
+            if (!plain)
+                return false;
+            auto it = m_advances.constFind(u);
+            if (it == m_advances.constEnd()) {
+                // Negative: not in the font (a fallback font would be laid out).
+                const double a = m_metrics->inFont(c) ? m_metrics->horizontalAdvance(c) : -1;
+                it = m_advances.insert(u, a);
+            }
+            if (*it < 0)
+                return false;
+            sum += *it;
+        }
+        return sum * 1.03 + 1 < width;
+    }
+
     const QFont &scaled(const QFont &font, double s, const QPaintDevice *device)
     {
         if (m_valid && m_s == s && m_device == device && m_source == font)
             return m_scaled;
+        m_applied = false;
         // The item's size is in points on paper; the device has its own resolution and
         // the target its own scale.
         m_scaled = font;
@@ -140,6 +195,11 @@ public:
 
 private:
     QFont m_source, m_scaled;
+    QFont m_painterFont; // the painter's font once m_scaled was set
+    bool m_applied = false;
+    std::optional<QFontMetricsF> m_metrics; // of m_painterFont on the device
+    QHash<char16_t, double> m_advances; // per character, in m_metrics
+    bool m_plainFont = false; // no spacing or capitals that change the advances
     double m_s = 0;
     const QPaintDevice *m_device = nullptr;
     bool m_valid = false;
@@ -155,7 +215,6 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, 
         detail::drawRichText(p, item.html, item.font, item.fontColor, item.hAlign,
                              r.adjusted(pad, pad, -pad, -pad), s);
     } else if (!item.lines.isEmpty()) {
-        const QFont &font = fonts.scaled(item.font, s, p.device());
         p.setPen(item.fontColor.isValid() ? item.fontColor : QColor(Qt::black));
         const double pad = item.padding * s;
         const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
@@ -175,20 +234,26 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, 
             p.save();
             p.setClipRect(r, Qt::IntersectClip);
         }
-        p.setFont(font);
+        fonts.apply(p, item.font, s);
         Qt::Alignment h = Qt::AlignLeft;
         if (item.hAlign == HAlign::Center)
             h = Qt::AlignHCenter;
         else if (item.hAlign == HAlign::Right)
             h = Qt::AlignRight;
-        for (int l = 0; l < item.lines.size(); ++l) {
-            const QString &line = item.lines[l];
+        auto drawLine = [&](const QString &line, bool wrapped) {
             // No wrapping here: the lines were broken when the report was built. The
             // line's box reaches a line lower, so that only its width can cut it.
             const QRectF lineRect(inner.left(), y, inner.width(), 2 * lh);
-            if (item.hAlign != HAlign::Justify || !item.wrapped.value(l)
-                || !drawJustified(p, lineRect, line))
+            if (item.hAlign == HAlign::Justify && wrapped && drawJustified(p, lineRect, line))
+                return;
+            if (h == Qt::AlignLeft && fonts.fitsPlainly(line, inner.width()))
+                // Where Qt's own layout would put it, found without laying it out.
+                p.drawText(QPointF(inner.left(), y + fonts.ascent()), line);
+            else
                 p.drawText(lineRect, int(h | Qt::AlignTop), line);
+        };
+        for (int l = 0; l < item.lines.size(); ++l) {
+            drawLine(item.lines[l], item.wrapped.value(l));
             y += lh;
         }
         if (overflow)

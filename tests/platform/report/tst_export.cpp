@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +62,7 @@ private slots:
     void print();
     void justifiedText();
     void textStaysInsideItsBox();
+    void plainLinesLandWhereQtLaysThemOut();
     void cancelledOutput_data();
     void cancelledOutput();
     void preparedDocumentFile();
@@ -358,6 +360,83 @@ void ExportTest::textStaysInsideItsBox()
         // A strip just below and just right of the box, clear of the box's own edge.
         QCOMPARE(inkIn(QRectF(box.left(), box.bottom() + 0.3, box.width(), 6)), 0);
         QCOMPARE(inkIn(QRectF(box.right() + 0.3, box.top(), 30, box.height())), 0);
+    }
+}
+
+void ExportTest::plainLinesLandWhereQtLaysThemOut()
+{
+    // A line that surely fits its box is drawn at its baseline without a layout of its
+    // own; it must land on the very pixels Qt's layout of it in its box gives, in every
+    // style and at a screen's and a printer's resolution, and one too wide for its box
+    // is still cut at the box. (An underline may come out a shade apart where it falls
+    // between two rows of pixels: the two ways round it differently.)
+    auto sameInk = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 8)
+                    return false;
+        return true;
+    };
+    struct Case
+    {
+        const char *text;
+        double width; // mm
+        bool bold, italic, underline;
+    };
+    const Case cases[] = {
+        {"AVATAR Tea, WAVE: 1 200 x 1 400", 80, false, false, false},
+        {"Окно ПВХ «Рехау» № 12 — 48 250,50 ₽", 90, true, false, false},
+        {"Подоконник, откосы; 7½ м²", 70, false, true, true},
+        {"   leading blanks", 50, false, false, false},
+        {"Слишком длинная строка для своей рамки", 20, false, false, false},
+        {"", 20, false, false, false},
+    };
+    PreparedPage page;
+    page.size = QSizeF(120, 80);
+    double top = 2;
+    for (const Case &c : cases) {
+        PreparedItem it;
+        it.kind = PreparedItem::Kind::Text;
+        it.rect = QRectF(3, top, c.width, 8);
+        it.padding = 0.5;
+        it.font = Template::defaultFont();
+        it.font.setPointSizeF(11);
+        it.font.setBold(c.bold);
+        it.font.setItalic(c.italic);
+        it.font.setUnderline(c.underline);
+        it.lines = {QString::fromUtf8(c.text)};
+        it.lineHeight = 5;
+        page.items.push_back(it);
+        top += 10;
+    }
+    for (const double dpi : {96.0, 300.0}) {
+        const double s = dpi / 25.4;
+        QImage expected(renderPage(page, dpi).size(), QImage::Format_RGB32);
+        expected.setDotsPerMeterX(qRound(dpi / 0.0254));
+        expected.setDotsPerMeterY(qRound(dpi / 0.0254));
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setPen(Qt::black);
+        for (const PreparedItem &it : page.items) {
+            const QRectF inner = QRectF(it.rect.topLeft() * s, it.rect.size() * s)
+                                     .adjusted(it.padding * s, it.padding * s, -it.padding * s,
+                                               -it.padding * s);
+            p.setFont(it.font);
+            p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 2 * it.lineHeight * s),
+                       int(Qt::AlignLeft | Qt::AlignTop), it.lines.front());
+        }
+        p.end();
+        const QImage image = renderPage(page, dpi);
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            const QRectF &mm = page.items[i].rect.adjusted(-2, -1, 30, 1);
+            const QRect px = QRectF(mm.topLeft() * s, mm.size() * s).toAlignedRect();
+            QVERIFY2(sameInk(image.copy(px), expected.copy(px)),
+                     qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(cases[i].text)));
+        }
     }
 }
 
