@@ -1361,6 +1361,7 @@ void Builder::layoutText(const ReportObject &o, const Band &band, const QString 
 Builder::Laid Builder::layoutBand(Band &band)
 {
     Laid laid;
+    laid.items.reserve(band.objects.size());
     laid.height = band.height;
     // Only a stretching band splits; a fixed one moves to the next page whole.
     laid.splittable = band.allowSplit && !band.keepTogether && band.stretch;
@@ -1987,6 +1988,10 @@ void Builder::startPage(bool first)
     PreparedPage page;
     page.size = m_page->pageSize();
     page.margins = m_page->margins;
+    // Pages of a report mostly hold as many items as the one before: room made at once
+    // instead of the items moved again each time the page's list grows.
+    if (!m_out->pages.empty())
+        page.items.reserve(std::min<size_t>(m_out->pages.back().items.size(), 4096));
     if (m_page->watermark.any())
         page.items.push_back(watermarkItem(m_page->watermark, page.size, page.margins));
     m_out->pages.push_back(std::move(page));

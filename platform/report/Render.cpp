@@ -6,13 +6,12 @@
 #include "platform/report/TextLayout.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <list>
 #include <vector>
 
 namespace report {
@@ -118,32 +117,44 @@ void drawPicture(QPainter &p, const PreparedItem &item, const QRectF &r, double 
         p.restore();
 }
 
-// The last font of a text scaled for the device: the texts of a page mostly share a few
-// fonts, and a font made afresh for each is looked up afresh. It is also given to the
-// painter only when it changed: each QPainter::setFont makes a new font that Qt looks up
-// again at the next text it draws.
-class ScaledFonts
+// What the texts of a page are drawn with: the last font scaled for the device (the texts
+// of a page mostly share a few fonts, and a font made afresh for each is looked up
+// afresh), and the painter's font and pen, set only when they change: each
+// QPainter::setFont makes a new font that Qt looks up again at the next text it draws.
+class TextState
 {
 public:
-    void apply(QPainter &p, const QFont &font, double s)
+    void applyFont(QPainter &p, const QFont &font, double s)
     {
         const QFont &wanted = scaled(font, s, p.device());
-        // Anything else that set the painter's font (rich text, a justified line's
-        // metrics do not) leaves it different from what was set here.
-        if (m_applied && p.font() == m_painterFont)
+        // Anything else that set the painter's font (rich text) leaves it different from
+        // what was set here.
+        if (m_current && p.font() == m_current->font)
             return;
         p.setFont(wanted);
-        m_painterFont = p.font();
-        m_applied = true;
-        m_metrics.emplace(m_painterFont, p.device());
-        m_advances.clear();
-        const QFont &f = m_painterFont;
-        m_plainFont = f.letterSpacing() == 0 && f.wordSpacing() == 0
-            && f.capitalization() == QFont::MixedCase;
+        const QFont &set = p.font();
+        auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                  [&](const Metrics &m) { return m.font == set; });
+        if (known == m_fonts.end()) {
+            if (m_fonts.size() >= 8)
+                m_fonts.pop_front();
+            known = m_fonts.emplace(m_fonts.end(), set, p.device());
+        }
+        m_current = &*known;
+    }
+
+    void applyPen(QPainter &p, const QColor &color)
+    {
+        const QColor c = color.isValid() ? color : QColor(Qt::black);
+        if (m_pen.color() != c)
+            m_pen = QPen(c);
+        // The same pen shares its data with the painter's: no new pen for every text.
+        if (!(p.pen() == m_pen))
+            p.setPen(m_pen);
     }
 
     // The baseline's distance below the top of a line, in the font last applied.
-    double ascent() const { return m_metrics->ascent(); }
+    double ascent() const { return m_current->metrics.ascent(); }
 
     // Whether `line`, in the font last applied, is surely narrower than `width`: all its
     // characters of scripts laid out one after the other (Latin, Cyrillic, Greek, common
@@ -152,25 +163,14 @@ public:
     // out into a box, which is what most of the time of drawing a text goes on.
     bool fitsPlainly(QStringView line, double width)
     {
-        if (!m_plainFont || !m_metrics)
+        if (!m_current || !m_current->plain)
             return false;
         double sum = 0;
         for (const QChar c : line) {
-            const char16_t u = c.unicode();
-            const bool plain = (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x250 && u != 0xad)
-                || (u >= 0x370 && u < 0x530) || (u >= 0x2010 && u < 0x2028)
-                || (u >= 0x2030 && u < 0x205f) || u == 0x20ac || u == 0x2116;
-            if (!plain)
+            const double a = m_current->advance(c);
+            if (a < 0)
                 return false;
-            auto it = m_advances.constFind(u);
-            if (it == m_advances.constEnd()) {
-                // Negative: not in the font (a fallback font would be laid out).
-                const double a = m_metrics->inFont(c) ? m_metrics->horizontalAdvance(c) : -1;
-                it = m_advances.insert(u, a);
-            }
-            if (*it < 0)
-                return false;
-            sum += *it;
+            sum += a;
         }
         return sum * 1.03 + 1 < width;
     }
@@ -179,7 +179,7 @@ public:
     {
         if (m_valid && m_s == s && m_device == device && m_source == font)
             return m_scaled;
-        m_applied = false;
+        m_current = nullptr;
         // The item's size is in points on paper; the device has its own resolution and
         // the target its own scale.
         m_scaled = font;
@@ -194,19 +194,62 @@ public:
     }
 
 private:
+    // A font as the painter holds it, its metrics on the device and the advances of the
+    // characters measured so far.
+    struct Metrics
+    {
+        Metrics(const QFont &f, const QPaintDevice *device)
+            : font(f)
+            , metrics(f, device)
+            , plain(f.letterSpacing() == 0 && f.wordSpacing() == 0
+                    && f.capitalization() == QFont::MixedCase)
+        {
+        }
+
+        // -1: a character that is laid out with its neighbours or drawn from another font.
+        double advance(QChar c)
+        {
+            const char16_t u = c.unicode();
+            const bool plain = (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x250 && u != 0xad)
+                || (u >= 0x370 && u < 0x530) || (u >= 0x2010 && u < 0x2028)
+                || (u >= 0x2030 && u < 0x205f) || u == 0x20ac || u == 0x2116;
+            if (!plain)
+                return -1;
+            // The table holds U+0000-U+052F, then U+20AC, U+2116 and U+2010-U+205E.
+            size_t slot = Table + 2 + (u - 0x2010);
+            if (u < Table)
+                slot = u;
+            else if (u == 0x20ac)
+                slot = Table;
+            else if (u == 0x2116)
+                slot = Table + 1;
+            if (advances.empty())
+                advances.assign(Table + 2 + (0x205f - 0x2010), Unknown);
+            double &a = advances[slot];
+            if (a == Unknown)
+                a = metrics.inFont(c) ? metrics.horizontalAdvance(c) : -1;
+            return a;
+        }
+
+        static constexpr size_t Table = 0x530;
+        static constexpr double Unknown = -2;
+        QFont font;
+        QFontMetricsF metrics;
+        bool plain;
+        std::vector<double> advances;
+    };
+
     QFont m_source, m_scaled;
-    QFont m_painterFont; // the painter's font once m_scaled was set
-    bool m_applied = false;
-    std::optional<QFontMetricsF> m_metrics; // of m_painterFont on the device
-    QHash<char16_t, double> m_advances; // per character, in m_metrics
-    bool m_plainFont = false; // no spacing or capitals that change the advances
     double m_s = 0;
     const QPaintDevice *m_device = nullptr;
     bool m_valid = false;
+    std::list<Metrics> m_fonts; // the fonts of the page, the last 8
+    Metrics *m_current = nullptr; // the painter's font when it was last set here
+    QPen m_pen;
 };
 
 // Draws a text item into `r` (device units): fill, lines (or rich text) and frame.
-void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, ScaledFonts &fonts)
+void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, TextState &fonts)
 {
     if (hasFill(item.fill))
         p.fillRect(r, item.fill);
@@ -215,7 +258,7 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, 
         detail::drawRichText(p, item.html, item.font, item.fontColor, item.hAlign,
                              r.adjusted(pad, pad, -pad, -pad), s);
     } else if (!item.lines.isEmpty()) {
-        p.setPen(item.fontColor.isValid() ? item.fontColor : QColor(Qt::black));
+        fonts.applyPen(p, item.fontColor);
         const double pad = item.padding * s;
         const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
         const double lh = item.lineHeight * s;
@@ -234,7 +277,7 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, 
             p.save();
             p.setClipRect(r, Qt::IntersectClip);
         }
-        fonts.apply(p, item.font, s);
+        fonts.applyFont(p, item.font, s);
         Qt::Alignment h = Qt::AlignLeft;
         if (item.hAlign == HAlign::Center)
             h = Qt::AlignHCenter;
@@ -267,7 +310,7 @@ void drawText(QPainter &p, const PreparedItem &item, const QRectF &r, double s, 
 // around the centre of its rectangle; at 90 and 270 degrees into the rectangle turned
 // with it, so that it fills the same place.
 void drawItem(QPainter &p, const PreparedItem &item, const QPointF &origin, double s,
-              ScaledFonts &fonts)
+              TextState &fonts)
 {
     const QRectF r = toDevice(item.rect, origin, s);
     const bool faded = item.opacity < 1;
@@ -349,7 +392,7 @@ void paintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    ScaledFonts fonts;
+    TextState fonts;
     for (const PreparedItem &item : page.items)
         drawItem(painter, item, target.topLeft(), s, fonts);
     painter.restore();
@@ -487,7 +530,7 @@ void paintTemplateObject(QPainter &painter, const ReportObject &object, const QR
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (o.kind != ObjectKind::Line && o.kind != ObjectKind::Rectangle)
         painter.setClipRect(target, Qt::IntersectClip);
-    ScaledFonts fonts;
+    TextState fonts;
     drawItem(painter, item, target.topLeft(), pxPerMm, fonts);
     for (const PreparedItem &e : extra)
         drawItem(painter, e, target.topLeft(), pxPerMm, fonts);
