@@ -10,6 +10,8 @@
 //          peak_rss_mb=<peak>
 // Ratios are of the best of the runs (3 unless given as the first argument); the CPU time
 // is this thread's, which a busy machine disturbs less than the time on the clock.
+// A second argument "ours" or "baseline" runs that side alone (no RESULT lines), so that
+// an outside timer can compare the two as whole processes.
 
 #include "bench/support/BenchRun.h"
 #include "platform/report/Engine.h"
@@ -250,6 +252,12 @@ int main(int argc, char *argv[])
                        : qEnvironmentVariable("KORVANA_BENCH_OUT"));
 
     const int runs = argc > 1 ? qMax(1, QString(argv[1]).toInt()) : 3;
+    const QString side = argc > 2 ? QString(argv[2]) : QString();
+    if (!side.isEmpty() && side != "ours" && side != "baseline") {
+        out << "usage: bench_report [RUNS [ours|baseline]]\n";
+        return 2;
+    }
+    const bool runOurs = side != "baseline", runBaseline = side != "ours";
 
     {
         MemoryDataset rows;
@@ -264,10 +272,11 @@ int main(int argc, char *argv[])
             QElapsedTimer timer;
             timer.start();
             const double cpu0 = bench::threadCpuMs();
-            const bool built = engine.prepare();
+            const bool built = !runOurs || engine.prepare();
             const qint64 buildMs = timer.elapsed();
             const double cpuBuilt = bench::threadCpuMs();
-            if (!built || !engine.exportTo(ExportFormat::Pdf, dir.filePath("list.pdf"))) {
+            if (!built
+                || (runOurs && !engine.exportTo(ExportFormat::Pdf, dir.filePath("list.pdf")))) {
                 out << "list failed: " << engine.errorString() << '\n';
                 return 1;
             }
@@ -275,7 +284,8 @@ int main(int argc, char *argv[])
             const double cpu1 = bench::threadCpuMs();
             pages = engine.document().pageCount();
             timer.restart();
-            basePages = listBaseline(rows, dir.filePath("list-baseline.pdf"));
+            if (runBaseline)
+                basePages = listBaseline(rows, dir.filePath("list-baseline.pdf"));
             const qint64 base = timer.elapsed();
             const double cpu2 = bench::threadCpuMs();
             bestCpu = bestCpu < 0 ? cpu1 - cpu0 : std::min(bestCpu, cpu1 - cpu0);
@@ -292,15 +302,17 @@ int main(int argc, char *argv[])
             if (bestBase < 0 || base < bestBase)
                 bestBase = base;
         }
-        if (pages != basePages)
-            out << "note: the list's baseline laid out " << basePages << " pages\n";
-        out << QStringLiteral("RESULT report-list ratio=%1 cpu_ratio=%2 pages=%3 ms=%4 "
-                              "peak_rss_mb=%5\n")
-                   .arg(double(best) / double(qMax<qint64>(1, bestBase)), 0, 'f', 2)
-                   .arg(bestCpu / std::max(1.0, bestBaseCpu), 0, 'f', 2)
-                   .arg(pages)
-                   .arg(best)
-                   .arg(bench::peakRssMb(), 0, 'f', 1);
+        if (runOurs && runBaseline) {
+            if (pages != basePages)
+                out << "note: the list's baseline laid out " << basePages << " pages\n";
+            out << QStringLiteral("RESULT report-list ratio=%1 cpu_ratio=%2 pages=%3 ms=%4 "
+                                  "peak_rss_mb=%5\n")
+                       .arg(double(best) / double(qMax<qint64>(1, bestBase)), 0, 'f', 2)
+                       .arg(bestCpu / std::max(1.0, bestBaseCpu), 0, 'f', 2)
+                       .arg(pages)
+                       .arg(best)
+                       .arg(bench::peakRssMb(), 0, 'f', 1);
+        }
         out.flush();
     }
 
@@ -319,12 +331,12 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         const double cpu0 = bench::threadCpuMs();
-        if (!engine.prepare()) {
+        if (runOurs && !engine.prepare()) {
             out << "build failed: " << engine.errorString() << '\n';
             return 1;
         }
         const qint64 built = timer.elapsed();
-        if (!engine.exportTo(ExportFormat::Pdf, dir.filePath("ours.pdf"))) {
+        if (runOurs && !engine.exportTo(ExportFormat::Pdf, dir.filePath("ours.pdf"))) {
             out << "export failed: " << engine.errorString() << '\n';
             return 1;
         }
@@ -333,7 +345,8 @@ int main(int argc, char *argv[])
         pages = engine.document().pageCount();
 
         timer.restart();
-        basePages = baseline(data, image, dir.filePath("baseline.pdf"));
+        if (runBaseline)
+            basePages = baseline(data, image, dir.filePath("baseline.pdf"));
         const qint64 base = timer.elapsed();
         const double cpu2 = bench::threadCpuMs();
         bestCpu = bestCpu < 0 ? cpu1 - cpu0 : std::min(bestCpu, cpu1 - cpu0);
@@ -348,6 +361,8 @@ int main(int argc, char *argv[])
         if (bestBase < 0 || base < bestBase)
             bestBase = base;
     }
+    if (!runOurs || !runBaseline)
+        return 0;
     if (pages != basePages)
         out << "note: the baseline laid out " << basePages << " pages\n";
     out << "best: ours " << best << " ms (build " << bestBuild << " ms), baseline " << bestBase
