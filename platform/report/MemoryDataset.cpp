@@ -99,6 +99,12 @@ bool MemoryDataset::eof() const
 
 int MemoryDataset::fieldIndex(const QString &field) const
 {
+    // A report names its fields as the dataset does, mostly: the exact name is found
+    // first, at the cost of comparing lengths.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i] == field)
+            return i;
+    }
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;

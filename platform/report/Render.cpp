@@ -154,7 +154,7 @@ public:
     }
 
     // The baseline's distance below the top of a line, in the font last applied.
-    double ascent() const { return m_current->metrics.ascent(); }
+    double ascent() const { return m_current->ascent; }
 
     // Whether `line`, in the font last applied, is surely narrower than `width`: all its
     // characters of scripts laid out one after the other (Latin, Cyrillic, Greek, common
@@ -201,6 +201,7 @@ private:
         Metrics(const QFont &f, const QPaintDevice *device)
             : font(f)
             , metrics(f, device)
+            , ascent(metrics.ascent())
             , plain(f.letterSpacing() == 0 && f.wordSpacing() == 0
                     && f.capitalization() == QFont::MixedCase)
         {
@@ -235,6 +236,7 @@ private:
         static constexpr double Unknown = -2;
         QFont font;
         QFontMetricsF metrics;
+        double ascent;
         bool plain;
         std::vector<double> advances;
     };

@@ -99,7 +99,10 @@ double TextMeasure::width(const QString &text) const
 QStringList TextMeasure::layout(const QString &text, double width, bool wordWrap,
                                 QList<bool> *wrapped) const
 {
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    // Most texts are one paragraph: kept whole, without splitting a copy off it.
+    const QStringList paragraphs = text.contains(QLatin1Char('\n'))
+        ? text.split(QLatin1Char('\n'))
+        : QStringList {text};
     if (wrapped)
         wrapped->clear();
     if (!wordWrap || width <= 0) {
