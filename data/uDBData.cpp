@@ -694,9 +694,26 @@ void TfDBData::qApartmentWindowWorkmanSalaryBeforePost(db::Dataset &DataSet)
     CopyMasterKeys(DataSet);
 }
 
+namespace {
+
+// A sum of money without a date belongs to no day: no period would ever show or count it.
+void RequireDate(db::Dataset &DataSet)
+{
+    if (DataSet.fieldByName(QStringLiteral("AData")).isNull())
+        throw db::Error(QStringLiteral("Укажите дату: сумма без даты не войдет ни в один период."));
+}
+
+} // namespace
+
 void TfDBData::qWorkmanConsuptionBeforePost(db::Dataset &DataSet)
 {
+    RequireDate(DataSet);
     CopyMasterKeys(DataSet);
+}
+
+void TfDBData::qAdvertismentMoneyBeforePost(db::Dataset &DataSet)
+{
+    RequireDate(DataSet);
 }
 
 // A new workman gets the trade that is current in the trades dataset; a stored one keeps

@@ -271,6 +271,7 @@ public:
     void qApartmentWindowMaterialBeforePost(db::Dataset &DataSet);
     void qApartmentWindowWorkmanSalaryBeforePost(db::Dataset &DataSet);
     void qWorkmanConsuptionBeforePost(db::Dataset &DataSet);
+    void qAdvertismentMoneyBeforePost(db::Dataset &DataSet);
     void qWorkmanBeforePost(db::Dataset &DataSet);
 
     void qAgreementWindowMaterialAfterEdit(db::Dataset &DataSet);

@@ -844,7 +844,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("summa",          Float,  0, "Сумма",     Shown),
              field("AData",          Date,   0, "Дата",      Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
-         }},
+         },
+         .beforePost = &T::qAdvertismentMoneyBeforePost},
     };
 }
 // clang-format on

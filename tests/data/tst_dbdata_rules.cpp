@@ -85,6 +85,8 @@ private slots:
     void beforePostGivesMasterKeys();
     void beforePostWithoutMasterRowIsRefused_data();
     void beforePostWithoutMasterRowIsRefused();
+    void moneyWithoutDateIsRefused_data();
+    void moneyWithoutDateIsRefused();
     void workmanGetsCurrentTrade();
     void storedWorkmanKeepsHisTrade();
     void newExpenseGetsSummaryWorkman();
@@ -433,6 +435,8 @@ void tst_DBDataRules::beforePostGivesMasterKeys()
     QVERIFY2(ds->isActive(), "the detail is open for its master");
     d.AddRecord(dbdatatest::sourceOf(d, ds));
     QCOMPARE(ds->state(), db::Dataset::State::Insert);
+    if (ds == d.qWorkmanConsuption) // a payment takes a date
+        ds->fieldByName(u"AData"_s).setValue(QDate(2024, 3, 5));
     ds->post();
     QCOMPARE(ds->state(), db::Dataset::State::Browse);
 
@@ -557,6 +561,50 @@ void tst_DBDataRules::storedWorkmanKeepsHisTrade()
     QCOMPARE(m.scalar(u"SELECT WorkmanGroupId FROM workman WHERE WorkmanId = 1"_s).toInt(), 2);
 }
 
+// A payment or an advertising sum typed without a date would count in no period and show
+// under none: the post is refused in the staff's words, the row stays as typed and nothing
+// reaches the server; with a date it is stored.
+void tst_DBDataRules::moneyWithoutDateIsRefused_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("qWorkmanConsuption") << u"qWorkmanConsuption"_s << u"workman_consuption"_s;
+    QTest::newRow("qAdvertismentMoney") << u"qAdvertismentMoney"_s << u"advertisment_money"_s;
+}
+
+void tst_DBDataRules::moneyWithoutDateIsRefused()
+{
+    QFETCH(QString, dataset);
+    QFETCH(QString, table);
+    Started m;
+    TfDBData &d = *m.data;
+    m.openSalary(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    db::Dataset *ds = d.DatasetByName(dataset);
+    if (!ds->isActive())
+        ds->open();
+    const int before = m.scalar(u"SELECT COUNT(*) FROM `%1`"_s.arg(table)).toInt();
+    d.AddRecord(dbdatatest::sourceOf(d, ds));
+    ds->fieldByName(u"summa"_s).setValue(1250.5);
+    bool refused = false;
+    try {
+        ds->post();
+    } catch (const db::Error &e) {
+        refused = true;
+        QCOMPARE(e.message(), u"Укажите дату: сумма без даты не войдет ни в один период."_s);
+    }
+    QVERIFY(refused);
+    QCOMPARE(ds->state(), db::Dataset::State::Insert);
+    QCOMPARE(ds->fieldByName(u"summa"_s).value().toDouble(), 1250.5);
+    QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM `%1`"_s.arg(table)).toInt(), before);
+
+    ds->fieldByName(u"AData"_s).setValue(QDate(2024, 3, 5));
+    ds->post();
+    QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM `%1` WHERE summa = 1250.5 AND AData = '2024-03-05'"_s
+                          .arg(table))
+                 .toInt(),
+             1);
+}
+
 void tst_DBDataRules::newExpenseGetsSummaryWorkman()
 {
     Started m;
@@ -567,6 +615,7 @@ void tst_DBDataRules::newExpenseGetsSummaryWorkman()
 
     d.AddRecord(d.dWorkmanConsuption);
     d.qWorkmanConsuption->fieldByName(u"summa"_s).setValue(77.5);
+    d.qWorkmanConsuption->fieldByName(u"AData"_s).setValue(QDate(2024, 3, 5));
     d.qWorkmanConsuption->post();
     QCOMPARE(m.scalar(u"SELECT WorkmanId FROM workman_consuption WHERE summa = 77.5"_s).toInt(), 2);
 }
