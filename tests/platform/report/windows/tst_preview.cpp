@@ -20,6 +20,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -110,6 +111,7 @@ private slots:
         m_hooks.reset();
         m_engine.setTemplate(listTemplate());
         m_engine.setFileName(QString());
+        m_engine.clearDatasets();
         m_engine.setDataset("rows", &m_rows);
     }
     void cleanup() { m_window.reset(); }
@@ -240,6 +242,12 @@ private slots:
                               {2, QStringLiteral("Петров"), 45000.0, 45000.0}});
         MemoryDataset ads({"AData", "Newspaper", "Internet", "Radio"},
                           {{QDate(2026, 3, 1), 5000.0, 2000.0, 1000.0}});
+        // The engine and the window must let go of the two datasets before they go, even
+        // when a check below fails.
+        const auto dropDatasets = qScopeGuard([this] {
+            m_window.reset();
+            m_engine.clearDatasets();
+        });
         QVERIFY(m_engine
                     .loadFromFile(qEnvironmentVariable("KORVANA_SOURCE_DIR")
                                   + QStringLiteral("/tests/platform/report/templates/series.xml"))
