@@ -687,6 +687,11 @@ void TfDBData::qOtlivGroupSizePositionBeforePost(db::Dataset &DataSet)
 void TfDBData::qApartmentWindowMaterialBeforePost(db::Dataset &DataSet)
 {
     CopyMasterKeys(DataSet);
+    // A norm of no material would put a nameless material into every window entered for
+    // its pair.
+    if (DataSet.fieldByName(QStringLiteral("MaterialId")).isNull())
+        throw db::Error(QStringLiteral("Выберите материал: норма без материала попала бы в "
+                                       "окна договоров без названия."));
 }
 
 void TfDBData::qApartmentWindowWorkmanSalaryBeforePost(db::Dataset &DataSet)
@@ -707,8 +712,8 @@ void RequireDate(db::Dataset &DataSet)
 
 void TfDBData::qWorkmanConsuptionBeforePost(db::Dataset &DataSet)
 {
-    RequireDate(DataSet);
     CopyMasterKeys(DataSet);
+    RequireDate(DataSet);
 }
 
 void TfDBData::qAdvertismentMoneyBeforePost(db::Dataset &DataSet)

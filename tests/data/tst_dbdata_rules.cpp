@@ -85,8 +85,8 @@ private slots:
     void beforePostGivesMasterKeys();
     void beforePostWithoutMasterRowIsRefused_data();
     void beforePostWithoutMasterRowIsRefused();
-    void moneyWithoutDateIsRefused_data();
-    void moneyWithoutDateIsRefused();
+    void rowWithoutWhatItNeedsIsRefused_data();
+    void rowWithoutWhatItNeedsIsRefused();
     void workmanGetsCurrentTrade();
     void storedWorkmanKeepsHisTrade();
     void newExpenseGetsSummaryWorkman();
@@ -437,6 +437,8 @@ void tst_DBDataRules::beforePostGivesMasterKeys()
     QCOMPARE(ds->state(), db::Dataset::State::Insert);
     if (ds == d.qWorkmanConsuption) // a payment takes a date
         ds->fieldByName(u"AData"_s).setValue(QDate(2024, 3, 5));
+    if (ds == d.qApartmentWindowMaterial) // a norm takes a material
+        ds->fieldByName(u"MaterialId"_s).setValue(1);
     ds->post();
     QCOMPARE(ds->state(), db::Dataset::State::Browse);
 
@@ -562,20 +564,38 @@ void tst_DBDataRules::storedWorkmanKeepsHisTrade()
 }
 
 // A payment or an advertising sum typed without a date would count in no period and show
-// under none: the post is refused in the staff's words, the row stays as typed and nothing
-// reaches the server; with a date it is stored.
-void tst_DBDataRules::moneyWithoutDateIsRefused_data()
+// under none, a norm without a material would put a nameless material into contract
+// windows: the post is refused in the staff's words, the row stays as typed and nothing
+// reaches the server; with what was missing it is stored.
+void tst_DBDataRules::rowWithoutWhatItNeedsIsRefused_data()
 {
     QTest::addColumn<QString>("dataset");
     QTest::addColumn<QString>("table");
-    QTest::newRow("qWorkmanConsuption") << u"qWorkmanConsuption"_s << u"workman_consuption"_s;
-    QTest::newRow("qAdvertismentMoney") << u"qAdvertismentMoney"_s << u"advertisment_money"_s;
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QVariant>("given");
+    QTest::addColumn<QString>("message");
+    const QString noDate = u"Укажите дату: сумма без даты не войдет ни в один период."_s;
+    QTest::newRow("payment without a date") << u"qWorkmanConsuption"_s << u"workman_consuption"_s
+                                            << u"summa"_s << u"AData"_s
+                                            << QVariant(QDate(2024, 3, 5)) << noDate;
+    QTest::newRow("advertising without a date")
+        << u"qAdvertismentMoney"_s << u"advertisment_money"_s << u"summa"_s << u"AData"_s
+        << QVariant(QDate(2024, 3, 5)) << noDate;
+    QTest::newRow("norm without a material")
+        << u"qApartmentWindowMaterial"_s << u"apartment_window_material"_s << u"value"_s
+        << u"MaterialId"_s << QVariant(1)
+        << u"Выберите материал: норма без материала попала бы в окна договоров без названия."_s;
 }
 
-void tst_DBDataRules::moneyWithoutDateIsRefused()
+void tst_DBDataRules::rowWithoutWhatItNeedsIsRefused()
 {
     QFETCH(QString, dataset);
     QFETCH(QString, table);
+    QFETCH(QString, amount);
+    QFETCH(QString, missing);
+    QFETCH(QVariant, given);
+    QFETCH(QString, message);
     Started m;
     TfDBData &d = *m.data;
     m.openSalary(QDate(2024, 3, 1), QDate(2024, 3, 31));
@@ -584,24 +604,22 @@ void tst_DBDataRules::moneyWithoutDateIsRefused()
         ds->open();
     const int before = m.scalar(u"SELECT COUNT(*) FROM `%1`"_s.arg(table)).toInt();
     d.AddRecord(dbdatatest::sourceOf(d, ds));
-    ds->fieldByName(u"summa"_s).setValue(1250.5);
+    ds->fieldByName(amount).setValue(1250.5);
     bool refused = false;
     try {
         ds->post();
     } catch (const db::Error &e) {
         refused = true;
-        QCOMPARE(e.message(), u"Укажите дату: сумма без даты не войдет ни в один период."_s);
+        QCOMPARE(e.message(), message);
     }
     QVERIFY(refused);
     QCOMPARE(ds->state(), db::Dataset::State::Insert);
-    QCOMPARE(ds->fieldByName(u"summa"_s).value().toDouble(), 1250.5);
+    QCOMPARE(ds->fieldByName(amount).value().toDouble(), 1250.5);
     QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM `%1`"_s.arg(table)).toInt(), before);
 
-    ds->fieldByName(u"AData"_s).setValue(QDate(2024, 3, 5));
+    ds->fieldByName(missing).setValue(given);
     ds->post();
-    QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM `%1` WHERE summa = 1250.5 AND AData = '2024-03-05'"_s
-                          .arg(table))
-                 .toInt(),
+    QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM `%1` WHERE `%2` = 1250.5"_s.arg(table, amount)).toInt(),
              1);
 }
 
