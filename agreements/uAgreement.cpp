@@ -225,6 +225,8 @@ void TfAgreement::ReopenAgreements(int mode)
         const std::optional<QString> answer = ui::inputText(this, QStringLiteral("Поиск договора"),
                                                             QStringLiteral("Введите #договора"));
         if (answer && !answer->isEmpty()) {
+            triedNumber = *answer;
+            shownBefore = {list.filterText(), list.isFiltered()};
             list.setFiltered(false);
             list.setFilterText(FindFilter(*answer));
             list.setFiltered(true);
@@ -246,8 +248,52 @@ void TfAgreement::ReopenAgreements(int mode)
         emptyDetails(); // the list stays closed until a later reopen succeeds
         throw;
     }
+    // A number that no contract of the period has (a surname typed in, say) leaves the list
+    // as it was and says so: an empty register with no word looked like lost contracts.
+    if (triedNumber && list.isEmpty()) {
+        const QString number = *triedNumber;
+        triedNumber.reset();
+        list.setFiltered(false);
+        list.setFilterText(shownBefore.first);
+        list.setFiltered(shownBefore.second);
+        ui::inform(this, QStringLiteral("Поиск договора"),
+                   QStringLiteral("Договора № %1 в периоде нет.\n"
+                                  "Найти договор по фамилии, телефону или улице за все периоды "
+                                  "можно в поле поиска на панели (Ctrl+F).")
+                       .arg(number));
+    }
+    triedNumber.reset();
     if (list.isEmpty())
         emptyDetails();
+}
+
+bool TfAgreement::ShowAgreement(const QVariant &agreementId, const QDate &date)
+{
+    db::Dataset &list = *DBData.qAgreement;
+    const auto visibleRow = [&list, &agreementId] {
+        const int raw = list.isActive()
+            ? list.findRow(QStringLiteral("AgreementId"), agreementId) : -1;
+        return raw < 0 ? -1 : list.visibleRowOfRaw(raw);
+    };
+    int row = visibleRow();
+    if (row < 0 && date.isValid()) {
+        // Outside the period the period becomes the contract's month; a selection that
+        // hides it gives way to all contracts.
+        if (fFilterPeriod
+            && (date < fFilterPeriod->DateTimePicker1->date()
+                || date > fFilterPeriod->DateTimePicker2->date())) {
+            const QDate first(date.year(), date.month(), 1);
+            fFilterPeriod->DateTimePicker1->setDate(first);
+            fFilterPeriod->DateTimePicker2->setDate(first.addMonths(1).addDays(-1));
+        }
+        miAgreementAll->setChecked(true);
+        ReopenAgreements(All);
+        row = visibleRow();
+    }
+    if (row < 0)
+        return false;
+    list.moveTo(row);
+    return true;
 }
 
 void TfAgreement::emptyDetails()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QDate>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -75,6 +79,10 @@ public:
     void miAgreementAllClick();
     void N26Click();
 
+    // Makes the contract with that key current, reopening the list for the month of `date`
+    // (in "Все") when the period or the selection hides it; false when it is not there.
+    bool ShowAgreement(const QVariant &agreementId, const QDate &date);
+
     // The filter text that finds the contracts numbered exactly `number`.
     static QString FindFilter(const QString &number);
 
@@ -83,6 +91,11 @@ protected:
 
 private:
     void emptyDetails();
+
+    // A number being looked for by "Поиск", and the filter shown before it, put back when
+    // the period has no contract of that number.
+    std::optional<QString> triedNumber;
+    std::pair<QString, bool> shownBefore;
 };
 
 extern TfAgreement *fAgreement;

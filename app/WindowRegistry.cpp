@@ -11,6 +11,7 @@
 #include "app/uBasicChild.h"
 #include "app/uMainForm.h"
 #include "drawings/uAddOtliv.h"
+#include "followup/uFindAgreement.h"
 #include "drawings/uAddWindow.h"
 #include "drawings/uAddWindowOption.h"
 #include "drawings/uOtliv.h"
@@ -67,6 +68,12 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fReport", createWindow<TfReport>, Child},
         {"fAbout", createWindow<TfAbout>, Dialog},
         {"fAgreement", createWindow<TfAgreement>, HidingChild},
+        {"fFindAgreement",
+         [](const TWindowContext &c) -> QWidget * {
+             return new TfFindAgreement(c.data, c.windows.get<TfAgreement>(QStringLiteral("fAgreement")),
+                                        c.mainForm);
+         },
+         Dialog},
         {"fWindow",
          [](const TWindowContext &c) {
              return createCatalog<TfWindow, TfAddWindow>(c, "fAddWindow");

@@ -1906,3 +1906,299 @@ END$$
 
 DELIMITER ;
 
+
+-- ------------------------------------------------------------------------ finding contracts
+-- What the find box looks in: per contract its number, the customer's names, street and
+-- house as one lower-case text (ё as е) between blanks, and every phone of the customer as digits in each
+-- form it is dialled (9123456789, 79123456789, 89123456789), so that a fragment typed as
+-- "+7 912", "8(912)" or "912-" finds it by plain substring. A narrow table of our own, kept
+-- by the triggers below: a find scans it in memory instead of the contract and customer rows.
+
+CREATE TABLE IF NOT EXISTS `agreement_find` (
+  `AgreementId` INT NOT NULL,
+  `Words` VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
+  `Phones` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
+  PRIMARY KEY (`AgreementId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+DELIMITER $$
+
+DROP FUNCTION IF EXISTS `korvana_find_text`$$
+CREATE FUNCTION `korvana_find_text`(pText VARCHAR(255) CHARACTER SET utf8mb4)
+RETURNS VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+DETERMINISTIC NO SQL
+RETURN REPLACE(LOWER(COALESCE(pText, '')), 'ё', 'е')$$
+
+DROP FUNCTION IF EXISTS `korvana_phone_forms`$$
+-- The digits of each number in a phone text (numbers end at , ; / or a line break), a
+-- number of ten digits, or of eleven beginning with 7 or 8, in all three dialled forms.
+CREATE FUNCTION `korvana_phone_forms`(pText TEXT CHARACTER SET utf8mb4)
+RETURNS VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+DETERMINISTIC NO SQL
+BEGIN
+  DECLARE vOut VARCHAR(1000) DEFAULT '';
+  DECLARE vNumber VARCHAR(40) DEFAULT '';
+  DECLARE vNational VARCHAR(40);
+  DECLARE i INT DEFAULT 1;
+  DECLARE n INT;
+  DECLARE c CHAR(1) CHARACTER SET utf8mb4;
+  SET n = CHAR_LENGTH(COALESCE(pText, ''));
+  WHILE i <= n + 1 DO
+    SET c = IF(i <= n, SUBSTRING(pText, i, 1), ',');
+    IF c BETWEEN '0' AND '9' THEN
+      IF CHAR_LENGTH(vNumber) < 20 THEN
+        SET vNumber = CONCAT(vNumber, c);
+      END IF;
+    ELSEIF c IN (',', ';', '/', '\n', '\r') THEN
+      IF vNumber <> '' THEN
+        SET vNational = NULL;
+        IF CHAR_LENGTH(vNumber) = 10 THEN
+          SET vNational = vNumber;
+        ELSEIF CHAR_LENGTH(vNumber) = 11 AND LEFT(vNumber, 1) IN ('7', '8') THEN
+          SET vNational = SUBSTRING(vNumber, 2);
+        END IF;
+        SET vOut = CONCAT(vOut, ' ', IF(vNational IS NULL, vNumber,
+                          CONCAT(vNational, ' 7', vNational, ' 8', vNational)));
+        SET vNumber = '';
+      END IF;
+    END IF;
+    SET i = i + 1;
+  END WHILE;
+  RETURN LEFT(TRIM(vOut), 255);
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_find_refresh`$$
+-- Writes the find row of one contract (pAgreement) or of every contract of one customer
+-- (pClient) afresh from the rows as they stand.
+CREATE PROCEDURE `korvana_find_refresh`(IN pAgreement INT, IN pClient INT)
+BEGIN
+  REPLACE INTO `agreement_find` (`AgreementId`, `Words`, `Phones`)
+  SELECT a.`AgreementId`,
+         CONCAT(' ', LEFT(korvana_find_text(CONCAT_WS(' ', a.`Number`, c.`FirstName`,
+                         c.`SecondName`, c.`LastName`, c.`Street`, c.`Home`)), 197), ' '),
+         korvana_phone_forms(CONCAT_WS(',', c.`PhoneMobile`, c.`PhoneHome`))
+    FROM `agreement` a
+    LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+   WHERE (pAgreement IS NOT NULL AND a.`AgreementId` = pAgreement)
+      OR (pClient IS NOT NULL AND a.`ClientId` = pClient);
+END$$
+
+DROP TRIGGER IF EXISTS `agreement_find_ai`$$
+CREATE TRIGGER `agreement_find_ai` AFTER INSERT ON `agreement` FOR EACH ROW
+  CALL korvana_find_refresh(NEW.`AgreementId`, NULL)$$
+
+DROP TRIGGER IF EXISTS `agreement_find_au`$$
+CREATE TRIGGER `agreement_find_au` AFTER UPDATE ON `agreement` FOR EACH ROW
+BEGIN
+  IF NOT (NEW.`Number` <=> OLD.`Number`) OR NOT (NEW.`ClientId` <=> OLD.`ClientId`) THEN
+    CALL korvana_find_refresh(NEW.`AgreementId`, NULL);
+  END IF;
+END$$
+
+DROP TRIGGER IF EXISTS `client_find_au`$$
+CREATE TRIGGER `client_find_au` AFTER UPDATE ON `client` FOR EACH ROW
+  CALL korvana_find_refresh(NULL, NEW.`ClientId`)$$
+
+DELIMITER ;
+
+-- Contracts stored before the table existed (an upgrade) get their rows once.
+INSERT INTO `agreement_find` (`AgreementId`, `Words`, `Phones`)
+SELECT a.`AgreementId`,
+       CONCAT(' ', LEFT(korvana_find_text(CONCAT_WS(' ', a.`Number`, c.`FirstName`,
+                       c.`SecondName`, c.`LastName`, c.`Street`, c.`Home`)), 197), ' '),
+       korvana_phone_forms(CONCAT_WS(',', c.`PhoneMobile`, c.`PhoneHome`))
+  FROM `agreement` a
+  LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+ WHERE NOT EXISTS (SELECT 1 FROM `agreement_find` f WHERE f.`AgreementId` = a.`AgreementId`);
+
+DELIMITER $$
+
+DROP PROCEDURE IF EXISTS `FindAgreements`$$
+-- The live contracts of every period in which each word of pText occurs (a part of the
+-- number, a name, the street or the house), or whose customer's phones hold the digits of
+-- a text that is a phone; matched as plain text, so % _ and quotes are only characters. The
+-- newest first, at most 200.
+CREATE PROCEDURE `FindAgreements`(IN pText VARCHAR(100) CHARACTER SET utf8mb4)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vRest VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+  DECLARE vWord VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+  DECLARE w1, w2, w3, w4, w5, w6 VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT NULL;
+  DECLARE vCount INT DEFAULT 0;
+  DECLARE vDigits VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT NULL;
+  SET vRest = TRIM(REPLACE(REPLACE(REPLACE(korvana_find_text(pText), ',', ' '), '\t', ' '),
+                           '\n', ' '));
+  WHILE vRest <> '' AND vCount < 6 DO
+    SET vWord = SUBSTRING_INDEX(vRest, ' ', 1);
+    SET vRest = TRIM(SUBSTRING(vRest, CHAR_LENGTH(vWord) + 2));
+    IF vWord <> '' THEN
+      SET vCount = vCount + 1;
+      -- Beside other words a house or a number ("ленина 5") is a whole word: 5 is not 50.
+      IF vWord REGEXP '^[0-9]' AND (vRest <> '' OR vCount > 1) THEN
+        SET vWord = CONCAT(' ', vWord, ' ');
+      END IF;
+      CASE vCount
+        WHEN 1 THEN SET w1 = vWord;
+        WHEN 2 THEN SET w2 = vWord;
+        WHEN 3 THEN SET w3 = vWord;
+        WHEN 4 THEN SET w4 = vWord;
+        WHEN 5 THEN SET w5 = vWord;
+        ELSE SET w6 = vWord;
+      END CASE;
+    END IF;
+  END WHILE;
+  -- A text of digits and the signs a phone is written with is also looked for in phones.
+  IF TRIM(COALESCE(pText, '')) REGEXP '^[-+0-9(). ]+$' THEN
+    SET vDigits = REGEXP_REPLACE(pText, '[^0-9]', '');
+    IF CHAR_LENGTH(vDigits) < 3 THEN
+      SET vDigits = NULL;
+    END IF;
+  END IF;
+  SELECT a.`AgreementId`,
+         a.`ClientId`,
+         a.`AData`,
+         a.`Number`,
+         CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
+         CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
+                   NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')) AS `Address`,
+         a.`summa`,
+         ROUND(COALESCE(a.`summa`, 0)
+               - COALESCE((SELECT SUM(p.`summa`) FROM `agreement_payment` p
+                            WHERE p.`AgreementId` = a.`AgreementId` AND p.`IsDeleted` = 0), 0),
+               2) AS `Debt`
+    FROM `agreement_find` f
+    JOIN `agreement` a ON a.`AgreementId` = f.`AgreementId` AND a.`IsDeleted` = 0
+    LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+   WHERE vCount > 0
+     AND ((LOCATE(w1, f.`Words`) > 0
+           AND (w2 IS NULL OR LOCATE(w2, f.`Words`) > 0)
+           AND (w3 IS NULL OR LOCATE(w3, f.`Words`) > 0)
+           AND (w4 IS NULL OR LOCATE(w4, f.`Words`) > 0)
+           AND (w5 IS NULL OR LOCATE(w5, f.`Words`) > 0)
+           AND (w6 IS NULL OR LOCATE(w6, f.`Words`) > 0))
+          OR (vDigits IS NOT NULL AND LOCATE(vDigits, f.`Phones`) > 0))
+   ORDER BY a.`AData` DESC, a.`AgreementId` DESC
+   LIMIT 200;
+END$$
+
+DELIMITER ;
+
+-- ------------------------------------------------------------------ who owes, customer card
+
+DELIMITER $$
+
+DROP PROCEDURE IF EXISTS `GetDebtors`$$
+-- The live contracts dated pDays days ago or earlier on which something is still owed (to
+-- the kopeck), with the customer's phones, what was paid and when last; the most owed first.
+CREATE PROCEDURE `GetDebtors`(IN pDays INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT a.`AgreementId`,
+         a.`ClientId`,
+         a.`AData`,
+         a.`Number`,
+         CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
+         c.`PhoneMobile`,
+         c.`PhoneHome`,
+         a.`summa`,
+         ROUND(COALESCE(p.`Paid`, 0), 2) AS `Paid`,
+         ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`Paid`, 0), 2) AS `Debt`,
+         p.`LastPayment`
+    FROM `agreement` a
+    LEFT JOIN (SELECT t.`AgreementId`, SUM(t.`summa`) AS `Paid`, MAX(t.`AData`) AS `LastPayment`
+                 FROM `agreement_payment` t
+                WHERE t.`IsDeleted` = 0
+                GROUP BY t.`AgreementId`) p ON p.`AgreementId` = a.`AgreementId`
+    LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+   WHERE a.`IsDeleted` = 0
+     AND a.`AData` <= CURDATE() - INTERVAL GREATEST(COALESCE(pDays, 0), 0) DAY
+     AND ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`Paid`, 0), 2) > 0
+   ORDER BY `Debt` DESC, a.`AData`, a.`AgreementId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetClientAgreements`$$
+-- Every live contract of one customer, the newest first, with its sum, what was paid on it,
+-- what is owed and the day of the last payment.
+CREATE PROCEDURE `GetClientAgreements`(IN pIDClient INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT a.`AgreementId`,
+         a.`AData`,
+         a.`Number`,
+         CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
+                   NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')) AS `Address`,
+         a.`summa`,
+         ROUND(COALESCE(p.`Paid`, 0), 2) AS `Paid`,
+         ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`Paid`, 0), 2) AS `Debt`,
+         p.`LastPayment`
+    FROM `agreement` a
+    LEFT JOIN (SELECT t.`AgreementId`, SUM(t.`summa`) AS `Paid`, MAX(t.`AData`) AS `LastPayment`
+                 FROM `agreement_payment` t
+                 JOIN `agreement` ta ON ta.`AgreementId` = t.`AgreementId`
+                WHERE t.`IsDeleted` = 0 AND ta.`ClientId` = pIDClient
+                GROUP BY t.`AgreementId`) p ON p.`AgreementId` = a.`AgreementId`
+    LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+   WHERE a.`IsDeleted` = 0 AND a.`ClientId` = pIDClient
+   ORDER BY a.`AData` DESC, a.`AgreementId` DESC;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetProductionList`$$
+-- The live windows of the live contracts dated in the period, of one office and one window
+-- profile (NULL: any): what the manufacturer makes. Width and height are the window's first
+-- two measured values; options and drip edges are listed by name; the state is the last
+-- finished operation of the window in catalog order.
+CREATE PROCEDURE `GetProductionList`(IN pBeginDate DATE, IN pEndDate DATE, IN pIDOffice INT,
+                                     IN pIDWindowProfile INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT w.`AgreementWindowId`,
+         a.`AgreementId`,
+         a.`AData`,
+         a.`Number`,
+         CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
+         o.`Name` AS `OfficeName`,
+         g.`name` AS `WindowGroupName`,
+         wt.`name` AS `WindowTypeName`,
+         wp.`name` AS `WindowProfileName`,
+         (SELECT s.`value` FROM `agreement_window_size_position` s
+           WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
+           ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1) AS `Width`,
+         (SELECT s.`value` FROM `agreement_window_size_position` s
+           WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
+           ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1 OFFSET 1) AS `Height`,
+         CAST((SELECT GROUP_CONCAT(DISTINCT m.`name` ORDER BY m.`name` SEPARATOR ', ')
+                 FROM `agreement_window_option` ao
+                 JOIN `window_option` wo ON wo.`WindowOptionId` = ao.`WindowOptionId`
+                 JOIN `material` m ON m.`MaterialId` = wo.`MaterialId`
+                WHERE ao.`AgreementWindowId` = w.`AgreementWindowId` AND ao.`IsDeleted` = 0)
+              AS CHAR(255)) AS `Options`,
+         CAST((SELECT GROUP_CONCAT(CONCAT(COALESCE(og.`name`, '?'), ' × ', COALESCE(ot.`amount`, 0))
+                                   ORDER BY ot.`AgreementWindowOtlivId` SEPARATOR ', ')
+                 FROM `agreement_window_otliv` ot
+                 LEFT JOIN `otliv` ol ON ol.`OtlivId` = ot.`OtlivId`
+                 LEFT JOIN `otliv_group` og ON og.`OtlivGroupId` = ol.`OtlivGroupId`
+                WHERE ot.`AgreementWindowId` = w.`AgreementWindowId` AND ot.`IsDeleted` = 0)
+              AS CHAR(255)) AS `Otlivs`,
+         (SELECT op.`Name` FROM `agreement_window_operation_param_color` st
+            JOIN `operation_param_color` op
+              ON op.`OperationParamColorId` = st.`OperationParamColorId` AND op.`IsDeleted` = 0
+             AND op.`Name` NOT IN ('TRUE', 'FALSE')
+           WHERE st.`AgreementWindowId` = w.`AgreementWindowId` AND st.`IsDeleted` = 0
+             AND st.`IsFinished` = 1
+           ORDER BY op.`OperationParamColorId` DESC LIMIT 1) AS `State`
+    FROM `agreement` a
+    JOIN `agreement_window` w ON w.`AgreementId` = a.`AgreementId` AND w.`IsDeleted` = 0
+    LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+    LEFT JOIN `Office` o ON o.`OfficeId` = a.`OfficeId`
+    LEFT JOIN `window` wi ON wi.`WindowId` = w.`WindowId`
+    LEFT JOIN `window_group` g ON g.`WindowGroupId` = wi.`WindowGroupId`
+    LEFT JOIN `window_type` wt ON wt.`WindowTypeId` = w.`WindowTypeId`
+    LEFT JOIN `window_profile` wp ON wp.`WindowProfileId` = w.`WindowProfileId`
+   WHERE a.`IsDeleted` = 0
+     AND a.`AData` BETWEEN pBeginDate AND pEndDate
+     AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)
+     AND (pIDWindowProfile IS NULL OR w.`WindowProfileId` = pIDWindowProfile)
+   ORDER BY a.`AData`, a.`AgreementId`, w.`AgreementWindowId`;
+END$$
+
+DELIMITER ;

@@ -83,6 +83,7 @@ void tst_Register::findComparesTheTypedTextAsItStands()
         const char *name;
         std::optional<QString> answer; // nullopt: cancelled
         QStringList shown;
+        bool notFound = false; // said so, and the list stays as the case before left it
     };
     // In order: each case starts from the filter the one before left.
     const Case cases[] = {
@@ -92,18 +93,22 @@ void tst_Register::findComparesTheTypedTextAsItStands()
         {"empty answer keeps the number", QString(), {"15", "15"}},
         {"cancel keeps the number", std::nullopt, {"15", "15"}},
         {"a longer number", QStringLiteral("150"), {"150"}},
-        {"a lone quote", QStringLiteral("'"), {}},
+        {"a lone quote", QStringLiteral("'"), {"150"}, true},
+        {"cancel after nothing found keeps the list", std::nullopt, {"150"}},
         {"quote and apostrophe", QStringLiteral("Д'1"), {"Д'1"}},
         {"an equals sign", QStringLiteral("A=1"), {"A=1"}},
-        {"SQL-looking", QStringLiteral("15' OR '1'='1"), {}},
-        {"the filter's own form", QStringLiteral("number=15"), {}},
-        {"leading blank", QStringLiteral(" 15"), {}},
-        {"blanks only", QStringLiteral("   "), {}},
+        {"SQL-looking", QStringLiteral("15' OR '1'='1"), {"A=1"}, true},
+        {"the filter's own form", QStringLiteral("number=15"), {"A=1"}, true},
+        {"a surname", QStringLiteral("Иванов"), {"A=1"}, true},
+        {"leading blank", QStringLiteral(" 15"), {"A=1"}, true},
+        {"blanks only", QStringLiteral("   "), {"A=1"}, true},
         {"a number again", QStringLiteral("15"), {"15", "15"}},
     };
     for (const Case &c : cases) {
         ScriptedDialogs dialogs;
         dialogs.input(QStringLiteral("Введите #договора"), c.answer);
+        if (c.notFound)
+            dialogs.message(QStringLiteral("в периоде нет"));
         r.window->miAgreementFind->trigger();
         QVERIFY2(dialogs.allAnswered(), c.name);
         QVERIFY2(dialogs.seen().front().title == QStringLiteral("Поиск договора"), c.name);
@@ -121,18 +126,21 @@ void tst_Register::findTextLeavesNothingBehindToFailLater()
     r.showMarch();
     ScriptedDialogs dialogs; // an error box would fail the test
     dialogs.input(QString(), QStringLiteral("x' = '"))
+        .message(QStringLiteral("в периоде нет"))
         .window(QStringLiteral("fFilterCondition"),
                 [](QDialog &d) {
                     QTest::mouseClick(static_cast<TfFilterCondition &>(d).Button3, Qt::LeftButton);
                 })
-        .input(QString(), QStringLiteral("=")); // the confirmed condition asks again
+        .input(QString(), QStringLiteral("=")) // the confirmed condition asks again
+        .message(QStringLiteral("в периоде нет"));
+    // Nothing found: the list stays as it was, and the texts leave no filter behind.
     r.window->miAgreementFind->trigger();
-    QVERIFY(r.keys().isEmpty());
+    QCOMPARE(r.keys().size(), 5);
     r.window->miAgreementPayment->trigger();
-    QVERIFY(r.keys().isEmpty());
+    QCOMPARE(r.keys(), (QStringList {"1", "4", "5"}));
     r.window->SelectionMode = TfAgreement::Find;
     r.window->N17->trigger();
-    QVERIFY(r.keys().isEmpty());
+    QCOMPARE(r.keys(), (QStringList {"1", "4", "5"}));
     r.window->miAgreementAll->trigger();
     QVERIFY(dialogs.allAnswered());
     QCOMPARE(r.keys().size(), 5);

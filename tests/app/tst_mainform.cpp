@@ -550,7 +550,7 @@ private Q_SLOTS:
         QCOMPARE(order.first(), QStringLiteral("fMainForm"));
         QVERIFY(order.indexOf(QStringLiteral("fFilterPeriod"))
                 < order.indexOf(QStringLiteral("fAgreement")));
-        QCOMPARE(order.size(), 27);
+        QCOMPARE(order.size(), 28); // the given windows and the find list
 
         // Typed lookups: the global instances are the registry's windows.
         QCOMPARE(windows.find<TfBasicChild>(QStringLiteral("fBasicChild")), fBasicChild);
