@@ -3,6 +3,7 @@
 #include "data/uDBData.h"
 #include "drawings/ImageTools/Bitmap.h"
 #include "drawings/LayoutPreview.h"
+#include "drawings/MeasureMarks.h"
 #include "drawings/PictureCatalog.h"
 #include "drawings/PositionEditor.h"
 #include "platform/ui/DBGrid.h"
@@ -59,6 +60,11 @@ SizePositionLayout::SizePositionLayout(TfDBData &data, Setup setup, QWidget *par
                                 GroupBox3);
         note->setWordWrap(true);
         layoutLayout->addWidget(note);
+    }
+    if (m_setup.measureKind) {
+        Marks = new MeasureMarks(m_data, SizeMeasures::Kind(m_setup.measureKind), m_setup.kinds,
+                                 m_setup.assignments, GroupBox3);
+        layoutLayout->addWidget(Marks);
     }
 
     auto *upper = new QSplitter(Qt::Horizontal, this);

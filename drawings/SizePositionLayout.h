@@ -9,6 +9,7 @@ class QGroupBox;
 class QToolBar;
 class QToolButton;
 class LayoutPreview;
+class MeasureMarks;
 class PositionEditor;
 class TfDBData;
 
@@ -41,6 +42,7 @@ public:
         int assignmentsHeight = 130;
         bool editPositions = false;
         std::function<Bitmap()> compose;
+        int measureKind = 0; // SizeMeasures::Kind of the marks chosen here
     };
 
     SizePositionLayout(TfDBData &data, Setup setup, QWidget *parent);
@@ -53,6 +55,7 @@ public:
     QGroupBox *GroupBox3;
     LayoutPreview *Preview;
     PositionEditor *Position = nullptr; // only where positions are edited
+    MeasureMarks *Marks = nullptr; // the width, height or length mark of the kind
 
 protected:
     void addAssignment();

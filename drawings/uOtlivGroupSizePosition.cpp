@@ -1,5 +1,6 @@
 #include "drawings/uOtlivGroupSizePosition.h"
 
+#include "data/SizeMeasures.h"
 #include "data/uDBData.h"
 #include "drawings/ImageTools/Bitmap.h"
 
@@ -17,7 +18,8 @@ TfOtlivGroupSizePosition::TfOtlivGroupSizePosition(TfDBData &data, QWidget *pare
                           .listColumns = false,
                           .assignmentsHeight = 149,
                           .editPositions = false,
-                          .compose = [&data] { return data.ComposeOtlivGroupLayout(); }},
+                          .compose = [&data] { return data.ComposeOtlivGroupLayout(); },
+                          .measureKind = SizeMeasures::OtlivKind},
                          parent)
     , tbOtlivGroupSizePosition(m_bar)
     , tbAddOtlivGroupSizePosition(m_add)

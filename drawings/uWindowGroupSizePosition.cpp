@@ -1,5 +1,6 @@
 #include "drawings/uWindowGroupSizePosition.h"
 
+#include "data/SizeMeasures.h"
 #include "data/uDBData.h"
 #include "drawings/ImageTools/Bitmap.h"
 
@@ -17,7 +18,8 @@ TfWindowGroupSizePosition::TfWindowGroupSizePosition(TfDBData &data, QWidget *pa
                           .listColumns = true,
                           .assignmentsHeight = 130,
                           .editPositions = true,
-                          .compose = [&data] { return data.ComposeWindowGroupLayout(); }},
+                          .compose = [&data] { return data.ComposeWindowGroupLayout(); },
+                          .measureKind = SizeMeasures::WindowKind},
                          parent)
     , tbWindowGroupSizePosition(m_bar)
     , tbAddWindowGroupSizePosition(m_add)

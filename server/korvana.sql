@@ -455,6 +455,84 @@ CALL `korvana_add_row_token`('workman_consuption');
 CALL `korvana_add_row_token`('advertisment_money');
 DROP PROCEDURE `korvana_add_row_token`;
 
+-- ------------------------------------------------------------- columns added for prices
+-- Nullable columns of our own, added where missing (a re-run or an upgrade finds them in
+-- place); the given read procedures do not return them.
+--  * The mark of a kind's position as what the window is priced and listed by:
+--    1 the window's width, 2 its height (window kinds), 3 a drip edge's length.
+DROP PROCEDURE IF EXISTS `korvana_add_column`;
+DELIMITER $$
+CREATE PROCEDURE `korvana_add_column`(IN pTable VARCHAR(64), IN pColumn VARCHAR(64),
+                                      IN pDefinition VARCHAR(255))
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS
+                  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = pTable
+                    AND COLUMN_NAME = pColumn) THEN
+    SET @korvana_ddl = CONCAT('ALTER TABLE `', pTable, '` ADD COLUMN `', pColumn, '` ',
+                              pDefinition);
+    PREPARE korvana_stmt FROM @korvana_ddl;
+    EXECUTE korvana_stmt;
+    DEALLOCATE PREPARE korvana_stmt;
+    SET @korvana_ddl = NULL;
+  END IF;
+END$$
+DELIMITER ;
+
+CALL `korvana_add_column`('window_group_size_position', 'Measure', 'TINYINT NULL');
+CALL `korvana_add_column`('otliv_group_size_position', 'Measure', 'TINYINT NULL');
+DROP PROCEDURE `korvana_add_column`;
+
+-- What a contract window measures by its kind's marks, and a drip edge's length: the text
+-- typed, and its number where it is one (a decimal comma or point; NULL otherwise, or
+-- where the kind has no such mark). Read by the price and by the lists of windows.
+CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_window_measure` AS
+SELECT m.`AgreementWindowId`, m.`AgreementId`, m.`WindowGroupId`,
+       m.`WidthValue`,
+       CASE WHEN REPLACE(TRIM(m.`WidthValue`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
+            THEN CAST(REPLACE(TRIM(m.`WidthValue`), ',', '.') AS DECIMAL(12,3)) END AS `Width`,
+       m.`HeightValue`,
+       CASE WHEN REPLACE(TRIM(m.`HeightValue`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
+            THEN CAST(REPLACE(TRIM(m.`HeightValue`), ',', '.') AS DECIMAL(12,3)) END AS `Height`,
+       m.`HasWidthMark`, m.`HasHeightMark`
+  FROM (SELECT aw.`AgreementWindowId`, aw.`AgreementId`, w.`WindowGroupId`,
+               (SELECT v.`value` FROM `agreement_window_size_position` v
+                  JOIN `window_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 1
+                 WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1) AS `WidthValue`,
+               (SELECT v.`value` FROM `agreement_window_size_position` v
+                  JOIN `window_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 2
+                 WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1) AS `HeightValue`,
+               EXISTS (SELECT 1 FROM `window_group_size_position` g
+                        WHERE g.`WindowGroupId` = w.`WindowGroupId` AND g.`IsDeleted` = 0
+                          AND g.`Measure` = 1) AS `HasWidthMark`,
+               EXISTS (SELECT 1 FROM `window_group_size_position` g
+                        WHERE g.`WindowGroupId` = w.`WindowGroupId` AND g.`IsDeleted` = 0
+                          AND g.`Measure` = 2) AS `HasHeightMark`
+          FROM `agreement_window` aw
+          LEFT JOIN `window` w ON w.`WindowId` = aw.`WindowId`
+         WHERE aw.`IsDeleted` = 0) m;
+
+CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_otliv_measure` AS
+SELECT m.`AgreementWindowOtlivId`, m.`AgreementWindowId`, m.`OtlivGroupId`, m.`LengthValue`,
+       CASE WHEN REPLACE(TRIM(m.`LengthValue`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
+            THEN CAST(REPLACE(TRIM(m.`LengthValue`), ',', '.') AS DECIMAL(12,3)) END AS `Length`
+  FROM (SELECT o.`AgreementWindowOtlivId`, o.`AgreementWindowId`, d.`OtlivGroupId`,
+               (SELECT v.`value` FROM `agreement_window_otliv_size_position` v
+                  JOIN `otliv_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`OtlivGroupId` = d.`OtlivGroupId` AND g.`Measure` = 3
+                 WHERE v.`AgreementWindowOtlivId` = o.`AgreementWindowOtlivId`
+                   AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowOtlivSizePositionId` LIMIT 1) AS `LengthValue`
+          FROM `agreement_window_otliv` o
+          LEFT JOIN `otliv` d ON d.`OtlivId` = o.`OtlivId`
+         WHERE o.`IsDeleted` = 0) m;
+
 -- ------------------------------------------------------------------------- procedures
 
 DELIMITER $$
@@ -1902,6 +1980,47 @@ SQL SECURITY INVOKER
 BEGIN
   INSERT INTO `agreement_window_otliv_size_position` (`AgreementWindowOtlivId`, `SizePositionId`, `value`)
   VALUES (pIDAgreementWindowOtliv, pIDSizePosition, pValue);
+END$$
+
+-- ---- the marks of width, height and length (beyond the given procedures)
+
+DROP PROCEDURE IF EXISTS `korvana_get_size_measures`$$
+-- Every mark of every live kind's layout: Kind 1 window kinds, 2 drip-edge kinds; the kind,
+-- the position marked and its mark (1 width, 2 height, 3 length).
+CREATE PROCEDURE `korvana_get_size_measures`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT 1 AS `Kind`, t.`WindowGroupId` AS `GroupId`, t.`SizePositionId`, t.`Measure`
+    FROM `window_group_size_position` t
+   WHERE t.`IsDeleted` = 0 AND t.`Measure` IS NOT NULL
+  UNION ALL
+  SELECT 2, t.`OtlivGroupId`, t.`SizePositionId`, t.`Measure`
+    FROM `otliv_group_size_position` t
+   WHERE t.`IsDeleted` = 0 AND t.`Measure` IS NOT NULL
+   ORDER BY `Kind`, `GroupId`, `Measure`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_set_size_measure`$$
+-- Marks the position of a kind's layout (pKind 1 a window kind, 2 a drip-edge kind) as
+-- pMeasure, taking the mark off any other position of the kind; a NULL position only takes
+-- it off. One statement per kind, so the marks never stand half-moved.
+CREATE PROCEDURE `korvana_set_size_measure`(IN pKind INT, IN pIDGroup INT, IN pMeasure INT,
+                                            IN pIDSizePosition INT)
+SQL SECURITY INVOKER
+BEGIN
+  IF pKind = 1 AND pMeasure IN (1, 2) THEN
+    UPDATE `window_group_size_position`
+       SET `Measure` = IF(`SizePositionId` <=> pIDSizePosition, pMeasure, NULL)
+     WHERE `WindowGroupId` = pIDGroup AND `IsDeleted` = 0
+       AND (`Measure` = pMeasure OR `SizePositionId` <=> pIDSizePosition);
+  ELSEIF pKind = 2 AND pMeasure = 3 THEN
+    UPDATE `otliv_group_size_position`
+       SET `Measure` = IF(`SizePositionId` <=> pIDSizePosition, pMeasure, NULL)
+     WHERE `OtlivGroupId` = pIDGroup AND `IsDeleted` = 0
+       AND (`Measure` = pMeasure OR `SizePositionId` <=> pIDSizePosition);
+  ELSE
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Неизвестная отметка размера';
+  END IF;
 END$$
 
 DELIMITER ;

@@ -4,6 +4,7 @@
 
 #include "app/WindowRegistry.h"
 #include "drawings/LayoutPreview.h"
+#include "drawings/MeasureMarks.h"
 #include "drawings/PositionEditor.h"
 #include "drawings/uOtliv.h"
 #include "drawings/uOtlivGroupSizePosition.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -191,6 +193,92 @@ INSERT INTO otliv_group_size_position(OtlivGroupId, SizePositionId) VALUES (1, 3
         QVERIFY(darkArea(preview(windows).copy(50, 50, 11, 30)).isEmpty());
         QCOMPARE(dialogs.count(), 0);
         windows->hide();
+    }
+
+    // The width and height of a window kind, and a drip edge's length, are chosen among the
+    // kind's positions and stored at once; each kind keeps its own; the measured window
+    // reads its sizes by them.
+    void widthHeightAndLengthMarks()
+    {
+        windows->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows));
+        QVERIFY(windows->Marks);
+        QComboBox *width = windows->Marks->box(SizeMeasures::Width);
+        QComboBox *height = windows->Marks->box(SizeMeasures::Height);
+        QVERIFY(width && height && !windows->Marks->box(SizeMeasures::Length));
+        const auto choose = [](QComboBox *box, const QString &text) {
+            const int at = box->findText(text);
+            QVERIFY2(at >= 0, qPrintable(text));
+            box->setCurrentIndex(at);
+            emit box->activated(at);
+        };
+        const auto marks = [this](int kind) {
+            QStringList out;
+            for (const auto &row :
+                 firm->connection
+                     .execute(u"SELECT SizePositionId, Measure FROM window_group_size_position "
+                              "WHERE WindowGroupId = :k AND Measure IS NOT NULL ORDER BY Measure"_s,
+                              {{u"k"_s, kind}})
+                     .rows)
+                out << u"%1:%2"_s.arg(row[0].toInt()).arg(row[1].toInt());
+            return out.join(u' ');
+        };
+        // Nothing is marked: both boxes offer the kind's two positions.
+        QCOMPARE(width->count(), 3);
+        QCOMPARE(width->currentIndex(), 0);
+        choose(width, u"Ш"_s);
+        choose(height, u"ВВ"_s);
+        QCOMPARE(marks(1), u"1:1 2:2"_s);
+
+        // The second kind has only "Ш" and no marks of its own.
+        data->qWindowGroup->next();
+        QCoreApplication::processEvents();
+        QCOMPARE(width->count(), 2);
+        QCOMPARE(width->currentIndex(), 0);
+        choose(height, u"Ш"_s);
+        QCOMPARE(marks(2), u"1:2"_s);
+        QCOMPARE(marks(1), u"1:1 2:2"_s);
+
+        // Back on the first: its marks show; moving the width onto "ВВ" takes it off "Ш"
+        // and "ВВ" is no longer the height; "(не отмечен)" takes a mark off.
+        data->qWindowGroup->first();
+        QCoreApplication::processEvents();
+        QCOMPARE(width->currentText(), u"Ш"_s);
+        QCOMPARE(height->currentText(), u"ВВ"_s);
+        choose(width, u"ВВ"_s);
+        QCOMPARE(marks(1), u"2:1"_s);
+        QCOMPARE(height->currentIndex(), 0);
+        choose(height, u"Ш"_s);
+        QCOMPARE(marks(1), u"2:1 1:2"_s);
+
+        // A window of the kind measured 1450,5 wide and 1200 high reads as such.
+        firm->execute(uR"sql(INSERT INTO agreement_window(AgreementWindowId, AgreementId, WindowId)
+                             SELECT 9001, 1, WindowId FROM `window` WHERE WindowGroupId = 1)sql"_s);
+        firm->execute(u"INSERT INTO agreement_window_size_position(AgreementWindowId, SizePositionId, value) "
+                      "VALUES (9001, 1, '1200'), (9001, 2, ' 1450,5')"_s);
+        QCOMPARE(firm->scalar(u"SELECT CONCAT(Width, 'x', Height) FROM korvana_window_measure "
+                              "WHERE AgreementWindowId = 9001"_s)
+                     .toString(),
+                 u"1450.500x1200.000"_s);
+        choose(height, u"(не отмечен)"_s);
+        QCOMPARE(marks(1), u"2:1"_s);
+        QVERIFY(firm->scalar(u"SELECT Height FROM korvana_window_measure WHERE AgreementWindowId = 9001"_s)
+                    .isNull());
+        firm->execute(u"DELETE FROM agreement_window_size_position WHERE AgreementWindowId = 9001"_s);
+        firm->execute(u"DELETE FROM agreement_window WHERE AgreementWindowId = 9001"_s);
+        windows->hide();
+
+        // A drip-edge kind has one mark, its length.
+        otlivs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(otlivs));
+        QComboBox *length = otlivs->Marks->box(SizeMeasures::Length);
+        QVERIFY(length && !otlivs->Marks->box(SizeMeasures::Width));
+        choose(length, u"Длина"_s);
+        QCOMPARE(firm->scalar(u"SELECT SizePositionId FROM otliv_group_size_position "
+                              "WHERE OtlivGroupId = 1 AND Measure = 3"_s)
+                     .toInt(),
+                 3);
+        otlivs->hide();
     }
 
     // The whole program as start-up builds it: each menu item shows its picture window

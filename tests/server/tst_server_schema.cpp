@@ -71,7 +71,7 @@ void TestServerSchema::tablesAreInnoDbUtf8mb4()
 {
     const db::Result tables
         = m_c.execute("SELECT TABLE_NAME, ENGINE, TABLE_COLLATION FROM information_schema.TABLES "
-                      "WHERE TABLE_SCHEMA = DATABASE()");
+                      "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'");
     QVERIFY(tables.rows.size() > 30);
     for (const auto &row : tables.rows) {
         const QString table = row[0].toString();

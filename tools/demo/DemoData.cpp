@@ -1,5 +1,6 @@
 #include "tools/demo/DemoData.h"
 
+#include "data/SizeMeasures.h"
 #include "data/uDBCommand.h"
 #include "data/uDBData.h"
 #include "platform/db/Connection.h"
@@ -355,6 +356,15 @@ private:
             for (int id : otlivPositions)
                 postNew(d.qOtlivGroupSizePosition, {{"SizePositionId", id}});
         }
+        // Each kind's first two positions are its width and height, a drip edge's first its
+        // length: what prices and lists of windows read the sizes by.
+        SizeMeasures &marks = SizeMeasures::of(d);
+        for (const Kind &k : kinds) {
+            marks.set(SizeMeasures::WindowKind, k.groupId, SizeMeasures::Width, k.positionIds[0]);
+            marks.set(SizeMeasures::WindowKind, k.groupId, SizeMeasures::Height, k.positionIds[1]);
+        }
+        for (const OtlivKindRow &k : otlivKinds)
+            marks.set(SizeMeasures::OtlivKind, k.groupId, SizeMeasures::Length, otlivPositions[0]);
     }
 
     // Material use and pay per planning and window kind; older houses need more.
