@@ -32,7 +32,11 @@ TfcAgreement::TfcAgreement(TfDBData &data, QWidget *parent)
          {"Number", "OfficeName", "ApartmentPlanningName", "FirstName", "SecondName", "LastName",
           "Street", "Home", "Apartment", "Entrance", "Floor", "PhoneMobile", "PhoneHome"})
         columns << ui::GridColumn::of(QLatin1String(name));
-    columns << summa << ui::GridColumn::of(QStringLiteral("AData"))
+    // What is still owed, summed over the contracts shown as the sums are.
+    ui::GridColumn debt = ui::GridColumn::of(QStringLiteral("Debt"));
+    debt.readOnly = true;
+    debt.footers[0] = ui::FooterValue::sum();
+    columns << summa << debt << ui::GridColumn::of(QStringLiteral("AData"))
             << ui::GridColumn::of(QStringLiteral("DataFolder"));
     DBGridEh1->setColumns(columns);
     DBGridEh1->setTitleHeight(24);

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "app/Translations.h"
 #include "app/uMainForm.h"
+#include "followup/StateColours.h"
 #include "data/uDBCommand.h"
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
@@ -80,11 +81,13 @@ bool TKorvana::Initialize()
     // The main window first: it becomes the application's main window and owns the rest.
     QWidget *first = Windows.CreateAll(*DBData, *DBCommand);
     // The register's report item runs the chooser.
-    if (auto *agreements = Windows.find<TfAgreement>(QStringLiteral("fAgreement")))
+    if (auto *agreements = Windows.find<TfAgreement>(QStringLiteral("fAgreement"))) {
         agreements->ShowReportChooser = [] {
             if (fChangeReport)
                 ui::execDialog(*fChangeReport);
         };
+        ColourAgreementsByState(*agreements);
+    }
     MainForm.reset(qobject_cast<TfMainForm *>(first));
     if (!MainForm) {
         delete first;

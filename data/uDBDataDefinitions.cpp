@@ -426,6 +426,10 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("DataFolder",     Date,   0, "Дата папки", Shown),
              // Ours: what is still owed, computed by the server; never written.
              field("Debt",           Float,  0, "Долг",       Hidden),
+             // Ours: the last finished operation and its catalog colours, for the register.
+             field("StateName",      Text,  25, "Состояние",  Hidden),
+             field("StateFontColor", Text,  15, "",           Hidden),
+             field("StateBGColor",   Text,  15, "",           Hidden),
          },
          .details = {&T::qAgreementWindow,
                      &T::qAgreementPayment,

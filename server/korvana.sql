@@ -840,9 +840,23 @@ BEGIN
                - COALESCE((SELECT SUM(p.`summa`)
                              FROM `agreement_payment` p
                             WHERE p.`AgreementId` = a.`AgreementId`
-                              AND p.`IsDeleted` = 0), 0), 2) AS `Debt`
+                              AND p.`IsDeleted` = 0), 0), 2) AS `Debt`,
+         -- Ours too: the contract's state, its last finished operation in catalog order
+         -- (the "TRUE" and "FALSE" colour rows are no operations), with its colours.
+         st.`Name` AS `StateName`,
+         st.`FontColor` AS `StateFontColor`,
+         st.`BGColor` AS `StateBGColor`
     FROM `agreement` a
     LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+    LEFT JOIN `operation_param_color` st
+      ON st.`OperationParamColorId`
+         = (SELECT MAX(s.`OperationParamColorId`)
+              FROM `agreement_operation_param_color` s
+              JOIN `operation_param_color` o
+                ON o.`OperationParamColorId` = s.`OperationParamColorId` AND o.`IsDeleted` = 0
+               AND COALESCE(o.`Name`, '') NOT IN ('TRUE', 'FALSE')
+             WHERE s.`AgreementId` = a.`AgreementId` AND s.`IsDeleted` = 0
+               AND s.`IsFinished` = 1)
    WHERE a.`IsDeleted` = 0
      AND a.`AData` BETWEEN pBeginDate AND pEndDate
    ORDER BY a.`AData`, a.`AgreementId`;

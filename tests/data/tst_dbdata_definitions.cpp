@@ -307,6 +307,9 @@ void tst_DBDataDefinitions::declarations_data()
                u"AData date \"Дата\" shown"_s,
                u"DataFolder date \"Дата папки\" shown"_s,
                u"Debt float \"Долг\" hidden"_s,
+               u"StateName text(25) \"Состояние\" hidden"_s,
+               u"StateFontColor text(15) hidden"_s,
+               u"StateBGColor text(15) hidden"_s,
            };
     QTest::newRow("qAgreementPayment")
         << QStringLiteral("call GetAgreementPayment(:IDAgreement);")

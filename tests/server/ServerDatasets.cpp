@@ -127,7 +127,12 @@ std::vector<Read> makeReads()
                               joined("client", "PhoneHome", Memo),
                               own("AData", Date),
                               own("DataFolder", Date),
-                              computed("Debt", Float)});
+                              computed("Debt", Float),
+                              joined("operation_param_color", "StateName", Text, 25, "Name"),
+                              joined("operation_param_color", "StateFontColor", Text, 15,
+                                     "FontColor"),
+                              joined("operation_param_color", "StateBGColor", Text, 15,
+                                     "BGColor")});
     agreement.readSql = QStringLiteral("call GetAgreement(:BeginDate, :EndDate);");
     agreement.seed = {{"AData", day}};
     agreement.params = {{"BeginDate", day}, {"EndDate", day}};
