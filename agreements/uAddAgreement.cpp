@@ -263,6 +263,9 @@ void TfAddAgreement::Button1Click()
         || !DBData.qAgreementWorkman->isActive()
         || !DBData.qAgreementOperationParamColor->isActive())
         DBData.qAgreementAfterScroll(contracts);
+    // The customer's columns and what is owed come from the server, not from the post:
+    // a sheet printed at once shows the contract as stored.
+    DBData.RereadCurrentAgreement();
     accept();
 }
 

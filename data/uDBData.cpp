@@ -143,6 +143,14 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         return PaymentSelection.Paid ? owed <= 0 : owed > 0;
     });
 
+    // A contract list left without rows (a period, a find or the report's ticks that
+    // match nothing) shows no contract, so no contract's details may stay open under it:
+    // the panels and the report functions would show the contract that was current.
+    connect(qAgreement, &db::Dataset::currentChanged, this, [this](int row) {
+        if (row < 0 && qAgreement->isActive())
+            CloseDetailsOf(*qAgreement);
+    });
+
     // A master lists what its move reopens, in order (the norms follow the trade too, though
     // the material norms are not read for it); a detail says how it is keyed. A slip in the
     // table would silently break a cascade, so it stops the program here.
@@ -358,8 +366,36 @@ void TfDBData::DelRecord(db::DataSource *source)
     if (!source || !source->dataset())
         return;
     db::Dataset *ds = source->dataset();
-    if (hasCurrentRow(*ds))
-        ds->remove();
+    if (!hasCurrentRow(*ds))
+        return;
+    const bool payment = ds == qAgreementPayment && ds->state() != db::Dataset::State::Insert;
+    ds->remove();
+    if (payment)
+        RereadCurrentAgreement();
+}
+
+void TfDBData::RereadCurrentAgreement()
+{
+    db::Dataset &list = *qAgreement;
+    // Inside a group of rows the list row stays as posted: a rolled-back group gives the
+    // contract back as it was typed, and the dialog that wrote the group reads it after.
+    if (!hasCurrentRow(list) || list.state() != db::Dataset::State::Browse
+        || m_connection->inTransaction())
+        return;
+    const QVariant key = list.fieldByName(QStringLiteral("AgreementId")).value();
+    const QVariant day = list.fieldByName(QStringLiteral("AData")).value();
+    if (key.isNull() || day.isNull())
+        return;
+    // The list's own read for the contract's day: the same columns, a handful of rows.
+    const db::Result r = m_connection->execute(
+        list.readSql(), {{QStringLiteral("BeginDate"), day}, {QStringLiteral("EndDate"), day}},
+        db::Connection::Access::Read);
+    const int keyColumn = r.columnIndex(QStringLiteral("AgreementId"));
+    for (int row = 0; keyColumn >= 0 && row < int(r.rows.size()); ++row)
+        if (r.rows[size_t(row)][size_t(keyColumn)].toLongLong() == key.toLongLong()) {
+            list.takeCurrentRowValues(r, row);
+            return;
+        }
 }
 
 void TfDBData::PostPendingEdits()
@@ -508,6 +544,15 @@ void TfDBData::ReopenDetails(db::Dataset &master)
     applyPlan(DetailPlan {{}, plan.reading});
 }
 
+void TfDBData::CloseDetailsOf(db::Dataset &master)
+{
+    // What a move to no row closes, and below each of those what its own move would close.
+    for (db::Dataset *detail : PlanDetails(DetailsOf(master)).closing) {
+        detail->close();
+        CloseDetailsOf(*detail);
+    }
+}
+
 void TfDBData::CopyMasterKeys(db::Dataset &row)
 {
     const Links::Declared *declared = m_links->find(row);
@@ -642,6 +687,16 @@ void TfDBData::qWorkmanSalaryAfterScroll(db::Dataset &DataSet)
 void TfDBData::qAgreementPaymentBeforePost(db::Dataset &DataSet)
 {
     CopyMasterKeys(DataSet);
+}
+
+void TfDBData::qAgreementPaymentAfterPost(db::Dataset &DataSet)
+{
+    // What is owed changed with the payment: the contract row shows it at once.
+    const QVariant master = DataSet.param(QStringLiteral("IDAgreement"));
+    if (hasCurrentRow(*qAgreement) && !master.isNull()
+        && master.toLongLong()
+            == qAgreement->fieldByName(QStringLiteral("AgreementId")).value().toLongLong())
+        RereadCurrentAgreement();
 }
 
 void TfDBData::qAgreementWorkmanBeforePost(db::Dataset &DataSet)

@@ -183,6 +183,10 @@ public:
     // Keeps what a move to a contract read for the drawings of its windows and drip edges
     // (GetAgreementDrawingValues) for the painting that follows.
     void TakeDrawingValues(db::Result &&values);
+    // Reads the current contract again as the contract list reads it, so what a post does
+    // not write (the customer's columns, what is still owed) shows the contract as stored:
+    // after the contract is entered or changed, and after each of its payments.
+    void RereadCurrentAgreement();
     // Ends every pending edit before the program closes: a row with typed values is
     // posted (a refused post throws and leaves the row pending), an untouched one is
     // cancelled, so nothing typed is dropped on the way out.
@@ -209,6 +213,8 @@ public:
     // allows. A detail that opens with rows runs its own rule, so deeper levels follow
     // before the next detail opens.
     void ReopenDetails(db::Dataset &master);
+    // The master has no current row: its details close, and theirs below them.
+    void CloseDetailsOf(db::Dataset &master);
     // Before post: the row receives the keys of its masters' current rows. A master without
     // a current row, or on a row not stored yet, has no key to give: the post is refused
     // with that master's sentence ("Сначала выберите профессию") before anything is copied.
@@ -274,6 +280,7 @@ public:
     void qAdvertismentMoneyBeforePost(db::Dataset &DataSet);
     void qWorkmanBeforePost(db::Dataset &DataSet);
 
+    void qAgreementPaymentAfterPost(db::Dataset &DataSet);
     void qAgreementWindowMaterialAfterEdit(db::Dataset &DataSet);
     void qAgreementWindowMaterialAfterPost(db::Dataset &DataSet);
 
@@ -312,6 +319,11 @@ public:
     report::Engine *frxMainReport = nullptr;
     // Where the designer opens and saves templates and what a new template starts with.
     std::unique_ptr<report::DesignerSettings> frxMainDesigner;
+
+    // What a report about to run prints, as its exported files are named: the report's
+    // name, the numbers of the ticked contracts when it walks the contract list ("Договор
+    // № 117, 118, 04.01.2027"), and the day.
+    QString PrintedDocumentName(const QString &reportName, const QDate &day) const;
 
     // ---- report functions (uDBDataReportFunctions.cpp)
     // The declaration texts of the functions templates may call, in declaration order.
@@ -387,6 +399,8 @@ private:
     // of the contract list, the pay summary and the advertising money as headings write
     // them ("01.05.2024", "01.05.2024 – 31.05.2024", "с 01.05.2024", "за все время").
     void SetReportPeriods();
+    // While a report runs, a workman's contracts are those of the pay summary's period.
+    void NarrowSalaryDetailToPeriod(bool on);
     // Walks the current contract's windows once, composing the drawings asked for and
     // calling `eachWindow` on each window (uDBDataDrawings.cpp).
     void WalkContractWindows(Bitmap *windowDrawings, Bitmap *otlivDrawings,

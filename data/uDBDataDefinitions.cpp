@@ -473,7 +473,8 @@ std::vector<DatasetDefinition> makeDefinitions()
              {.master = &T::qAgreement, .masterKey = "AgreementId", .param = "IDAgreement",
               .postedField = "AgreementId"},
          },
-         .beforePost = &T::qAgreementPaymentBeforePost},
+         .beforePost = &T::qAgreementPaymentBeforePost,
+         .afterPost = &T::qAgreementPaymentAfterPost},
 
         {.name = "qAgreementWindow", .title = "Окна договора",
          .dataset = &T::qAgreementWindow,

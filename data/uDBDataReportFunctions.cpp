@@ -348,6 +348,7 @@ void TfDBData::frxMainReportProgressStart()
     saved.window = keyOf(*qAgreementWindow, "AgreementWindowId");
     m_narrowedFrom = saved;
     SetReportPeriods();
+    NarrowSalaryDetailToPeriod(true);
     if (!ReportNarrowsToTicked)
         return;
     // Switching the filter ends a pending edit first, so a tick not yet stored is posted
@@ -388,10 +389,33 @@ void TfDBData::SetReportPeriods()
     frxMainReport->setVariable(QStringLiteral("AdvertismentPeriod"), period(*qAdvertismentMoney));
 }
 
+void TfDBData::NarrowSalaryDetailToPeriod(bool on)
+{
+    db::Dataset &detail = *qWorkmanSalaryDetail;
+    if (!on) {
+        detail.setFiltered(false);
+        detail.setFilterRecord({});
+        return;
+    }
+    // The window lists a workman's contracts of every date; a pay sheet of a period lists
+    // those its sums were earned on. The summary's period is read as each workman's
+    // contracts are reopened under the report.
+    const int date = detail.fieldIndex(QStringLiteral("ADATA"));
+    detail.setFilterRecord([this, date](const db::Dataset &ds, int raw) {
+        const QDate day = ds.rowValue(raw, date).toDate();
+        const QDate first = qWorkmanSalary->param(QStringLiteral("BeginDate")).toDate();
+        const QDate last = qWorkmanSalary->param(QStringLiteral("EndDate")).toDate();
+        return day.isValid() && (!first.isValid() || day >= first)
+            && (!last.isValid() || day <= last);
+    });
+    detail.setFiltered(true);
+}
+
 void TfDBData::frxMainReportProgressStop()
 {
     if (m_reportNarrowing == 0 || --m_reportNarrowing > 0)
         return;
+    NarrowSalaryDetailToPeriod(false);
     if (!ReportNarrowsToTicked)
         return;
     db::Dataset &list = *qAgreement;

@@ -6,6 +6,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/windows/DesignDocument.h"
 
+#include <QDate>
 #include <QFont>
 
 void TfDBData::CreateReportObjects()
@@ -32,4 +33,30 @@ void TfDBData::CreateReportObjects()
     d.paperMm = {210, 297};
     d.landscape = false;
     d.showRecentFiles = false;
+}
+
+QString TfDBData::PrintedDocumentName(const QString &reportName, const QDate &day) const
+{
+    QStringList parts {reportName.trimmed()};
+    const db::Dataset &list = *qAgreement;
+    if (frxMainReport->reportTemplate().datasets.contains(QStringLiteral("frxAgreement"))
+        && ReportNarrowsToTicked && list.isActive()) {
+        // The contracts the narrowing will keep, in the list's order.
+        const int ticked = list.fieldIndex(QStringLiteral("IsSelected"));
+        const int number = list.fieldIndex(QStringLiteral("Number"));
+        QStringList numbers;
+        for (int raw = 0; raw < list.rawRowCount(); ++raw)
+            if (list.rowValue(raw, ticked).toBool())
+                numbers << list.rowValue(raw, number).toString().trimmed();
+        constexpr int Named = 3;
+        if (!numbers.isEmpty()) {
+            QString named = QStringLiteral("№ ") + numbers.mid(0, Named).join(QStringLiteral(", "));
+            if (numbers.size() > Named)
+                named += QStringLiteral(" и ещё %1").arg(numbers.size() - Named);
+            parts.last() += QLatin1Char(' ') + named;
+        }
+    }
+    parts << day.toString(QStringLiteral("dd.MM.yyyy"));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }

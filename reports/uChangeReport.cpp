@@ -10,6 +10,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -61,9 +62,10 @@ TfChangeReport::TfChangeReport(TfDBData &data, QWidget *parent)
     ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
-    ShowPreview = [](TfDBData &d) {
+    ShowPreview = [this](TfDBData &d) {
         report::PreviewWindow preview(*d.frxMainReport);
         preview.setObjectName(QStringLiteral("frxPreview"));
+        preview.setDocumentName(PrintedName);
         preview.setWindowState(Qt::WindowMaximized);
         ui::execDialog(preview);
     };
@@ -123,6 +125,9 @@ bool TfChangeReport::RunCurrentReport()
             ui::showError(engine.errorString(), this);
         return false;
     }
+    // Named after the build, which stored any tick still pending.
+    PrintedName = m_data.PrintedDocumentName(
+        m_data.qReport->fieldByName(QStringLiteral("Name")).asString(), QDate::currentDate());
     ShowPreview(m_data);
     return true;
 }

@@ -34,6 +34,8 @@ public:
 
     // How the built report is shown; the preview window unless a test replaces it.
     std::function<void(TfDBData &)> ShowPreview;
+    // What the last run printed, as its exports are named.
+    QString PrintedName;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1619,8 +1619,8 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
         <translation>PDF</translation>
     </message>
     <message>
-        <source>Export to PDF in one click, beside the report&apos;s file</source>
-        <translation>Экспорт в PDF одним щелчком, рядом с файлом отчета</translation>
+        <source>Export to PDF in one click, into your documents folder</source>
+        <translation>Экспорт в PDF одним щелчком, в папку документов</translation>
     </message>
     <message>
         <source>Zoom in</source>
@@ -1753,6 +1753,14 @@ Texts, fields and pictures are placed on bands: add one with &quot;Add band&quot
     <message>
         <source>report</source>
         <translation>отчет</translation>
+    </message>
+    <message>
+        <source>Saved: %1</source>
+        <translation>Сохранено: %1</translation>
+    </message>
+    <message>
+        <source>%1 is the reports folder: it holds the templates of every workstation. Choose another folder.</source>
+        <translation>%1 — папка отчетов: в ней шаблоны всех рабочих мест. Выберите другую папку.</translation>
     </message>
     <message>
         <source>The export was cancelled; %1 was not written.</source>

@@ -1143,6 +1143,32 @@ bool Dataset::reloadRow()
     return true;
 }
 
+bool Dataset::takeCurrentRowValues(const Result &result, int resultRow)
+{
+    d->requireActive();
+    if (d->current < 0 || d->state == State::Insert || resultRow < 0
+        || resultRow >= int(result.rows.size()))
+        return false;
+    Row &stored = d->rows[size_t(d->currentRaw())];
+    const Row &source = result.rows[size_t(resultRow)];
+    for (size_t f = 0; f < d->fields.size(); ++f) {
+        const int col = d->columnOfField[f];
+        const int from = col < 0 ? -1 : result.columnIndex(d->columns[size_t(col)].name);
+        if (from < 0)
+            continue;
+        QVariant v = source[size_t(from)];
+        QVariant converted;
+        if (!isNullValue(v) && convertValue(v, d->fields[f].type(), &converted))
+            v = converted;
+        stored[size_t(col)] = v;
+        if (d->state == State::Edit && !d->changed[size_t(col)])
+            d->buffer[size_t(col)] = v;
+    }
+    ++d->rowsVersion;
+    Q_EMIT rowChanged(d->current);
+    return true;
+}
+
 void Dataset::close()
 {
     if (d->state == State::Inactive)

@@ -143,6 +143,11 @@ public:
     // top, so the next post writes them over what is there now. A row deleted elsewhere
     // leaves the dataset instead (false). Outside an edit it only re-reads the row.
     bool reloadRow();
+    // Takes row `resultRow` of `result` (columns matched by name, as a read matches them)
+    // into the current row as stored: the joined and computed columns a post does not
+    // write show what the server has now. A column the result lacks keeps its value; the
+    // user's pending changes stay. False when there is no stored current row.
+    bool takeCurrentRowValues(const Result &result, int resultRow);
 
     // ---- filter (field = literal), with the switching rules of the data model:
     // changing the switch, or the text while the switch is on, first ends a pending edit,

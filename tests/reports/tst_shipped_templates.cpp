@@ -198,6 +198,27 @@ private slots:
                                                            money(row[summa].toDouble()))),
                      qPrintable(row[2].toString()));
         QVERIFY2(text.contains(u"Итого начислено: %1"_s.arg(money(total))), qPrintable(text));
+
+        // Under each workman the contracts of the month that list him, each once, and no
+        // contract of another date.
+        QStringList listed;
+        for (const auto &row : expected.rows)
+            listed << row[0].toString();
+        const int contracts = rows(
+            u"SELECT COUNT(DISTINCT aw.WorkmanId, aw.AgreementId) FROM agreement_workman aw "
+            "  JOIN agreement a ON a.AgreementId = aw.AgreementId AND a.IsDeleted = 0 "
+            " WHERE aw.IsDeleted = 0 AND a.AData BETWEEN '2024-05-01' AND '2024-05-31' "
+            "   AND aw.WorkmanId IN (%1)"_s.arg(listed.join(u','))).rows.at(0).at(0).toInt();
+        QVERIFY(contracts > 0);
+        static const QRegularExpression line(u"договор № \\S+ от (\\d\\d\\.\\d\\d\\.\\d{4})"_s);
+        int lines = 0;
+        for (auto it = line.globalMatch(text); it.hasNext(); ++lines) {
+            const QDate day = QDate::fromString(it.next().captured(1), u"dd.MM.yyyy"_s);
+            QVERIFY2(day >= first && day <= last, qPrintable(day.toString()));
+        }
+        QCOMPARE(lines, contracts);
+        // The window lists every date again once the report is over.
+        QVERIFY(!m->data->qWorkmanSalaryDetail->isFiltered());
     }
 
     // The advertising money of a quarter: every row of it and the total.

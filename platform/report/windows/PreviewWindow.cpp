@@ -26,8 +26,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -92,7 +94,6 @@ int PreviewWindow::showReport(Engine &engine, const DesignerSettings &settings, 
 {
     PreviewWindow window(engine, parent);
     window.setDesignerSettings(settings);
-    window.setFolder(settings.saveFolder);
     window.show();
     if (!window.rebuild()) {
         window.hide();
@@ -121,8 +122,6 @@ QAction *PreviewWindow::addAction(const QString &name, const QString &text, cons
 void PreviewWindow::setDesignerSettings(const DesignerSettings &settings)
 {
     m_designerSettings = settings;
-    if (m_folder.isEmpty())
-        m_folder = settings.saveFolder;
 }
 
 void PreviewWindow::setEditEnabled(bool enabled)
@@ -167,7 +166,7 @@ void PreviewWindow::buildActions()
     connect(exportAction, &QAction::triggered, this, [this] { exportDocument(ExportFormat::Pdf); });
 
     connect(addAction("actQuickExport", tr("PDF"),
-                      tr("Export to PDF in one click, beside the report's file"),
+                      tr("Export to PDF in one click, into your documents folder"),
                       makeIcon(IconKind::Pdf)),
             &QAction::triggered, this, [this] { quickExport(); });
 
@@ -498,15 +497,86 @@ void PreviewWindow::zoomTyped()
 
 // ---- output
 
-QString PreviewWindow::suggestedName(const QString &extension) const
+namespace {
+
+QString documentsFolder()
 {
-    QString base = QFileInfo(m_engine.fileName()).completeBaseName();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+// A name the file systems of the firm's workstations all take: no folder separators or
+// reserved characters, no leading or trailing dots and blanks, not too long.
+QString fileNameOf(const QString &name)
+{
+    QString out;
+    for (const QChar c : name)
+        out += (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char('-') : c;
+    out = out.simplified().left(120);
+    while (!out.isEmpty() && (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' '))))
+        out.chop(1);
+    while (out.startsWith(QLatin1Char('.')))
+        out.remove(0, 1);
+    return out;
+}
+
+const QString QuickExportKey = QStringLiteral("ReportPreview/QuickExportFolder");
+
+} // namespace
+
+QString PreviewWindow::baseName() const
+{
+    QString base = fileNameOf(m_documentName);
     if (base.isEmpty())
-        base = QFileInfo(m_documentPath).completeBaseName();
+        base = fileNameOf(QFileInfo(m_engine.fileName()).completeBaseName());
+    if (base.isEmpty())
+        base = fileNameOf(QFileInfo(m_documentPath).completeBaseName());
     if (base.isEmpty())
         base = tr("report");
-    const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
-    return QDir(folder).filePath(base + QLatin1Char('.') + extension);
+    return base;
+}
+
+QString PreviewWindow::suggestedName(const QString &extension) const
+{
+    const QString folder = m_folder.isEmpty() || isTemplateFolder(m_folder) ? documentsFolder()
+                                                                             : m_folder;
+    return QDir(folder).filePath(baseName() + QLatin1Char('.') + extension);
+}
+
+bool PreviewWindow::isTemplateFolder(const QString &folder) const
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const QString &f : {m_designerSettings.openFolder, m_designerSettings.saveFolder,
+                             m_designerSettings.templateFolder,
+                             QFileInfo(m_engine.fileName()).absolutePath()})
+        if (!f.isEmpty() && QFileInfo(f).canonicalFilePath() == canonical)
+            return true;
+    return false;
+}
+
+void PreviewWindow::tellSaved(const QString &path)
+{
+    m_statusLine->setText(tr("Saved: %1").arg(QDir::toNativeSeparators(path)));
+    m_statusLine->setToolTip(QString());
+    m_statusLine->show();
+}
+
+QString PreviewWindow::quickExportFolder()
+{
+    return QSettings().value(QuickExportKey).toString();
+}
+
+void PreviewWindow::setQuickExportFolder(const QString &folder)
+{
+    QSettings settings;
+    if (folder.isEmpty())
+        settings.remove(QuickExportKey);
+    else
+        settings.setValue(QuickExportKey, folder);
 }
 
 void PreviewWindow::print()
@@ -541,8 +611,17 @@ bool PreviewWindow::exportDocument(ExportFormat format)
                                     suggestedName(QLatin1String(info.extension)), tr(info.filter));
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
+    // A name of what is printed ends in a date ("…, 04.01.2027"): only the format's own
+    // extension counts as one.
+    if (QFileInfo(path).suffix().compare(QLatin1String(info.extension), Qt::CaseInsensitive))
         path += QLatin1Char('.') + QLatin1String(info.extension);
+    if (isTemplateFolder(QFileInfo(path).absolutePath())) {
+        ui::warn(this, tr("Export"),
+                 tr("%1 is the reports folder: it holds the templates of every workstation. "
+                    "Choose another folder.")
+                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+        return false;
+    }
     return exportDocument(format, path);
 }
 
@@ -564,33 +643,49 @@ bool PreviewWindow::exportDocument(ExportFormat format, const QString &path)
 
 QString PreviewWindow::quickExportPath() const
 {
-    if (!m_quickExportPath.isEmpty())
-        return m_quickExportPath;
-    QString source = m_engine.fileName();
-    if (source.isEmpty())
-        source = m_documentPath;
-    if (source.isEmpty())
+    const QString folder = quickExportFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || isTemplateFolder(folder))
         return {};
-    const QFileInfo fi(source);
-    return fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".pdf"));
+    const QDir dir(folder);
+    QString path = dir.filePath(baseName() + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(baseName()).arg(n));
+    return path;
 }
 
-// One click: a PDF beside the report's file; a report without a file asks once where.
 bool PreviewWindow::quickExport()
 {
     if (m_engine.document().isEmpty())
         return false;
     QString path = quickExportPath();
     if (path.isEmpty()) {
-        path = ui::saveFileName(this, tr("Export to PDF"), suggestedName(QStringLiteral("pdf")),
-                                tr("PDF (*.pdf)"));
-        if (path.isEmpty())
+        QString suggestion = QDir(documentsFolder()).filePath(baseName() + QStringLiteral(".pdf"));
+        for (;;) {
+            path = ui::saveFileName(this, tr("Export to PDF"), suggestion, tr("PDF (*.pdf)"));
+            if (path.isEmpty())
+                return false;
+            if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive))
+                path += QStringLiteral(".pdf");
+            // The reports folder is shared by every workstation and shipped as it is:
+            // a customer's contract has no place in it.
+            if (!isTemplateFolder(QFileInfo(path).absolutePath()))
+                break;
+            ui::warn(this, tr("Export to PDF"),
+                     tr("%1 is the reports folder: it holds the templates of every workstation. "
+                        "Choose another folder.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+            suggestion = QDir(documentsFolder()).filePath(QFileInfo(path).fileName());
+        }
+        if (!exportDocument(ExportFormat::Pdf, path))
             return false;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".pdf");
-        m_quickExportPath = path;
+        setQuickExportFolder(QFileInfo(path).absolutePath());
+        tellSaved(path);
+        return true;
     }
-    return exportDocument(ExportFormat::Pdf, path);
+    if (!exportDocument(ExportFormat::Pdf, path))
+        return false;
+    tellSaved(path);
+    return true;
 }
 
 static QString documentFilter()
@@ -603,7 +698,7 @@ bool PreviewWindow::loadDocument()
 {
     const QString path
         = ui::openFileName(this, tr("Open prepared report"),
-                           m_folder.isEmpty() ? QDir::currentPath() : m_folder, documentFilter());
+                           m_folder.isEmpty() ? documentsFolder() : m_folder, documentFilter());
     return !path.isEmpty() && loadDocument(path);
 }
 
@@ -632,7 +727,7 @@ bool PreviewWindow::saveDocument()
                                     suggestedName(documentExtension()), documentFilter());
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
+    if (QFileInfo(path).suffix().compare(documentExtension(), Qt::CaseInsensitive))
         path += QLatin1Char('.') + documentExtension();
     return saveDocument(path);
 }

@@ -55,8 +55,12 @@ public:
     // The designer the edit button opens is set up with these.
     void setDesignerSettings(const DesignerSettings &settings);
     void setEditEnabled(bool enabled);
-    // Where the load, save and export dialogs start.
+    // Where the load, save and export dialogs start; the user's documents folder unless
+    // set. Never the reports folder: prepared and exported reports hold customers' data.
     void setFolder(const QString &folder) { m_folder = folder; }
+    // What is printed, in the host's words ("Договор № 117, 04.01.2027"): the name every
+    // export, quick export and save suggests. The template's name until set.
+    void setDocumentName(const QString &name) { m_documentName = name; }
 
     // Shows the engine's prepared document afresh.
     void refresh();
@@ -69,9 +73,16 @@ public:
     void print();
     bool exportDocument(ExportFormat format);
     bool exportDocument(ExportFormat format, const QString &path);
+    // One click: a PDF named after what is printed in the folder the user chose the first
+    // time (asked in the documents folder, then remembered for every later preview); a
+    // file of that name already there is kept and the new one numbered. The status line
+    // says where it went.
     bool quickExport();
+    // Where the next quick export goes; empty while no folder is remembered (it will ask).
     QString quickExportPath() const;
-    void setQuickExportPath(const QString &path) { m_quickExportPath = path; }
+    // The remembered folder of quick exports, kept in the user's settings.
+    static QString quickExportFolder();
+    static void setQuickExportFolder(const QString &folder);
     bool loadDocument();
     bool loadDocument(const QString &path);
     bool saveDocument();
@@ -102,6 +113,10 @@ private:
     void showHit(int index);
     void toggleFind(bool on);
     QString suggestedName(const QString &extension) const;
+    QString baseName() const;
+    // Whether `folder` is one the designer keeps templates in.
+    bool isTemplateFolder(const QString &folder) const;
+    void tellSaved(const QString &path);
     QAction *addAction(const QString &name, const QString &text, const QString &tip,
                        const QIcon &icon = {}, const QKeySequence &shortcut = {});
 
@@ -121,7 +136,7 @@ private:
     QComboBox *m_zoomBox = nullptr;
     QString m_folder;
     QString m_documentPath;
-    QString m_quickExportPath;
+    QString m_documentName;
     struct Hit
     {
         int page;

@@ -353,24 +353,45 @@ private slots:
         }
     }
 
-    void quickExportGoesBesideTheReportFile()
+    // The first quick export asks where, starting in the documents folder under the name
+    // of what is printed; the reports folder is refused with the reason. The folder chosen
+    // is remembered: later quick exports, in this preview or the next, go there at once,
+    // beside an earlier file rather than over it, and the status line says where.
+    void quickExportGoesToTheUsersFolderNamedAfterWhatIsPrinted()
     {
-        m_engine.setFileName(m_dir.filePath("rows.fr3"));
+        PreviewWindow::setQuickExportFolder(QString());
+        const QDir reports(m_dir.filePath("reports"));
+        const QDir out(m_dir.filePath("out"));
+        QVERIFY(QDir().mkpath(reports.path()) && QDir().mkpath(out.path()));
+        m_engine.setFileName(reports.filePath("rows.xml"));
         open();
+        m_window->setDocumentName(QStringLiteral("Договор № 12/7, 04.01.2027"));
+        const QString name = QStringLiteral("Договор № 12-7, 04.01.2027");
+        const QString documents
+            = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(m_window->quickExportPath(), QString());
+        m_hooks.saveFiles = {reports.filePath("x.pdf"), out.filePath(name)};
         act("actQuickExport")->trigger();
-        QVERIFY(QFile::exists(m_dir.filePath("rows.pdf")));
-        QVERIFY(m_hooks.saveSuggestions.isEmpty());
+        QCOMPARE(m_hooks.saveSuggestions.value(0), QDir(documents).filePath(name + ".pdf"));
+        QCOMPARE(m_hooks.saveSuggestions.size(), 2);
+        QCOMPARE(m_hooks.informed.size(), 1);
+        QVERIFY2(m_hooks.informed[0].contains(QDir::toNativeSeparators(reports.path())),
+                 qPrintable(m_hooks.informed[0]));
+        QVERIFY(QFile::exists(out.filePath(name + ".pdf")));
+        QCOMPARE(PreviewWindow::quickExportFolder(), out.path());
+        QVERIFY(m_window->statusLine()->isVisibleTo(m_window.get()));
+        QVERIFY(m_window->statusLine()->text().contains(
+            QDir::toNativeSeparators(out.filePath(name + ".pdf"))));
 
-        // A report without a file asks once, then exports straight away.
-        m_engine.setFileName(QString());
+        act("actQuickExport")->trigger();
+        QVERIFY(QFile::exists(out.filePath(name + " (2).pdf")));
         m_window = std::make_unique<PreviewWindow>(m_engine);
-        m_hooks.saveFiles = {m_dir.filePath("quick")};
+        m_window->setDocumentName(QStringLiteral("Ведомость оплаты работ, 04.01.2027"));
         act("actQuickExport")->trigger();
-        QVERIFY(QFile::exists(m_dir.filePath("quick.pdf")));
-        QFile::remove(m_dir.filePath("quick.pdf"));
-        act("actQuickExport")->trigger();
-        QVERIFY(QFile::exists(m_dir.filePath("quick.pdf")));
-        QCOMPARE(m_hooks.saveSuggestions.size(), 1);
+        QVERIFY(QFile::exists(out.filePath("Ведомость оплаты работ, 04.01.2027.pdf")));
+        QCOMPARE(m_hooks.saveSuggestions.size(), 2);
+        QVERIFY(reports.entryList({"*.pdf"}).isEmpty());
+        PreviewWindow::setQuickExportFolder(QString());
     }
 
     void saveAndLoadAPreparedReport()
