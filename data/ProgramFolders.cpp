@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 QString programDataFolder()
 {
@@ -18,9 +19,40 @@ QString programDataFolder()
     return beside;
 }
 
-QString programReportsFolder()
+QString firmReportsFolder()
+{
+    return QStringLiteral(KORVANA_FIRM_REPORTS_DIR);
+}
+
+QString shippedReportsFolder()
 {
     return programDataFolder() + QStringLiteral("/reports");
+}
+
+QString programReportsFolder()
+{
+    const QString overridden = qEnvironmentVariable("KORVANA_REPORTS_DIR");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(QDir(overridden).absolutePath());
+    // Set by the administrator for one user or, in the system-wide file, for every user
+    // of the workstation: a network share makes every workstation print the same templates.
+    const QString configured
+        = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Korvana"),
+                    QStringLiteral("Korvana"))
+              .value(QStringLiteral("Reports/Folder"))
+              .toString()
+              .trimmed();
+    if (!configured.isEmpty())
+        return QDir::cleanPath(QDir(configured).absolutePath());
+    // Installed, the firm's writable folder that the package seeds; a built program keeps
+    // to the repository's templates, whatever this machine has installed.
+    const QString data = programDataFolder();
+    const bool built = !data.isEmpty()
+        && QFileInfo(data).canonicalFilePath()
+            == QFileInfo(QStringLiteral(KORVANA_BUILD_DATA_DIR)).canonicalFilePath();
+    if (!built && QFileInfo(firmReportsFolder()).isDir())
+        return firmReportsFolder();
+    return shippedReportsFolder();
 }
 
 QString programTranslationsFolder()

@@ -10,6 +10,16 @@
 QString programDataFolder();
 
 // The folders inside it.
-QString programReportsFolder();
 QString programTranslationsFolder();
 QString programServerScript();
+// The templates the program ships, as installed or laid out by the build.
+QString shippedReportsFolder();
+
+// The reports folder the program loads, saves and designs templates in, the first of:
+// KORVANA_REPORTS_DIR; Reports/Folder of the program's settings (the user's file, else
+// the workstation's system-wide one: a firm's network share); installed, the firm's
+// writable folder (firmReportsFolder(), seeded from the shipped templates when the
+// package is installed and never overwritten by an upgrade); else the shipped folder.
+QString programReportsFolder();
+// /var/lib/korvana/reports.
+QString firmReportsFolder();

@@ -55,7 +55,27 @@ out=$(KORVANA_PASSWORD=${KORVANA_TEST_PASSWORD:-} "$program" --check --server "$
   || { echo "$out"; fail "the installed program's check failed"; }
 echo "$out"
 grep -qx "Папка данных: $prefix/share/korvana" <<<"$out" || fail "data folder is not the installed one"
-shipped=$(find "$sources/reports/templates" -maxdepth 1 -type f | wc -l)
+# The package takes the templates the repository tracks, nothing else of the folder.
+if git -C "$sources" rev-parse --git-dir >/dev/null 2>&1; then
+  tracked=$(git -C "$sources" ls-files reports/templates | xargs -n1 basename | sort)
+else
+  tracked=$(cd "$sources/reports/templates" && ls *.xml | sort)
+fi
+installed=$(ls -A "$prefix/share/korvana/reports" | sort)
+[ "$installed" = "$tracked" ] || fail "the installed templates are not the tracked ones: $installed"
+shipped=$(wc -l <<<"$tracked")
+
+# The firm's folder: seeded once; a template the firm changed or deleted stays so when
+# the package is installed again (an upgrade).
+firm=$root/var/lib/korvana/reports
+"$prefix/share/korvana/seed-reports" "$prefix/share/korvana/reports" "$firm"
+[ "$(ls "$firm" | sort)" = "$tracked" ] || fail "the firm's reports folder was not seeded"
+first=$(head -n1 <<<"$tracked"); second=$(sed -n 2p <<<"$tracked")
+echo "<!-- the firm's own -->" > "$firm/$first"
+rm "$firm/$second"
+"$prefix/share/korvana/seed-reports" "$prefix/share/korvana/reports" "$firm"
+grep -q "the firm's own" "$firm/$first" || fail "an upgrade overwrote the firm's template"
+[ ! -e "$firm/$second" ] || fail "an upgrade brought back a template the firm deleted"
 grep -qx "Шаблоны отчетов: $shipped в $prefix/share/korvana/reports" <<<"$out" \
   || fail "the installed reports folder does not hold the $shipped shipped templates"
 grep -q "^Перевод программы: $prefix/share/korvana/translations/korvana_ru.qm$" <<<"$out" \
