@@ -74,6 +74,14 @@
         <source>The server &quot;%1&quot; cannot be reached.</source>
         <translation>Нет связи с сервером «%1».</translation>
     </message>
+    <message>
+        <source>The server &quot;%1&quot; does not offer encryption, and the connection settings require it.</source>
+        <translation>Сервер «%1» не поддерживает шифрование, а настройки соединения его требуют.</translation>
+    </message>
+    <message>
+        <source>The certificate of the server &quot;%1&quot; could not be checked against the certificate authority of the connection settings.</source>
+        <translation>Сертификат сервера «%1» не подтверждается удостоверяющим центром из настроек соединения.</translation>
+    </message>
 </context>
 <context>
     <name>db::Dataset</name>

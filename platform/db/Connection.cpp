@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <QDateTime>
 #include <QTime>
@@ -25,6 +26,23 @@ constexpr unsigned BinaryCharset = 63;
 bool isLostConnection(unsigned code)
 {
     return Error::isConnectionError(code);
+}
+
+// The client library's code for a link that could not be encrypted as asked.
+constexpr unsigned NoEncryption = 2026;
+
+// Over an encrypted link a connection broken under a statement comes back as a TLS error
+// ("unexpected eof while reading"); on a connection that stood, it is the lost server.
+unsigned statementCode(unsigned code)
+{
+    return code == NoEncryption ? Error::ServerLost : code;
+}
+
+QString noEncryptionMessage(const QString &host)
+{
+    return Connection::tr("The server \"%1\" does not offer encryption, and the connection "
+                          "settings require it.")
+        .arg(host);
 }
 
 } // namespace
@@ -413,7 +431,7 @@ struct Connection::Impl
             throw Error(Connection::tr("Not connected to the server"), Error::ServerGone);
         if (mysql_query(mysql.get(), statement) == 0)
             return;
-        const unsigned code = mysql_errno(mysql.get());
+        const unsigned code = statementCode(mysql_errno(mysql.get()));
         if (!isLostConnection(code) || !stood)
             fail(code, mysql_error(mysql.get()));
         dropConnection();
@@ -428,6 +446,7 @@ struct Connection::Impl
 
     [[noreturn]] void fail(unsigned code, const char *message)
     {
+        code = statementCode(code);
         Error e(QString::fromUtf8(message), code);
         if (isLostConnection(code))
             dropConnection();
@@ -436,7 +455,7 @@ struct Connection::Impl
 
     [[noreturn]] void failStatement(const QString &sql, MYSQL_STMT *stmt)
     {
-        const unsigned code = mysql_stmt_errno(stmt);
+        const unsigned code = statementCode(mysql_stmt_errno(stmt));
         Error e(QString::fromUtf8(mysql_stmt_error(stmt)), code);
         if (isLostConnection(code)) {
             dropConnection();
@@ -716,14 +735,21 @@ MysqlPtr Connection::Impl::connectTo(const ConnectionSettings::Server &server, u
     // default socket; a socket is used only where one is named.
     unsigned protocol = server.socket.isEmpty() ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
     mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+    // A local socket never leaves the machine: it needs no encryption. Over TCP the link
+    // is encrypted whenever the server offers it (the client library asks for it only when
+    // told to), and the server's certificate is checked when we know whom to trust.
+    const bool overTcp = server.socket.isEmpty();
     const QByteArray caFile = QFile::encodeName(s.tlsCaFile);
-    if (s.tls != ConnectionSettings::Tls::Preferred) {
-        my_bool on = 1;
-        mysql_options(m.get(), MYSQL_OPT_SSL_ENFORCE, &on);
-        my_bool verify = s.tls == ConnectionSettings::Tls::Verified ? 1 : 0;
+    if (overTcp) {
+        mysql_ssl_set(m.get(), nullptr, nullptr, caFile.isEmpty() ? nullptr : caFile.constData(),
+                      nullptr, nullptr);
+        const bool verified = s.tls == ConnectionSettings::Tls::Verified || !caFile.isEmpty();
+        if (s.tls != ConnectionSettings::Tls::Preferred) {
+            my_bool on = 1;
+            mysql_options(m.get(), MYSQL_OPT_SSL_ENFORCE, &on);
+        }
+        my_bool verify = verified ? 1 : 0;
         mysql_options(m.get(), MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
-        if (!caFile.isEmpty())
-            mysql_options(m.get(), MYSQL_OPT_SSL_CA, caFile.constData());
     }
 
     const QByteArray hostBytes = server.host.toUtf8();
@@ -738,6 +764,33 @@ MysqlPtr Connection::Impl::connectTo(const ConnectionSettings::Server &server, u
                             CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         *code = mysql_errno(m.get());
         *message = QString::fromUtf8(mysql_error(m.get()));
+        // A server that refuses the login before encryption is set up (a host it does not
+        // let in) has its refusal passed on by the library as unverified, under a code of
+        // its own; the refusal is what the staff need to hear.
+        static const QRegularExpression unverified(
+            QStringLiteral("cannot be verified: (\\d+) - (.*)$"),
+            QRegularExpression::DotMatchesEverythingOption);
+        if (const QRegularExpressionMatch m = unverified.match(*message); m.hasMatch()) {
+            *code = m.captured(1).toUInt();
+            *message = m.captured(2);
+        }
+        // The library's words for a server that offers no encryption at all, told apart
+        // from a certificate that does not check out.
+        if (*code == NoEncryption && message->contains(QLatin1String("does not support")))
+            *message = noEncryptionMessage(server.host);
+        else if (*code == NoEncryption)
+            *message = Connection::tr("The certificate of the server \"%1\" could not be "
+                                      "checked against the certificate authority of the "
+                                      "connection settings.")
+                           .arg(server.host)
+                + QLatin1Char('\n') + *message;
+        return nullptr;
+    }
+    // The library lets a server without encryption through even when it is demanded
+    // (unless the certificate is to be checked): refuse it here.
+    if (overTcp && s.tls != ConnectionSettings::Tls::Preferred && !mysql_get_ssl_cipher(m.get())) {
+        *code = NoEncryption;
+        *message = noEncryptionMessage(server.host);
         return nullptr;
     }
     return m;
@@ -807,7 +860,7 @@ void Connection::Impl::ensureUsable()
     }
     if (idle.isValid() && idle.elapsed() >= qint64(settings.idleCheckSeconds) * 1000) {
         if (mysql_ping(mysql.get()) != 0) {
-            const unsigned code = mysql_errno(mysql.get());
+            const unsigned code = statementCode(mysql_errno(mysql.get()));
             if (!isLostConnection(code))
                 fail(code, mysql_error(mysql.get()));
             // Nothing has been sent yet: making the connection again loses nothing.

@@ -27,9 +27,10 @@ struct ConnectionSettings
     QString user;
     QString password; // kept in memory only, never written anywhere
     QString socket; // the local socket "localhost" stands for; empty: TCP
-    // Encryption of the link: Preferred leaves it to the server, Required refuses a
-    // server that does not encrypt, Verified also checks the server's certificate and
-    // name against `tlsCaFile` (or the system's authorities when empty).
+    // Encryption of a TCP link (a local socket needs none): Preferred encrypts whenever
+    // the server offers it, Required refuses a server that does not, Verified also checks
+    // the server's certificate and name against `tlsCaFile` (or the system's authorities
+    // when empty). Whenever `tlsCaFile` is given the certificate is checked.
     enum class Tls { Preferred, Required, Verified };
     Tls tls = Tls::Preferred;
     QString tlsCaFile;

@@ -700,6 +700,12 @@ struct Dataset::Impl
         } else if (natural == FieldType::Date && c.serverType != 10 /* DATE */
                    && c.serverType != 14 /* NEWDATE */) {
             column = QStringLiteral("DATE(%1)").arg(column);
+        } else if (natural == FieldType::String || natural == FieldType::Memo) {
+            // Texts compare byte for byte: the columns' collation takes "A1" for "a1" and
+            // ignores trailing spaces, so a case-only edit made elsewhere would be
+            // overwritten unseen.
+            values.append(Param {marker, value});
+            return QStringLiteral("CAST(%1 AS BINARY) <=> CAST(:%2 AS BINARY)").arg(column, marker);
         }
         values.append(Param {marker, value});
         return column + QLatin1String(" <=> :") + marker;

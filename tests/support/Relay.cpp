@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -22,6 +23,7 @@ struct Pair
     int client = -1;
     int server = -1;
     bool awaitingDroppedReply = false;
+    bool greetingAhead = false; // the server's greeting has yet to pass
     // When the answers are thrown away from: the connection is cut a while later, once the
     // server has surely done everything the client sent with the marked request.
     std::chrono::steady_clock::time_point cutAt {};
@@ -46,6 +48,7 @@ struct Relay::Impl
     std::atomic<bool> stop {false};
     std::atomic<bool> frozen {false};
     std::atomic<bool> refusing {false};
+    std::atomic<bool> hidingEncryption {true};
     std::atomic<bool> cut {false};
     std::atomic<bool> dropped {false};
     std::atomic<int> accepted {0};
@@ -84,7 +87,23 @@ struct Relay::Impl
             ::close(c);
             return;
         }
-        pairs.push_back(Pair {c, s, false});
+        Pair p {c, s, false};
+        p.greetingAhead = hidingEncryption;
+        pairs.push_back(p);
+    }
+
+    // Clears CLIENT_SSL in a server greeting: header (4), protocol (1), version (to NUL),
+    // thread id (4), scramble (8), filler (1), then the low capability bytes.
+    static void hideEncryption(char *buf, ssize_t n)
+    {
+        if (n < 5)
+            return;
+        const char *end = static_cast<const char *>(std::memchr(buf + 5, 0, size_t(n - 5)));
+        if (!end)
+            return;
+        const ssize_t caps = (end - buf) + 1 + 4 + 8 + 1;
+        if (caps + 1 < n)
+            buf[caps + 1] = char(buf[caps + 1] & ~0x08); // 0x0800 of the low two bytes
     }
 
     // Moves what `from` has to `to`; false when the connection ended.
@@ -104,6 +123,9 @@ struct Relay::Impl
             }
             if (requestsToDrop > 0 && --requestsToDrop == 0)
                 p.awaitingDroppedReply = true;
+        } else if (p.greetingAhead) {
+            p.greetingAhead = false;
+            hideEncryption(buf, n);
         } else if (p.awaitingDroppedReply) {
             // The server has answered, so it is doing the work: the answer is lost on the way.
             if (p.cutAt == std::chrono::steady_clock::time_point {})
@@ -194,6 +216,11 @@ Relay::Relay(const QString &serverHost, quint16 serverPort)
     if (::pipe(d->wake) != 0)
         throw std::runtime_error("relay: cannot make a pipe");
     d->thread = std::thread([this] { d->loop(); });
+}
+
+void Relay::setHidingEncryption(bool hiding)
+{
+    d->hidingEncryption = hiding;
 }
 
 Relay::~Relay()

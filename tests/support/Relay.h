@@ -32,6 +32,10 @@ public:
     void dropReplyTo(const QByteArray &marker);
     // The same for the n-th request from now (1 is the next one).
     void dropReplyToRequest(int n);
+    // When on (the default: the relay must read the requests it is told to mark), new
+    // connections see a server that offers no encryption, the greeting's capability being
+    // cleared on the way, as from a server without TLS or a link that strips it.
+    void setHidingEncryption(bool hiding);
     // Whether an answer has been thrown away since dropReplyTo().
     bool replyDropped() const;
     int acceptedCount() const;

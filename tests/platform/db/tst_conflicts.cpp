@@ -30,6 +30,8 @@ private slots:
     void staleDeleteIsRefused();
     void checkIsNullSafeAndCoversEveryKind_data();
     void checkIsNullSafeAndCoversEveryKind();
+    void caseAndSpaceEditsElsewhereAreSeen_data();
+    void caseAndSpaceEditsElsewhereAreSeen();
     void otherColumnsDoNotConflict();
     void rowsInsertedHereCheckWhatTheyKnow();
     void transactionRefusedByALockRunsAgain();
@@ -201,6 +203,43 @@ void tst_DbConflicts::checkIsNullSafeAndCoversEveryKind()
     second.items.open();
     second.items.moveTo(2);
     QCOMPARE(second.items.fieldByName(field).value(), theirs);
+}
+
+void tst_DbConflicts::caseAndSpaceEditsElsewhereAreSeen_data()
+{
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<bool>("deleting");
+    // Row 1's title is "Рама"; the columns' collation takes each of these for it.
+    QTest::newRow("case, then a stale edit") << QStringLiteral("рама") << false;
+    QTest::newRow("trailing space, then a stale edit") << QStringLiteral("Рама ") << false;
+    QTest::newRow("case, then a stale delete") << QStringLiteral("РАМА") << true;
+    QTest::newRow("trailing space, then a stale delete") << QStringLiteral("Рама  ") << true;
+}
+
+void tst_DbConflicts::caseAndSpaceEditsElsewhereAreSeen()
+{
+    KORVANA_REQUIRE_SERVER();
+    QFETCH(QString, theirs);
+    QFETCH(bool, deleting);
+    Station first(*m_db), second(*m_db);
+    first.set("Title", theirs);
+    first.items.post();
+    QCOMPARE(server("SELECT CAST(Title AS BINARY) FROM item WHERE ItemId = 1").toByteArray(),
+             theirs.toUtf8());
+    try {
+        if (deleting) {
+            second.items.remove();
+        } else {
+            second.set("Title", QStringLiteral("Окно"));
+            second.items.post();
+        }
+        QFAIL("the other workstation's edit was overwritten unseen");
+    } catch (const Error &e) {
+        QCOMPARE(e.refusal(), Error::Refusal::Changed);
+    }
+    QCOMPARE(server("SELECT CAST(Title AS BINARY) FROM item WHERE ItemId = 1").toByteArray(),
+             theirs.toUtf8());
+    QCOMPARE(server("SELECT IsDeleted FROM item WHERE ItemId = 1").toInt(), 0);
 }
 
 void tst_DbConflicts::otherColumnsDoNotConflict()

@@ -3,6 +3,7 @@
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "tests/support/Relay.h"
 #include "tests/support/TestServer.h"
 
 #include <QDate>
@@ -36,6 +37,8 @@ private slots:
     void localhostGoesOverTcp();
     void encryptedLink_data();
     void encryptedLink();
+    void serverWithoutEncryption_data();
+    void serverWithoutEncryption();
     void commandKeepsParameters();
 
 private:
@@ -294,6 +297,9 @@ void tst_DbConnection::encryptedLink_data()
     QTest::addColumn<bool>("connects");
     using Tls = db::ConnectionSettings::Tls;
     const QString ip = QStringLiteral("127.0.0.1");
+    QTest::newRow("by default") << Tls::Preferred << false << ip << true;
+    QTest::newRow("by default, checked when an authority is given")
+        << Tls::Preferred << true << QStringLiteral("localhost") << false;
     QTest::newRow("required") << Tls::Required << false << ip << true;
     QTest::newRow("verified by the server's authority") << Tls::Verified << true << ip << true;
     QTest::newRow("verified, authority unknown") << Tls::Verified << false << ip << false;
@@ -325,6 +331,50 @@ void tst_DbConnection::encryptedLink()
     const db::Result r = c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"), {},
                                    Connection::Access::Read);
     QVERIFY(!r.rows.at(0).at(1).toString().isEmpty()); // encrypted
+}
+
+void tst_DbConnection::serverWithoutEncryption_data()
+{
+    QTest::addColumn<db::ConnectionSettings::Tls>("tls");
+    QTest::addColumn<bool>("connects");
+    using Tls = db::ConnectionSettings::Tls;
+    QTest::newRow("by default") << Tls::Preferred << true;
+    QTest::newRow("required") << Tls::Required << false;
+    QTest::newRow("verified") << Tls::Verified << false;
+}
+
+// A server that offers no encryption (here: a link that hides the offer). Demanded
+// encryption is refused with the reason, never given up in silence.
+void tst_DbConnection::serverWithoutEncryption()
+{
+    KORVANA_REQUIRE_SERVER();
+    if (m_db->settings().host != QLatin1String("127.0.0.1"))
+        QSKIP("the test server is not on this machine");
+    QFETCH(db::ConnectionSettings::Tls, tls);
+    QFETCH(bool, connects);
+    testsupport::Relay relay(m_db->settings().host, quint16(m_db->settings().port));
+    relay.setHidingEncryption(true);
+    Connection c;
+    c.settings() = m_db->settings();
+    c.settings().port = relay.port();
+    c.settings().tls = tls;
+    if (tls == db::ConnectionSettings::Tls::Verified)
+        c.settings().tlsCaFile = qEnvironmentVariable("KORVANA_TEST_TLS_CA");
+    if (connects) {
+        c.open();
+        const db::Result r = c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"),
+                                       {}, Connection::Access::Read);
+        QVERIFY(r.rows.at(0).at(1).toString().isEmpty());
+        return;
+    }
+    try {
+        c.open();
+        QFAIL("a link without encryption was taken although the settings demand it");
+    } catch (const db::Error &e) {
+        QVERIFY2(e.message().contains(QLatin1String("does not offer encryption")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!c.isConnected());
 }
 
 void tst_DbConnection::commandKeepsParameters()

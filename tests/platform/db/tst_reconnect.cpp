@@ -47,10 +47,11 @@ private:
     // A client connected through a relay of its own, with the item list open.
     struct Relayed
     {
-        Relayed(const tst_DbReconnect &test, bool withMark = false)
+        Relayed(const tst_DbReconnect &test, bool withMark = false, bool encrypted = false)
             : relay(test.m_db->settings().host, quint16(test.m_db->settings().port))
             , items(&connection, QStringLiteral("qItem"))
         {
+            relay.setHidingEncryption(!encrypted);
             connection.settings() = test.relayed(relay);
             connection.open();
             testschema::defineItem(items, nullptr);
@@ -123,6 +124,8 @@ void tst_DbReconnect::readsRunAgainAfterTheLinkIsLost_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("session killed") << "kill";
     QTest::newRow("network cut") << "cut";
+    // A link broken under TLS is reported as a TLS error, not as a lost server.
+    QTest::newRow("network cut, encrypted link") << "cut encrypted";
     QTest::newRow("idle timeout of the server") << "idle";
 }
 
@@ -130,7 +133,8 @@ void tst_DbReconnect::readsRunAgainAfterTheLinkIsLost()
 {
     KORVANA_REQUIRE_SERVER();
     QFETCH(QString, how);
-    Relayed fixture(*this);
+    const bool encrypted = how.endsWith(QLatin1String("encrypted"));
+    Relayed fixture(*this, false, encrypted);
     Relay &relay = fixture.relay;
     Connection &c = fixture.connection;
     Dataset offices(&c, QStringLiteral("qOffice"));
@@ -138,10 +142,17 @@ void tst_DbReconnect::readsRunAgainAfterTheLinkIsLost()
     offices.open();
     QCOMPARE(offices.recordCount(), 3);
     offices.close();
+    if (encrypted)
+        QVERIFY(!c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"), {},
+                           Connection::Access::Read)
+                     .rows.at(0)
+                     .at(1)
+                     .toString()
+                     .isEmpty());
 
     if (how == QLatin1String("kill")) {
         killSessionOf(c);
-    } else if (how == QLatin1String("cut")) {
+    } else if (how.startsWith(QLatin1String("cut"))) {
         relay.cutAll();
     } else {
         c.execute(QStringLiteral("SET SESSION wait_timeout = 1"));
