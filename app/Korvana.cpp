@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "app/Translations.h"
 #include "app/uMainForm.h"
+#include "followup/FollowupHooks.h"
 #include "followup/StateColours.h"
 #include "data/uDBCommand.h"
 #include "data/uDBCustom.h"
@@ -39,6 +40,7 @@ TKorvana::~TKorvana()
 {
     // Windows go before the modules whose datasets they are bound to.
     PanelHooks.ShowOperationStatus = nullptr;
+    FollowupHooks = {};
     MainForm.reset();
     DBCommand.reset();
     DBData.reset();
@@ -93,6 +95,10 @@ bool TKorvana::Initialize()
         delete first;
         throw std::logic_error("The first line of the window table is not the main window");
     }
+    // The lists of the work after signing bring the register to the front as its menu does.
+    FollowupHooks.ShowRegister = [form = MainForm.get()] {
+        form->ShowWindow(QStringLiteral("fAgreement"));
+    };
     // The contract panels' "Свойства" buttons open the status dialog.
     if (TfProperties *status = Windows.find<TfProperties>(QStringLiteral("fProperties"))) {
         PanelHooks.ShowOperationStatus = [status](const QString &caption, db::DataSource *source) {

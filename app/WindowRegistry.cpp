@@ -11,7 +11,10 @@
 #include "app/uBasicChild.h"
 #include "app/uMainForm.h"
 #include "drawings/uAddOtliv.h"
+#include "followup/uClientCard.h"
+#include "followup/uDebtors.h"
 #include "followup/uFindAgreement.h"
+#include "followup/uProductionList.h"
 #include "drawings/uAddWindow.h"
 #include "drawings/uAddWindowOption.h"
 #include "drawings/uOtliv.h"
@@ -43,6 +46,22 @@ QWidget *createCatalog(const TWindowContext &c, const char *dialog)
     return new Catalog(c.data, c.windows.get<AddDialog>(QLatin1String(dialog)), c.mainForm);
 }
 
+// The windows of the work after signing are handed the register they show contracts in,
+// and the lists the customer's card too.
+template<class Window>
+QWidget *createFollowup(const TWindowContext &c)
+{
+    return new Window(c.data, c.windows.get<TfAgreement>(QStringLiteral("fAgreement")),
+                      c.mainForm);
+}
+
+template<class Window>
+QWidget *createFollowupList(const TWindowContext &c)
+{
+    return new Window(c.data, c.windows.get<TfAgreement>(QStringLiteral("fAgreement")),
+                      c.windows.get<TfClientCard>(QStringLiteral("fClientCard")), c.mainForm);
+}
+
 } // namespace
 
 const std::vector<TWindowEntry> &TWindowRegistry::table()
@@ -68,12 +87,6 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fReport", createWindow<TfReport>, Child},
         {"fAbout", createWindow<TfAbout>, Dialog},
         {"fAgreement", createWindow<TfAgreement>, HidingChild},
-        {"fFindAgreement",
-         [](const TWindowContext &c) -> QWidget * {
-             return new TfFindAgreement(c.data, c.windows.get<TfAgreement>(QStringLiteral("fAgreement")),
-                                        c.mainForm);
-         },
-         Dialog},
         {"fWindow",
          [](const TWindowContext &c) {
              return createCatalog<TfWindow, TfAddWindow>(c, "fAddWindow");
@@ -93,6 +106,11 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fWorkmanConsuption", createWindow<TfWorkmanConsuption>, Child},
         {"fApartmentWindowWorkmanSalary", createWindow<TfApartmentWindowWorkmanSalary>, Child},
         {"fAdvertismentMoney", createWindow<TfAdvertismentMoney>, Child},
+        // Beyond the given windows: the work after signing, each on the register.
+        {"fClientCard", createFollowup<TfClientCard>, Dialog},
+        {"fFindAgreement", createFollowup<TfFindAgreement>, Dialog},
+        {"fDebtors", createFollowupList<TfDebtors>, Child},
+        {"fProductionList", createFollowupList<TfProductionList>, Child},
     };
     return windows;
 }

@@ -76,6 +76,7 @@ public:
     QAction *N21;
     QAction *N20;
     QAction *N31;
+    QAction *miDebtors; // beyond the given menu: who owes
     QAction *N32;
     QAction *MenuItem4;
     // "Помощь"

@@ -2199,8 +2199,9 @@ BEGIN
                - COALESCE((SELECT SUM(p.`summa`) FROM `agreement_payment` p
                             WHERE p.`AgreementId` = a.`AgreementId` AND p.`IsDeleted` = 0), 0),
                2) AS `Debt`
+    -- The narrow find rows are scanned first, and only those that match are joined.
     FROM `agreement_find` f
-    JOIN `agreement` a ON a.`AgreementId` = f.`AgreementId` AND a.`IsDeleted` = 0
+    STRAIGHT_JOIN `agreement` a ON a.`AgreementId` = f.`AgreementId` AND a.`IsDeleted` = 0
     LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
    WHERE vCount > 0
      AND ((LOCATE(w1, f.`Words`) > 0
@@ -2277,9 +2278,10 @@ END$$
 
 DROP PROCEDURE IF EXISTS `GetProductionList`$$
 -- The live windows of the live contracts dated in the period, of one office and one window
--- profile (NULL: any): what the manufacturer makes. Width and height are the window's first
--- two measured values; options and drip edges are listed by name; the state is the last
--- finished operation of the window in catalog order.
+-- profile (NULL: any): what the manufacturer makes. Width and height are the values of the
+-- positions the window kind marks as its width and height, and for a kind without marks the
+-- window's first two values; options and drip edges are listed by name; the state is the
+-- last finished operation of the window in catalog order.
 CREATE PROCEDURE `GetProductionList`(IN pBeginDate DATE, IN pEndDate DATE, IN pIDOffice INT,
                                      IN pIDWindowProfile INT)
 SQL SECURITY INVOKER
@@ -2293,12 +2295,30 @@ BEGIN
          g.`name` AS `WindowGroupName`,
          wt.`name` AS `WindowTypeName`,
          wp.`name` AS `WindowProfileName`,
-         (SELECT s.`value` FROM `agreement_window_size_position` s
-           WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
-           ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1) AS `Width`,
-         (SELECT s.`value` FROM `agreement_window_size_position` s
-           WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
-           ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1 OFFSET 1) AS `Height`,
+         CASE WHEN EXISTS (SELECT 1 FROM `window_group_size_position` gm
+                            WHERE gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`IsDeleted` = 0
+                              AND gm.`Measure` = 1)
+              THEN (SELECT s.`value` FROM `agreement_window_size_position` s
+                      JOIN `window_group_size_position` gm
+                        ON gm.`SizePositionId` = s.`SizePositionId` AND gm.`IsDeleted` = 0
+                       AND gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`Measure` = 1
+                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
+                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1)
+              ELSE (SELECT s.`value` FROM `agreement_window_size_position` s
+                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
+                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1) END AS `Width`,
+         CASE WHEN EXISTS (SELECT 1 FROM `window_group_size_position` gm
+                            WHERE gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`IsDeleted` = 0
+                              AND gm.`Measure` = 2)
+              THEN (SELECT s.`value` FROM `agreement_window_size_position` s
+                      JOIN `window_group_size_position` gm
+                        ON gm.`SizePositionId` = s.`SizePositionId` AND gm.`IsDeleted` = 0
+                       AND gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`Measure` = 2
+                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
+                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1)
+              ELSE (SELECT s.`value` FROM `agreement_window_size_position` s
+                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
+                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1 OFFSET 1) END AS `Height`,
          CAST((SELECT GROUP_CONCAT(DISTINCT m.`name` ORDER BY m.`name` SEPARATOR ', ')
                  FROM `agreement_window_option` ao
                  JOIN `window_option` wo ON wo.`WindowOptionId` = ao.`WindowOptionId`

@@ -24,13 +24,12 @@
 
 namespace {
 
-// Statements the connection has run (this query not counted).
+// Statements the connection has run, this query included.
 int statementsRun(db::Connection &c)
 {
     return c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_execute'"))
-               .rows[0][1]
-               .toInt()
-        - 1;
+        .rows[0][1]
+        .toInt();
 }
 
 class RawClient
@@ -101,8 +100,8 @@ void measure(const db::ConnectionSettings &settings, int linkMs)
         return [ds](TFollowupData &) { return ds->recordCount(); };
     };
     std::vector<Case> cases = {
-        {"surname", [](TFollowupData &d) { d.FindAgreements(QStringLiteral("Кузнецов")); },
-         QStringLiteral("call FindAgreements('Кузнецов')"), found(f.qFindAgreement)},
+        {"surname", [](TFollowupData &d) { d.FindAgreements(QStringLiteral("Гончаров")); },
+         QStringLiteral("call FindAgreements('Гончаров')"), found(f.qFindAgreement)},
         {"phone", [](TFollowupData &d) { d.FindAgreements(QStringLiteral("8 (915) 12")); },
          QStringLiteral("call FindAgreements('8 (915) 12')"), found(f.qFindAgreement)},
         {"street", [](TFollowupData &d) { d.FindAgreements(QStringLiteral("Ленина 15")); },
@@ -117,7 +116,7 @@ void measure(const db::ConnectionSettings &settings, int linkMs)
     for (const Case &c : cases) {
         const int before = statementsRun(custom.MyConnect);
         c.ours(f);
-        const int trips = statementsRun(custom.MyConnect) - before;
+        const int trips = statementsRun(custom.MyConnect) - before - 1; // less the count itself
         const double ours = best([&] { c.ours(f); });
         const double rawMs = best([&] { raw.run(c.raw); });
         const int rows = c.rows(f);

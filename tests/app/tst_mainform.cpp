@@ -469,7 +469,6 @@ private Q_SLOTS:
     void itemsWithoutWindowsDoNothing_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::newRow("windows by contract") << "N31";
         QTest::newRow("help") << "MenuItem6";
     }
 
@@ -505,7 +504,6 @@ private Q_SLOTS:
 
         // Items that do nothing leave the status bar alone.
         fMainForm->StatusBar1->clearMessage();
-        menuItem("N31")->trigger();
         menuItem("MenuItem6")->trigger();
         QVERIFY(fMainForm->StatusBar1->currentMessage().isEmpty());
     }
@@ -550,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(order.first(), QStringLiteral("fMainForm"));
         QVERIFY(order.indexOf(QStringLiteral("fFilterPeriod"))
                 < order.indexOf(QStringLiteral("fAgreement")));
-        QCOMPARE(order.size(), 28); // the given windows and the find list
+        QCOMPARE(order.size(), 31); // the given windows, and card, find, debtors, production
 
         // Typed lookups: the global instances are the registry's windows.
         QCOMPARE(windows.find<TfBasicChild>(QStringLiteral("fBasicChild")), fBasicChild);

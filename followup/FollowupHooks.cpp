@@ -1,0 +1,3 @@
+#include "followup/FollowupHooks.h"
+
+TFollowupHooks FollowupHooks;
