@@ -238,7 +238,9 @@ void TfAddAgreement::Button1Click()
         // leaves no contract behind that a second "Далее" would enter twice.
         db::Transaction transaction(*DBData.connection(), {&contracts, &payments});
         contracts.post();
-        if (withPayment) {
+        // Found stored by an earlier "Далее" whose answer was lost: its payment is stored
+        // with it, and is not entered twice.
+        if (withPayment && !contracts.lastPostFoundStored()) {
             const QVariant key = contracts.fieldByName(QStringLiteral("AgreementId")).value();
             payments.close();
             payments.setParam(QStringLiteral("IDAgreement"), key);

@@ -146,19 +146,22 @@ void TfAddAgreementWindow::Button1Click()
         windows.fieldByName(u"WindowId"_s).setValue(picture);
         windows.post();
         const QVariant key = windows.lastInsertId();
-        db::Command &size = m_command.qAddAgreementWindowSizePosition;
-        for (const QVariant &position : positions) {
-            size.setParam(u"IDAgreementWindow"_s, key);
-            size.setParam(u"IDSizePosition"_s, position);
-            size.setParam(u"Value"_s, u"0"_s);
-            size.execute();
-        }
-        db::Command &material = m_command.qAddAgreementWindowMaterial;
-        for (const auto &[materialId, value] : materials) {
-            material.setParam(u"IDAgreementWindow"_s, key);
-            material.setParam(u"IDMaterial"_s, materialId);
-            material.setParam(u"Value"_s, value);
-            material.execute();
+        // A window found stored by an earlier attempt whose answer was lost has its rows.
+        if (!windows.lastPostFoundStored()) {
+            db::Command &size = m_command.qAddAgreementWindowSizePosition;
+            for (const QVariant &position : positions) {
+                size.setParam(u"IDAgreementWindow"_s, key);
+                size.setParam(u"IDSizePosition"_s, position);
+                size.setParam(u"Value"_s, u"0"_s);
+                size.execute();
+            }
+            db::Command &material = m_command.qAddAgreementWindowMaterial;
+            for (const auto &[materialId, value] : materials) {
+                material.setParam(u"IDAgreementWindow"_s, key);
+                material.setParam(u"IDMaterial"_s, materialId);
+                material.setParam(u"Value"_s, value);
+                material.execute();
+            }
         }
         group.commit();
         setWritten(true, key);

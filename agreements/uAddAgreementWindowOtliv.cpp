@@ -152,11 +152,14 @@ void TfAddAgreementWindowOtliv::Button1Click()
         otlivs.fieldByName(u"OtlivId"_s).setValue(picture);
         otlivs.post();
         const QVariant key = otlivs.lastInsertId();
-        db::Command &size = m_command.qAddAgreementWindowOtlivSizePosition;
-        for (const QVariant &position : positions) {
-            size.setParam(u"IDAgreementWindowOtliv"_s, key);
-            size.setParam(u"IDSizePosition"_s, position);
-            size.execute();
+        // A drip edge found stored by an earlier attempt whose answer was lost has its rows.
+        if (!otlivs.lastPostFoundStored()) {
+            db::Command &size = m_command.qAddAgreementWindowOtlivSizePosition;
+            for (const QVariant &position : positions) {
+                size.setParam(u"IDAgreementWindowOtliv"_s, key);
+                size.setParam(u"IDSizePosition"_s, position);
+                size.execute();
+            }
         }
         group.commit();
         setWritten(true, key);

@@ -229,6 +229,8 @@ struct Dataset::Impl
     }
     // The pending insert's token, and whether an attempt with it may have been stored.
     QByteArray insertToken;
+    // The last insert found its row stored by an earlier attempt (nothing written now).
+    bool insertAdopted = false;
     bool insertUnsure = false;
     // Rows this client inserted, by key: the columns it left to the server's defaults, whose
     // stored values it does not know, so the optimistic checks leave them out.
@@ -278,6 +280,7 @@ struct Dataset::Impl
         Row stored; // Edit: the row as stored before the post
         QVariant lastInsertId;
         QByteArray token; // Insert: the row's token, so a commit whose answer was lost is found
+        bool adopted = false; // Insert: the row was found stored by an earlier attempt
     };
     std::optional<PostRecord> lastPost;
     quint64 posts = 0;
@@ -615,11 +618,13 @@ struct Dataset::Impl
         // A table with a token column gets the client's token with every new row, the same
         // one on every attempt, so an insert whose answer was lost is found, not doubled.
         const bool tokened = tokenedTable(key);
+        insertAdopted = false;
         if (tokened) {
             if (insertToken.isEmpty())
                 insertToken = QUuid::createUuid().toRfc4122();
             if (insertUnsure && adoptLandedInsert(key, k, keyCol)) {
                 insertUnsure = false;
+                insertAdopted = true;
                 noteInserted(key, keyCol);
                 return;
             }
@@ -654,6 +659,7 @@ struct Dataset::Impl
                 insertUnsure = true;
                 if (e.link() == Error::Link::Restored && adoptLandedInsert(key, k, keyCol)) {
                     insertUnsure = false;
+                    insertAdopted = true;
                     noteInserted(key, keyCol);
                     return;
                 }
@@ -1371,6 +1377,7 @@ void Dataset::post()
     if (d->state == State::Insert) {
         d->writeInsert();
         record.token = d->insertToken;
+        record.adopted = d->insertAdopted;
         d->insertToken.clear();
     } else {
         d->writeUpdate();
@@ -1444,6 +1451,30 @@ QVariant Dataset::lastInsertId() const
 quint64 Dataset::postCount() const
 {
     return d->posts;
+}
+
+bool Dataset::lastPostFoundStored() const
+{
+    return d->lastPost && d->lastPost->adopted;
+}
+
+std::optional<bool> Dataset::lastPostLanded()
+{
+    if (!d->lastPost || d->lastPost->token.isEmpty())
+        return std::nullopt;
+    const int keyCol = d->columnOfField[size_t(d->keyField())];
+    const ColumnInfo &key = d->columns[size_t(keyCol)];
+    try {
+        const Result r = d->connection->execute(
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :t")
+                .arg(d->tableName(key), Connection::quoteIdentifier(Dataset::RowTokenColumn)),
+            {Param {QStringLiteral("t"), d->lastPost->token}}, Connection::Access::Read);
+        return !r.rows.empty();
+    } catch (const Error &e) {
+        if (!e.connectionLost())
+            throw;
+        return std::nullopt; // the server is still out of reach
+    }
 }
 
 void Dataset::undoLastPost()

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -138,6 +139,13 @@ public:
     // key empty), an updated row is back in editing with its changes over the stored values.
     // Nothing happens when another post, a move or a change of the rows came in between.
     void undoLastPost();
+    // Whether the last post, an insert, found its row already stored by an earlier attempt
+    // whose answer was lost, so that nothing was written now: a group it began stands
+    // already and is not written again.
+    bool lastPostFoundStored() const;
+    // Whether the row of the last post, an insert, is stored on the server (found by its
+    // token); nothing when that cannot be told (no token, or no server).
+    std::optional<bool> lastPostLanded();
     // After a post refused because another workstation changed the row: reads the row's
     // columns of the key's table from the server again and applies the user's changes on
     // top, so the next post writes them over what is there now. A row deleted elsewhere

@@ -24,6 +24,9 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
+    // A commit whose answer was lost is settled by the tokens of the rows the group
+    // inserted: it returns when they are found stored, and throws when they are not (the
+    // rows pending again) or when the server cannot be asked.
     void commit();
 
 private:

@@ -40,6 +40,8 @@ private slots:
     void serverListFailsOver();
     void serverDownKeepsTheRowUntilItIsBack();
     void groupOnALostLink();
+    void groupWhoseCommitAnswerWasLost_data();
+    void groupWhoseCommitAnswerWasLost();
     void lockConflictsAreRetried();
     void busyHandlerBracketsServerCalls();
 
@@ -479,6 +481,72 @@ void tst_DbReconnect::groupOnALostLink()
     }
     relay.setRefusing(false);
     QCOMPARE(count(QStringLiteral("Title = 'Створка'")), 0);
+}
+
+void tst_DbReconnect::groupWhoseCommitAnswerWasLost_data()
+{
+    QTest::addColumn<bool>("serverBackAtOnce");
+    QTest::newRow("the server asked at once") << true;
+    QTest::newRow("the server out of reach, then saved again") << false;
+}
+
+// A group of a row of the list and a row written by a plain statement (as a window with its
+// dimension rows): the commit is carried out and its answer lost. The group is stored once,
+// whatever the clerk is told and however often they press.
+void tst_DbReconnect::groupWhoseCommitAnswerWasLost()
+{
+    KORVANA_REQUIRE_SERVER();
+    QFETCH(bool, serverBackAtOnce);
+    Relayed fixture(*this);
+    Relay &relay = fixture.relay;
+    Connection &c = fixture.connection;
+    Dataset &items = fixture.items;
+    c.settings().idleCheckSeconds = 3600;
+    items.open();
+    const QString title = QStringLiteral("Рама с фурнитурой");
+    const auto saveGroup = [&] {
+        db::Transaction group(c, {&items});
+        if (items.state() != Dataset::State::Insert) {
+            items.append();
+            items.fieldByName("Title").setValue(title);
+        }
+        items.post();
+        if (!items.lastPostFoundStored())
+            c.execute(QStringLiteral("INSERT INTO office (Name) VALUES (:n)"),
+                      {db::Param {QStringLiteral("n"), title}});
+        group.commit();
+    };
+    const auto stored = [&] {
+        return QStringLiteral("%1/%2").arg(count(QStringLiteral("Title = 'Рама с фурнитурой'")))
+            .arg(m_admin->execute(QStringLiteral("SELECT COUNT(*) FROM office WHERE Name = "
+                                                 "'Рама с фурнитурой'"))
+                     .rows[0][0]
+                     .toInt());
+    };
+
+    relay.dropReplyTo(QByteArrayLiteral("COMMIT"));
+    if (serverBackAtOnce) {
+        saveGroup(); // settled: stored, and said so by returning
+        QVERIFY(relay.replyDropped());
+        QCOMPARE(items.state(), Dataset::State::Browse);
+        QCOMPARE(stored(), QStringLiteral("1/1"));
+        return;
+    }
+    relay.setRefusing(true);
+    try {
+        saveGroup();
+        QFAIL("a commit that could not be settled was taken for done");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().contains(QLatin1String("could not be found out")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(relay.replyDropped());
+    QCOMPARE(items.state(), Dataset::State::Insert); // pending again, as typed
+    QCOMPARE(stored(), QStringLiteral("1/1"));
+    relay.setRefusing(false);
+    saveGroup(); // the row found by its token, the rest of the group not written again
+    QCOMPARE(items.state(), Dataset::State::Browse);
+    QCOMPARE(stored(), QStringLiteral("1/1"));
 }
 
 void tst_DbReconnect::lockConflictsAreRetried()
