@@ -82,6 +82,10 @@
         <source>The certificate of the server &quot;%1&quot; could not be checked against the certificate authority of the connection settings.</source>
         <translation>Сертификат сервера «%1» не подтверждается удостоверяющим центром из настроек соединения.</translation>
     </message>
+    <message>
+        <source>The connection to the server was lost as the change was being saved, and whether it was saved could not be found out. Save it again when the server can be reached: what was saved already is found, not stored twice.</source>
+        <translation>Связь с сервером прервалась во время записи, и узнать, записано ли изменение, не удалось. Запишите его снова, когда сервер будет доступен: уже записанное будет найдено и не запишется дважды.</translation>
+    </message>
 </context>
 <context>
     <name>db::Dataset</name>

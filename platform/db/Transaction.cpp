@@ -54,7 +54,7 @@ void Transaction::commit()
         if (landed == false)
             throw; // truly nothing of it was saved
         throw Error(QCoreApplication::translate(
-                        "db::Transaction",
+                        "db::Connection",
                         "The connection to the server was lost as the change was being saved, "
                         "and whether it was saved could not be found out. Save it again when "
                         "the server can be reached: what was saved already is found, not "
