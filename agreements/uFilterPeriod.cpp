@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,7 +19,10 @@ TfFilterPeriod *fFilterPeriod = nullptr;
 
 namespace {
 
-// A combo box that says when its drop-down list has closed, however it was closed.
+// A combo box that says when its drop-down list, shown, has closed, however it was closed.
+// The list is also told to close when the dialog hides ("Далее", "Отмена", Esc): a list
+// that was not open then does not close up, or the preset chosen once would be applied
+// again over the dates typed since.
 class CloseUpComboBox : public QComboBox
 {
 public:
@@ -26,9 +31,22 @@ public:
 
     void hidePopup() override
     {
+        const bool shown = view() && view()->isVisible();
         QComboBox::hidePopup();
-        if (onCloseUp)
+        if (shown && onCloseUp)
             onCloseUp();
+    }
+
+protected:
+    // Enter in the text part confirms nothing and adds nothing: typing does nothing here.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !view()->isVisible()) {
+            event->accept();
+            return;
+        }
+        QComboBox::keyPressEvent(event);
     }
 };
 
@@ -53,6 +71,10 @@ TfFilterPeriod::TfFilterPeriod(QWidget *parent)
     ComboBox1 = combo;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
+    // The text part takes no typing: a typed text would become an item, or choose one.
+    ComboBox1->lineEdit()->setReadOnly(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
     ComboBox1->addItems({QStringLiteral("День"), QStringLiteral("Месяц"), QStringLiteral("Год")});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setFixedWidth(169);
