@@ -229,6 +229,9 @@ void TfAgreement::ReopenAgreements(int mode)
             shownBefore = {list.filterText(), list.isFiltered()};
             list.setFiltered(false);
             list.setFilterText(FindFilter(*answer));
+            // The number is sought among all contracts of the period: a paid / not paid
+            // choice made before would hide it behind a check mark that says "Поиск".
+            DBData.PaymentSelection = {};
             list.setFiltered(true);
         }
         break;
