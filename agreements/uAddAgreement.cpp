@@ -320,8 +320,17 @@ bool TfAddAgreement::eventFilter(QObject *watched, QEvent *event)
                 static_cast<QLineEdit *>(watched)->insert(separator);
                 return true;
             }
-            if (!FilterNumberKey(vk))
+            // A character a number cannot hold is refused with the reason, as a grid cell
+            // refuses it: dropped without a word, "45 тыс" became a sum of 45.
+            if (!FilterNumberKey(vk)) {
+                auto *box = static_cast<QLineEdit *>(watched);
+                const QString what = watched == vPayment ? QStringLiteral("Платеж")
+                                                         : QStringLiteral("Сумма");
+                ui::showError(ui::misfitMessage(what, box->text() + typed, db::FieldType::Float),
+                              this);
+                box->setFocus();
                 return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

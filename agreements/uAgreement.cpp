@@ -14,6 +14,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/MenuToolBar.h"
@@ -180,6 +181,13 @@ void TfAgreement::FormClose()
 
 void TfAgreement::closeEvent(QCloseEvent *event)
 {
+    // What was typed is written first, as a move would write it; a refused row keeps the
+    // register open on it. Hidden, the row would wait for nobody until the program closed.
+    bool posted = false;
+    if (!ui::guarded([this, &posted] { posted = PostPendingRows(); }, this) || !posted) {
+        event->ignore();
+        return;
+    }
     // The register is never destroyed: closed, it hides with its period, mode and cursor.
     if (ui::mdiFrame(this)) {
         event->ignore();
@@ -187,6 +195,17 @@ void TfAgreement::closeEvent(QCloseEvent *event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+bool TfAgreement::PostPendingRows()
+{
+    if (!ui::commitGridEditors(this))
+        return false; // the cell has said why
+    db::Dataset &list = *DBData.qAgreement;
+    DBData.PostPendingDetails(list);
+    if (list.isEditing() && list.isModified())
+        list.post();
+    return true;
 }
 
 QString TfAgreement::FindFilter(const QString &number)
@@ -203,9 +222,10 @@ void TfAgreement::ReopenAgreements(int mode)
     db::Dataset &list = *DBData.qAgreement;
     // What was typed under the contract shown is written before the list is read again (a
     // refused row stops the reopen and stays as it was).
-    DBData.PostPendingDetails(list);
-    if (list.isEditing() && list.isModified())
-        list.post();
+    if (!PostPendingRows())
+        return;
+    // Put back, with the filter, when a number sought is not in the period.
+    const TfDBData::TPaymentSelection paymentBefore = DBData.PaymentSelection;
     if (mode >= 0)
         SelectionMode = mode;
     switch (SelectionMode) {
@@ -245,12 +265,9 @@ void TfAgreement::ReopenAgreements(int mode)
         list.setParam(QStringLiteral("BeginDate"), fFilterPeriod->DateTimePicker1->date());
         list.setParam(QStringLiteral("EndDate"), fFilterPeriod->DateTimePicker2->date());
     }
-    try {
-        list.open();
-    } catch (...) {
-        emptyDetails(); // the list stays closed until a later reopen succeeds
-        throw;
-    }
+    // Closed, or opened empty, the list closes its details with it (the data module's rule):
+    // no panel goes on showing the contract shown before.
+    list.open();
     // A number that no contract of the period has (a surname typed in, say) leaves the list
     // as it was and says so: an empty register with no word looked like lost contracts.
     if (triedNumber && list.isEmpty()) {
@@ -258,6 +275,7 @@ void TfAgreement::ReopenAgreements(int mode)
         triedNumber.reset();
         list.setFiltered(false);
         list.setFilterText(shownBefore.first);
+        DBData.PaymentSelection = paymentBefore;
         list.setFiltered(shownBefore.second);
         ui::inform(this, QStringLiteral("Поиск договора"),
                    QStringLiteral("Договора № %1 в периоде нет.\n"
@@ -266,8 +284,6 @@ void TfAgreement::ReopenAgreements(int mode)
                        .arg(number));
     }
     triedNumber.reset();
-    if (list.isEmpty())
-        emptyDetails();
 }
 
 bool TfAgreement::ShowAgreement(const QVariant &agreementId, const QDate &date)
@@ -297,15 +313,6 @@ bool TfAgreement::ShowAgreement(const QVariant &agreementId, const QDate &date)
         return false;
     list.moveTo(row);
     return true;
-}
-
-void TfAgreement::emptyDetails()
-{
-    // Opening an empty list runs no scroll rule; without this the panels would go on
-    // showing the rows of the contract shown before.
-    DBData.qAgreementAfterScroll(*DBData.qAgreement);
-    DBData.qAgreementWindowAfterScroll(*DBData.qAgreementWindow);
-    DBData.qAgreementWindowOtlivAfterScroll(*DBData.qAgreementWindowOtliv);
 }
 
 void TfAgreement::ChoosePeriod()
@@ -353,6 +360,10 @@ void TfAgreement::miAgreementAllClick()
 
 void TfAgreement::N26Click()
 {
+    // A report reads the list narrowed to the ticked contracts: nothing typed may be
+    // left under a contract it moves away from.
+    if (!PostPendingRows())
+        return;
     if (!ShowReportChooser) {
         ShowNotReady(this, QStringLiteral("Отчеты"));
         return;

@@ -89,9 +89,12 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-private:
-    void emptyDetails();
+    // Writes what was typed into the register's rows, as a move writes it: a cell being
+    // edited first, then the rows under the contract, then the contract. False when a cell
+    // refused its text (it has said why); throws when a row is refused. Either stays as typed.
+    bool PostPendingRows();
 
+private:
     // A number being looked for by "Поиск", and the filter shown before it, put back when
     // the period has no contract of that number.
     std::optional<QString> triedNumber;

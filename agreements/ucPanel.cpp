@@ -57,7 +57,14 @@ QToolButton *TfcPanel::addButton(const char *name, const QString &hint, int imag
     b->setFixedSize(31, 30);
     auto *column = static_cast<QVBoxLayout *>(ToolBar1->layout());
     column->insertWidget(column->count() - 1, b); // above the stretch
+    // A flat button takes no focus: a cell still being edited hands its text over first
+    // (a payment typed under the contract "Новый" is about to leave), or keeps the button
+    // from acting when the text is refused.
     if (handler)
-        ui::connectGuarded(b, &QToolButton::clicked, this, std::move(handler));
+        ui::connectGuarded(b, &QToolButton::clicked, this,
+                           [this, handler = std::move(handler)] {
+                               if (ui::commitGridEditors(window()))
+                                   handler();
+                           });
     return b;
 }

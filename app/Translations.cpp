@@ -25,6 +25,9 @@ QString install(QCoreApplication &app, const QString &name, const QString &folde
 
 LoadedTranslations loadTranslations(QCoreApplication &app)
 {
+    // Numbers and dates are read and shown as the texts are written: in Russian, with the
+    // decimal comma, whatever the machine's own settings ("22500.25" under an English one).
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     LoadedTranslations loaded;
     loaded.qt = install(app, QStringLiteral("qtbase"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));

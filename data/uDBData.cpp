@@ -143,13 +143,6 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         return PaymentSelection.Paid ? owed <= 0 : owed > 0;
     });
 
-    // A contract list left without rows (a period, a find or the report's ticks that
-    // match nothing) shows no contract, so no contract's details may stay open under it:
-    // the panels and the report functions would show the contract that was current.
-    connect(qAgreement, &db::Dataset::currentChanged, this, [this](int row) {
-        if (row < 0 && qAgreement->isActive())
-            CloseDetailsOf(*qAgreement);
-    });
 
     // A master lists what its move reopens, in order (the norms follow the trade too, though
     // the material norms are not read for it); a detail says how it is keyed. A slip in the
@@ -176,6 +169,35 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
                                + QStringLiteral(" but has no sentence to refuse with"));
         }
     }
+
+    // A master that closes or is left without a row (a period, a find or the report's ticks
+    // that match nothing, its last row deleted) runs no scroll rule, and a detail it closes
+    // runs none either: the details kept closed for it close too, all the way down, or a
+    // panel (or a report function) would go on showing, and deleting, the rows of a contract
+    // or window no longer shown.
+    for (auto it = m_links->of.cbegin(); it != m_links->of.cend(); ++it) {
+        db::Dataset *master = const_cast<db::Dataset *>(it.key());
+        const bool keepsClosed = std::any_of(
+            it->details.begin(), it->details.end(), [this, master](const db::Dataset *detail) {
+                const Links::Declared *declared = m_links->find(*detail);
+                return declared
+                    && std::any_of(declared->masters.begin(), declared->masters.end(),
+                                   [master](const Links::Master &m) {
+                                       return m.master == master
+                                           && m.without == dbdata::WithoutMaster::Closed;
+                                   });
+            });
+        if (!keepsClosed)
+            continue;
+        connect(master, &db::Dataset::currentChanged, this, [this, master](int row) {
+            if (row < 0)
+                CloseDetailsOf(*master);
+        });
+    }
+
+    // A contract and a payment start dated today: a row without a date is in no period.
+    for (db::Dataset *dated : {qAgreement, qAgreementPayment})
+        dated->setNewRowValue(QStringLiteral("AData"), [this] { return QVariant(Today()); });
 
     // The drawings read these details: any change of their rows is a change of a drawing.
     for (db::Dataset *ds : {qAgreementWindowSizePosition, qAgreementWindowOption,
@@ -684,10 +706,6 @@ void TfDBData::qWorkmanSalaryAfterScroll(db::Dataset &DataSet)
 
 // ---------------------------------------------------------------------------- before post
 
-void TfDBData::qAgreementPaymentBeforePost(db::Dataset &DataSet)
-{
-    CopyMasterKeys(DataSet);
-}
 
 void TfDBData::qAgreementPaymentAfterPost(db::Dataset &DataSet)
 {
@@ -764,6 +782,37 @@ void RequireDate(db::Dataset &DataSet)
 }
 
 } // namespace
+
+void TfDBData::qAgreementPaymentBeforePost(db::Dataset &DataSet)
+{
+    CopyMasterKeys(DataSet);
+    RequireDate(DataSet);
+}
+
+QString TfDBData::AgreementMisses(const db::Dataset &DataSet)
+{
+    // A contract is found by its number, listed by its date in a period, and belongs to its
+    // customer: without any of the three it is as good as lost.
+    QStringList missing;
+    if (DataSet.fieldByName(QStringLiteral("Number")).value().toString().trimmed().isEmpty())
+        missing << QStringLiteral("#договора");
+    if (DataSet.fieldByName(QStringLiteral("AData")).isNull())
+        missing << QStringLiteral("дату");
+    if (DataSet.fieldByName(QStringLiteral("ClientId")).isNull())
+        missing << QStringLiteral("клиента");
+    if (missing.isEmpty())
+        return QString();
+    return QStringLiteral("Договор не записан: укажите %1. Договор без номера не найти поиском, "
+                          "без даты он не войдет ни в один период, без клиента неизвестно, чей он.")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
+void TfDBData::qAgreementBeforePost(db::Dataset &DataSet)
+{
+    const QString missing = AgreementMisses(DataSet);
+    if (!missing.isEmpty())
+        throw db::Error(missing);
+}
 
 void TfDBData::qWorkmanConsuptionBeforePost(db::Dataset &DataSet)
 {

@@ -219,6 +219,11 @@ public:
     // a current row, or on a row not stored yet, has no key to give: the post is refused
     // with that master's sentence ("Сначала выберите профессию") before anything is copied.
     void CopyMasterKeys(db::Dataset &row);
+    // What a new contract and a new payment are dated with.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // Why the contract row of `DataSet` may not be stored (its number, date or customer
+    // missing), in the staff's words; empty when nothing is missing.
+    static QString AgreementMisses(const db::Dataset &DataSet);
 
     // ---- a connection that comes and goes (uDBDataLink.cpp)
     // The rows typed and not yet saved, each named in the staff's words.
@@ -265,6 +270,7 @@ public:
     void qOtlivGroupAfterScroll(db::Dataset &DataSet);
     void qWorkmanSalaryAfterScroll(db::Dataset &DataSet);
 
+    void qAgreementBeforePost(db::Dataset &DataSet);
     void qAgreementPaymentBeforePost(db::Dataset &DataSet);
     void qAgreementWorkmanBeforePost(db::Dataset &DataSet);
     void qAgreementOperationParamColorBeforePost(db::Dataset &DataSet);

@@ -453,6 +453,7 @@ std::vector<DatasetDefinition> makeDefinitions()
          .openSql = "call GetAgreementWithDetails(:BeginDate, :EndDate);",
          .chooseFirst = "Сначала выберите договор",
          .afterScroll = &T::qAgreementAfterScroll,
+         .beforePost = &T::qAgreementBeforePost,
          .beforeScroll = &T::DetailMasterBeforeScroll},
 
         {.name = "qAgreementPayment", .title = "Оплаты договора",

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/Mdi.h"
 #include "platform/ui/MenuToolBar.h"
 #include "platform/ui/Values.h"
 #include "platform/ui/RowToolBar.h"
@@ -18,6 +19,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -233,6 +235,46 @@ void TfWorkmanConsuption::ReopenWorkmanSalary()
     summary->setParam(QStringLiteral("EndDate"), end);
     summary->open();
     m_paidInPeriod = m_data.WorkmanPaidInPeriod(begin, end);
+    updateFooters();
+}
+
+void TfWorkmanConsuption::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown from its menu, or brought to the front over the register where a workman was
+    // just put on a contract.
+    if (QMdiSubWindow *frame = ui::mdiFrame(this); frame && frame != m_frame) {
+        m_frame = frame;
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] {
+            if (isVisible())
+                queueReadAgain();
+        });
+    }
+    queueReadAgain();
+}
+
+void TfWorkmanConsuption::queueReadAgain()
+{
+    // Once, after the showing is over.
+    if (m_readQueued)
+        return;
+    m_readQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_readQueued = false;
+        ui::guarded([this] { ReadAgain(); }, this);
+    });
+}
+
+void TfWorkmanConsuption::ReadAgain()
+{
+    db::Dataset &summary = *m_data.qWorkmanSalary;
+    if (!summary.isActive())
+        return;
+    // A payment being typed is written first (a refused one stops here and stays).
+    m_data.PostPendingDetails(summary);
+    if (!summary.refresh())
+        return;
+    m_paidInPeriod = m_data.WorkmanPaidInPeriod(periodBegin(), periodEnd());
     updateFooters();
 }
 

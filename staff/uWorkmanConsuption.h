@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMdiSubWindow>
+#include <QPointer>
+
 #include <QDate>
 #include <QWidget>
 
@@ -63,6 +66,13 @@ public:
     // The period the summary was last read for.
     QDate periodBegin() const;
     QDate periodEnd() const;
+    // Reads the summary again for its period, keeping the workman shown, after what was
+    // typed under him is written: what others entered since (a workman put on a contract)
+    // shows. Run whenever the window is shown or comes to the front.
+    void ReadAgain();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Where the report chooser will be called from once reports are part of the program.
@@ -70,9 +80,12 @@ private:
     void filterPayments(const QString &filter);
     void rereadPaid();
     void updateFooters();
+    void queueReadAgain();
 
     TfDBData &m_data;
     double m_paidInPeriod = 0; // by every workman, over the summary's period
+    QPointer<QMdiSubWindow> m_frame; // the frame whose coming to the front reads again
+    bool m_readQueued = false;
 };
 
 extern TfWorkmanConsuption *fWorkmanConsuption;

@@ -165,6 +165,7 @@ struct Dataset::Impl
     QHash<QString, int> fieldByLowerName;
     QList<Param> params;
     Handler beforeScroll, afterScroll, afterEdit, beforePost, afterPost;
+    std::vector<std::pair<int, std::function<QVariant()>>> newRowValues; // by field index
 
     State state = State::Inactive;
     std::vector<ColumnInfo> columns;
@@ -1331,6 +1332,12 @@ void Dataset::append()
     ++d->rowsVersion;
     d->current = d->count() - 1;
     d->buffer = d->rows.back();
+    for (const auto &[f, value] : d->newRowValues) {
+        const int col = d->columnOfField[size_t(f)];
+        QVariant converted;
+        if (col >= 0 && convertValue(value(), d->fields[size_t(f)].type(), &converted))
+            d->buffer[size_t(col)] = std::move(converted);
+    }
     d->changed.assign(d->columns.size(), 0);
     d->modified = false;
     d->insertToken.clear();
@@ -1441,6 +1448,36 @@ void Dataset::remove()
     }
 
     d->removeCurrentRow();
+}
+
+void Dataset::setNewRowValue(const QString &field, std::function<QVariant()> value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        fieldNotFound(field);
+    auto &values = d->newRowValues;
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [f](const auto &v) { return v.first == f; }),
+                 values.end());
+    if (value)
+        values.emplace_back(f, std::move(value));
+}
+
+bool Dataset::isFieldWritten(int fieldIndex) const
+{
+    d->checkField(fieldIndex);
+    const Field &f = d->fields[size_t(fieldIndex)];
+    if (f.isLookup()) {
+        const int key = this->fieldIndex(f.def().keyField);
+        return key >= 0 && key != fieldIndex && isFieldWritten(key);
+    }
+    if (d->columns.empty())
+        return true;
+    const int col = d->columnOfField[size_t(fieldIndex)];
+    const int k = keyFieldName().isEmpty() ? 0 : this->fieldIndex(keyFieldName());
+    if (col < 0 || k < 0 || d->columnOfField[size_t(k)] < 0)
+        return false;
+    return d->sameTable(d->columns[size_t(col)], d->columns[size_t(d->columnOfField[size_t(k)])]);
 }
 
 QVariant Dataset::lastInsertId() const

@@ -132,6 +132,14 @@ public:
     void remove(); // Insert: discards the new row, no server call; else delete statement with
                    // the row's fields as parameters, row leaves, next row current, afterScroll
     QVariant lastInsertId() const;
+    // A value every new row starts with (today's date, say): shown and posted with the row,
+    // yet not counted as typed, so a new row left untouched still goes without a trace.
+    // A null function takes the field's starting value away again.
+    void setNewRowValue(const QString &field, std::function<QVariant()> value);
+    // Whether posting writes what is typed into the field (a lookup: its key field): false
+    // for columns of other tables and computed ones, which only show what the read gave.
+    // Before the first open nothing is known and everything counts as written.
+    bool isFieldWritten(int fieldIndex) const;
     // How many posts have written a row so far.
     quint64 postCount() const;
     // Takes back the last post on the client after the transaction it was written in was

@@ -874,7 +874,10 @@ void DBGrid::moveDatasetTo(int row)
     db::Dataset *ds = dataset();
     if (!ds || !ds->isActive())
         return;
-    if (ds->recNo() != row)
+    // A cell still being edited in another grid of the window (a payment under the contract
+    // being left) hands its text over first: refused, it keeps this row where it is, or
+    // the move would drop it with the row it was typed into.
+    if (ds->recNo() != row && commitGridEditors(window()))
         guarded([ds, row] { ds->moveTo(row); }, this);
     syncFromDataset();
 }
@@ -1244,6 +1247,25 @@ void DBGrid::paintCell(QPainter *p, const QRect &rect, const QModelIndex &index)
         }
         p->restore();
     }
+}
+
+bool postGridRows(QWidget *root)
+{
+    if (!commitGridEditors(root))
+        return false;
+    return guarded(
+        [root] {
+            for (DBGrid *grid : root->findChildren<DBGrid *>()) {
+                db::Dataset *ds = grid->dataset();
+                if (!ds || !ds->isEditing())
+                    continue;
+                if (ds->isModified())
+                    ds->post();
+                else
+                    ds->cancel();
+            }
+        },
+        root);
 }
 
 bool commitGridEditors(QWidget *root)

@@ -244,5 +244,9 @@ private:
 // Commits the open cell editor of every grid under `root` (closing the program, say);
 // false when one refused its text: its message is shown and that editor has the focus.
 bool commitGridEditors(QWidget *root);
+// Commits every grid's editor under `root`, then ends the pending row of each grid's
+// dataset as leaving the row would: posted when typed into, dropped when untouched. False
+// when a text or a row is refused (the reason is shown; the row stays as typed).
+bool postGridRows(QWidget *root);
 
 } // namespace ui

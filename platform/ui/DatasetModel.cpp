@@ -209,6 +209,10 @@ bool DatasetModel::isColumnEditable(int column) const
     const db::Field *f = fieldAt(column);
     if (!f || m_readOnly || f->isReadOnly() || m_columns.at(column).readOnly)
         return false;
+    // A column posting never writes (a customer's name joined to a contract) would take the
+    // typing, show it, and give it up at the next read.
+    if (!m_dataset->isFieldWritten(f->index()))
+        return false;
     if (f->isLookup())
         return !f->def().keyField.isEmpty() && f->def().lookupDataset;
     return true;

@@ -1,5 +1,8 @@
 #include "platform/ui/Mdi.h"
 
+#include "platform/ui/DBGrid.h"
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +31,18 @@ protected:
     void closeEvent(QCloseEvent *event) override
     {
         event->ignore();
+        // The window inside is asked first, as its own frame would ask it: a window may
+        // refuse (a row it cannot write), or close itself its own way.
+        if (QWidget *w = widget()) {
+            QCloseEvent ask;
+            QApplication::sendEvent(w, &ask);
+            if (mdiFrame(w) != this || !ask.isAccepted())
+                return;
+            // What was typed in its grids is written as leaving the row would write it; a
+            // refused row keeps the window where it is, or the row would wait unseen.
+            if (!postGridRows(w))
+                return;
+        }
         if (options.onClose == MdiClose::Minimize) {
             showMinimized();
             return;

@@ -88,6 +88,8 @@ void tst_Editor::keyFilterLetsNumbersThrough()
     QVERIFY(r.run->started);
     r.showMarch();
     ScriptedDialogs dialogs;
+    // Every character a number cannot hold is refused with the reason, not dropped unseen.
+    dialogs.allow(ui::DialogKind::Message);
     newContract(
         r,
         [](TfAddAgreement &d) {
@@ -119,6 +121,15 @@ void tst_Editor::keyFilterLetsNumbersThrough()
         },
         dialogs);
     QVERIFY(dialogs.allAnswered());
+    QStringList refused;
+    for (const testsupport::DialogSeen &seen : dialogs.seen()) {
+        if (seen.kind == ui::DialogKind::Message)
+            refused << seen.text.section(QLatin1Char(';'), 0, 0);
+    }
+    // "a", "б", "-", the blank and "e" in the sum, then in the payment.
+    QCOMPARE(refused.size(), 10);
+    QVERIFY2(refused.first().contains(QStringLiteral("Сумма")), qPrintable(refused.first()));
+    QVERIFY2(refused.last().contains(QStringLiteral("Платеж")), qPrintable(refused.last()));
     QCOMPARE(TfAddAgreement::VirtualKeyOf(Qt::Key_7, Qt::KeypadModifier), 103);
     QVERIFY(TfAddAgreement::FilterNumberKey(188) && !TfAddAgreement::FilterNumberKey(190));
 }
@@ -143,6 +154,7 @@ void tst_Editor::newContractWithItsFirstPayment()
                 registertest::typeText(d.DBEditEh1, contractNumber);
                 d.DBDateTimeEditEh1->setDate(QDate(2024, 3, 20));
                 d.DBLookupComboboxEh1->chooseRow(1); // the second office
+                d.DBLookupComboboxEh3->chooseRow(0); // a contract needs its customer
                 type(d.DBEditEh2, QStringLiteral("15000"));
                 type(d.vPayment, QLatin1String(c.payment));
                 QTest::mouseClick(d.Button1, Qt::LeftButton);
@@ -281,6 +293,7 @@ DELIMITER ;
         auto &d = static_cast<TfAddAgreement &>(dialog);
         registertest::typeText(d.DBEditEh1, QStringLiteral("Д-666"));
         d.DBDateTimeEditEh1->setDate(QDate(2024, 3, 21));
+        d.DBLookupComboboxEh3->chooseRow(0);
         type(d.DBEditEh2, QStringLiteral("1332"));
         QCOMPARE(d.vPayment->text(), QStringLiteral("666"));
         QTest::mouseClick(d.Button1, Qt::LeftButton);

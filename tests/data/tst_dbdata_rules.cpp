@@ -71,7 +71,7 @@ private slots:
 
     void contractOpensItsDetailsDepthFirst();
     void movingWindowAndDripEdgeReopensTheirDetails();
-    void contractWithoutWindowsKeepsWindowDetails();
+    void contractWithoutWindowsClosesWindowDetails();
     void everyMoveIsOneRoundTrip();
     void appendedContractClosesItsDetails();
     void windowKindPlanningAndTradeReopenNorms();
@@ -87,6 +87,8 @@ private slots:
     void beforePostWithoutMasterRowIsRefused();
     void rowWithoutWhatItNeedsIsRefused_data();
     void rowWithoutWhatItNeedsIsRefused();
+    void contractNeedsNumberDateAndCustomer_data();
+    void contractNeedsNumberDateAndCustomer();
     void workmanGetsCurrentTrade();
     void storedWorkmanKeepsHisTrade();
     void newExpenseGetsSummaryWorkman();
@@ -202,7 +204,7 @@ void tst_DBDataRules::everyMoveIsOneRoundTrip()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-void tst_DBDataRules::contractWithoutWindowsKeepsWindowDetails()
+void tst_DBDataRules::contractWithoutWindowsClosesWindowDetails()
 {
     Started m;
     TfDBData &d = *m.data;
@@ -214,12 +216,13 @@ void tst_DBDataRules::contractWithoutWindowsKeepsWindowDetails()
              (QStringList {u"qAgreementWindow(2)"_s, u"qAgreementPayment(2)"_s,
                            u"qAgreementWorkman(2)"_s, u"qAgreementOperationParamColor(2)"_s}));
     QVERIFY(d.qAgreementWindow->isEmpty());
-    // The window rule did not run: the first window's details still show what they had.
+    // No window, so nothing of a window: the first contract's window rows are not shown
+    // (nor deleted) under a contract they do not belong to.
     for (db::Dataset *ds :
          {d.qAgreementWindowSizePosition, d.qAgreementWindowMaterial, d.qAgreementWindowOtliv,
-          d.qAgreementWindowOption, d.qAgreementWindowOperationParamColor})
-        QVERIFY2(ds->isActive(), qPrintable(ds->name()));
-    QCOMPARE(column(d.qAgreementWindowSizePosition, "value"), texts({"1200", "800"}));
+          d.qAgreementWindowOption, d.qAgreementWindowOperationParamColor,
+          d.qAgreementWindowOtlivSizePosition})
+        QVERIFY2(!ds->isActive(), qPrintable(ds->name()));
     QCOMPARE(column(d.qAgreementPayment, "summa"), QVariantList {50.0});
 
     d.qAgreement->next(); // A3: its window 3
@@ -509,9 +512,16 @@ void tst_DBDataRules::beforePostWithoutMasterRowIsRefused()
         d.AddRecord(dbdatatest::sourceOf(d, masterSet));
     else
         masterSet->close();
-    QVERIFY(ds->isActive());
-
     const int before = m.scalar(u"SELECT COUNT(*) FROM `%1`"_s.arg(table)).toInt();
+    if (!ds->isActive()) {
+        // Closed with its master (the contract chain): no row can even be begun.
+        QVERIFY(!dbdatatest::sourceOf(d, masterSet)->dataset()->isActive());
+        d.AddRecord(dbdatatest::sourceOf(d, ds));
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM `%1`"_s.arg(table)).toInt(), before);
+        return;
+    }
+
     ds->append();
     bool refused = false;
     try {
@@ -623,6 +633,77 @@ void tst_DBDataRules::rowWithoutWhatItNeedsIsRefused()
              1);
 }
 
+// A contract is found by its number, listed by its date and belongs to its customer: one
+// posted without any of them is refused, naming what to fill in, and nothing is stored. A
+// new contract and a new payment start with today's date, which counts as not typed.
+void tst_DBDataRules::contractNeedsNumberDateAndCustomer_data()
+{
+    QTest::addColumn<QStringList>("cleared");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("nothing missing") << QStringList {} << QString();
+    QTest::newRow("number") << QStringList {u"Number"_s} << u"укажите #договора."_s;
+    QTest::newRow("blank number") << QStringList {u"blank"_s} << u"укажите #договора."_s;
+    QTest::newRow("date") << QStringList {u"AData"_s} << u"укажите дату."_s;
+    QTest::newRow("customer") << QStringList {u"ClientId"_s} << u"укажите клиента."_s;
+    QTest::newRow("all three") << QStringList {u"Number"_s, u"AData"_s, u"ClientId"_s}
+                               << u"укажите #договора, дату, клиента."_s;
+}
+
+void tst_DBDataRules::contractNeedsNumberDateAndCustomer()
+{
+    QFETCH(QStringList, cleared);
+    QFETCH(QString, named);
+    Started m;
+    TfDBData &d = *m.data;
+    d.Today = [] { return QDate(2024, 3, 20); };
+    m.openMarch();
+    const int before = m.scalar(u"SELECT COUNT(*) FROM agreement"_s).toInt();
+
+    d.AddRecord(d.dAgreement);
+    QCOMPARE(value(d.qAgreement, "AData"), QVariant(QDate(2024, 3, 20)));
+    QVERIFY(!d.qAgreement->isModified());
+    d.qAgreement->fieldByName(u"Number"_s).setValue(u"N1"_s);
+    d.qAgreement->fieldByName(u"ClientId"_s).setValue(1);
+    for (const QString &field : cleared) {
+        if (field == u"blank"_s)
+            d.qAgreement->fieldByName(u"Number"_s).setValue(u"  "_s);
+        else
+            d.qAgreement->fieldByName(field).setValue(QVariant());
+    }
+    QString refusal;
+    try {
+        d.qAgreement->post();
+    } catch (const db::Error &e) {
+        refusal = e.message();
+    }
+    QVERIFY2(named.isEmpty() ? refusal.isEmpty() : refusal.startsWith(u"Договор не записан: "_s + named),
+             qPrintable(refusal));
+    QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM agreement"_s).toInt(),
+             before + (named.isEmpty() ? 1 : 0));
+    if (!named.isEmpty()) {
+        QCOMPARE(d.qAgreement->state(), db::Dataset::State::Insert);
+        return;
+    }
+    QCOMPARE(m.scalar(u"SELECT AData FROM agreement WHERE Number = 'N1'"_s).toDate(),
+             QDate(2024, 3, 20));
+
+    // Its payment: dated today as it comes, refused once the date is taken away.
+    d.qAgreement->first();
+    d.qAgreement->last();
+    d.AddRecord(d.dAgreementPayment);
+    QCOMPARE(value(d.qAgreementPayment, "AData"), QVariant(QDate(2024, 3, 20)));
+    d.qAgreementPayment->fieldByName(u"summa"_s).setValue(75);
+    d.qAgreementPayment->fieldByName(u"AData"_s).setValue(QVariant());
+    QVERIFY_THROWS_EXCEPTION(db::Error, d.qAgreementPayment->post());
+    QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM agreement_payment WHERE summa = 75"_s).toInt(), 0);
+    d.qAgreementPayment->cancel();
+    // Untouched, the new payment goes when the row is left, its date with it.
+    d.AddRecord(d.dAgreementPayment);
+    d.qAgreement->first();
+    QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM agreement_payment WHERE AData = '2024-03-20'"_s).toInt(),
+             0);
+}
+
 void tst_DBDataRules::newExpenseGetsSummaryWorkman()
 {
     Started m;
@@ -681,6 +762,7 @@ void tst_DBDataRules::lastInsertIdOfContractWindowAndDripEdge()
     d.AddRecord(d.dAgreement);
     d.qAgreement->fieldByName(u"Number"_s).setValue(u"A4"_s);
     d.qAgreement->fieldByName(u"AData"_s).setValue(QDate(2024, 3, 4));
+    d.qAgreement->fieldByName(u"ClientId"_s).setValue(1);
     d.qAgreement->post();
     const int agreement = d.qAgreement->lastInsertId().toInt();
     QCOMPARE(agreement,

@@ -40,7 +40,9 @@ void tst_OfficeAccount::initTestCase()
     m_db->runSql(QString::fromUtf8(role.readAll()));
     m_db->runSql(u"INSERT INTO window_group(name) VALUES ('K1'); "
                  "INSERT INTO `window`(WindowGroupId) VALUES (1); "
-                 "INSERT INTO agreement(Number, summa, AData) VALUES ('A1', 100, '2024-03-01');"_s);
+                 "INSERT INTO client(FirstName) VALUES ('Иванов'); "
+                 "INSERT INTO agreement(ClientId, Number, summa, AData) "
+                 "VALUES (1, 'A1', 100, '2024-03-01');"_s);
     const quint32 n = QRandomGenerator::global()->generate();
     m_user = u"office%1"_s.arg(n);
     m_password = u"pw%1x%2"_s.arg(n).arg(QRandomGenerator::global()->generate());
@@ -82,6 +84,7 @@ void tst_OfficeAccount::dataModuleWorks()
     d.AddRecord(d.dAgreement); // a new contract, inserted by the generated statement
     d.qAgreement->fieldByName(u"Number"_s).setValue(u"A2"_s);
     d.qAgreement->fieldByName(u"AData"_s).setValue(QDate(2024, 3, 2));
+    d.qAgreement->fieldByName(u"ClientId"_s).setValue(1);
     d.qAgreement->post();
     const int agreement = d.qAgreement->lastInsertId().toInt();
     QVERIFY(agreement > 1);
