@@ -22,11 +22,11 @@ db::Connection *commandConnection(db::Connection *given)
 TfDBCommand::TfDBCommand(db::Connection *connection, QObject *parent)
     : QObject(parent)
     , qAddWindow(commandConnection(connection),
-                 QStringLiteral("call AddWindow(:IDWindowGroup, :WindowImage);"))
+                 QStringLiteral("call korvana_add_window(:IDWindowGroup, :WindowImage, :RowToken);"))
     , qAddWindowOption(commandConnection(connection),
-                       QStringLiteral("call AddWindowOption(:IDMaterial, :OptionImage);"))
+                       QStringLiteral("call korvana_add_window_option(:IDMaterial, :OptionImage, :RowToken);"))
     , qAddOtliv(commandConnection(connection),
-                QStringLiteral("call AddOtliv(:IDOtlivGroup, :OtlivImage);"))
+                QStringLiteral("call korvana_add_otliv(:IDOtlivGroup, :OtlivImage, :RowToken);"))
     , qAddAgreementWindowSizePosition(
           commandConnection(connection),
           QStringLiteral("call AddAgreementWindowSizePosition(:IDAgreementWindow, "
@@ -55,6 +55,10 @@ TfDBCommand::TfDBCommand(db::Connection *connection, QObject *parent)
 
     qAddOtliv.defineParam(QStringLiteral("IDOtlivGroup"), FieldType::Integer);
     qAddOtliv.defineParam(QStringLiteral("OtlivImage"), FieldType::Blob);
+    // A picture stored with this client's token: one whose answer was lost is not stored
+    // twice when it is sent again.
+    for (db::Command *c : {&qAddWindow, &qAddWindowOption, &qAddOtliv})
+        c->setRowTokenParam(QStringLiteral("RowToken"));
 
     qAddAgreementWindowSizePosition.defineParam(QStringLiteral("IDAgreementWindow"),
                                                 FieldType::Integer);

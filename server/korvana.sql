@@ -1996,6 +1996,38 @@ BEGIN
   VALUES (pIDAgreementWindowOtliv, pIDSizePosition, pValue);
 END$$
 
+-- Ours: the picture commands with the client's token of the new row. A call sent again
+-- after its answer was lost finds its row by the token and stores nothing twice.
+DROP PROCEDURE IF EXISTS `korvana_add_window`$$
+CREATE PROCEDURE `korvana_add_window`(IN pIDWindowGroup INT, IN pWindowImage LONGBLOB, IN pRowToken BINARY(16))
+SQL SECURITY INVOKER
+BEGIN
+  IF pRowToken IS NULL OR NOT EXISTS (SELECT 1 FROM `window` WHERE `RowToken` = pRowToken) THEN
+    INSERT INTO `window` (`WindowGroupId`, `WindowImage`, `RowToken`)
+    VALUES (pIDWindowGroup, pWindowImage, pRowToken);
+  END IF;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_add_window_option`$$
+CREATE PROCEDURE `korvana_add_window_option`(IN pIDMaterial INT, IN pOptionImage LONGBLOB, IN pRowToken BINARY(16))
+SQL SECURITY INVOKER
+BEGIN
+  IF pRowToken IS NULL OR NOT EXISTS (SELECT 1 FROM `window_option` WHERE `RowToken` = pRowToken) THEN
+    INSERT INTO `window_option` (`MaterialId`, `OptionImage`, `RowToken`)
+    VALUES (pIDMaterial, pOptionImage, pRowToken);
+  END IF;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_add_otliv`$$
+CREATE PROCEDURE `korvana_add_otliv`(IN pIDOtlivGroup INT, IN pOtlivImage LONGBLOB, IN pRowToken BINARY(16))
+SQL SECURITY INVOKER
+BEGIN
+  IF pRowToken IS NULL OR NOT EXISTS (SELECT 1 FROM `otliv` WHERE `RowToken` = pRowToken) THEN
+    INSERT INTO `otliv` (`OtlivGroupId`, `OtlivImage`, `RowToken`)
+    VALUES (pIDOtlivGroup, pOtlivImage, pRowToken);
+  END IF;
+END$$
+
 -- ---- the marks of width, height and length (beyond the given procedures)
 
 DROP PROCEDURE IF EXISTS `korvana_get_size_measures`$$

@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 
+#include <QUuid>
+
 namespace db {
 
 Command::Command(Connection *connection, QString sql)
@@ -73,15 +75,57 @@ FieldType Command::paramType(const QString &name) const
     return m_params[size_t(i)].type;
 }
 
+void Command::setRowTokenParam(const QString &name)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(Command::tr("Parameter '%1' not found").arg(name));
+    m_params[size_t(i)].typed = false;
+    m_tokenParam = i;
+}
+
 void Command::execute()
 {
     if (!m_connection)
         throw Error(Command::tr("Command has no connection"));
     QList<Param> params;
     params.reserve(qsizetype(m_params.size()));
-    for (const ParamSlot &slot : m_params)
-        params.append(Param {slot.name, slot.value});
-    const Result r = m_connection->execute(m_sql, params);
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < m_params.size(); ++i) {
+        if (int(i) != m_tokenParam)
+            values.push_back(m_params[i].value);
+    }
+    QByteArray token;
+    if (m_tokenParam >= 0) {
+        token = !m_unsureToken.isEmpty() && values == m_unsureValues
+            ? m_unsureToken
+            : QUuid::createUuid().toRfc4122();
+        m_unsureToken.clear();
+    }
+    for (size_t i = 0; i < m_params.size(); ++i)
+        params.append(Param {m_params[i].name,
+                             int(i) == m_tokenParam ? QVariant(token) : m_params[i].value});
+    Result r;
+    try {
+        r = m_connection->execute(m_sql, params);
+    } catch (const Error &e) {
+        if (m_tokenParam < 0 || !e.connectionLost())
+            throw;
+        if (e.link() == Error::Link::Restored && !m_connection->inTransaction()) {
+            // Made again: the same token stores the row only if the first run did not.
+            try {
+                r = m_connection->execute(m_sql, params);
+                m_affectedRows = r.affectedRows;
+                return;
+            } catch (const Error &again) {
+                if (!again.connectionLost())
+                    throw;
+            }
+        }
+        m_unsureToken = token;
+        m_unsureValues = std::move(values);
+        throw;
+    }
     m_affectedRows = r.affectedRows;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QByteArray>
 #include <QVariant>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
     QVariant param(const QString &name) const;
     FieldType paramType(const QString &name) const;
 
+    // Names the parameter that carries this client's token of the row the command stores
+    // (a procedure that stores nothing when a row with the token is there already). Each
+    // run gets a token of its own; a run whose answer was lost is sent again at once with
+    // the same token, and one that could not be sent again keeps it for the next run of the
+    // same values, so a row is never stored twice.
+    void setRowTokenParam(const QString &name);
+
     void execute(); // throws db::Error; nothing is kept of a failed run
 
     quint64 affectedRows() const { return m_affectedRows; }
@@ -46,6 +54,9 @@ private:
     QString m_sql;
     std::vector<ParamSlot> m_params;
     quint64 m_affectedRows = 0;
+    int m_tokenParam = -1;
+    QByteArray m_unsureToken; // of a run whose outcome is not known yet
+    std::vector<QVariant> m_unsureValues; // the values that run was sent with
 };
 
 } // namespace db

@@ -73,9 +73,9 @@ void tst_DBCommand::statementsAndParameters()
     Modules m;
     TfDBCommand &c = *m.commands;
     QCOMPARE(fDBCommand, &c);
-    QCOMPARE(c.qAddWindow.sql(), u"call AddWindow(:IDWindowGroup, :WindowImage);"_s);
-    QCOMPARE(c.qAddWindowOption.sql(), u"call AddWindowOption(:IDMaterial, :OptionImage);"_s);
-    QCOMPARE(c.qAddOtliv.sql(), u"call AddOtliv(:IDOtlivGroup, :OtlivImage);"_s);
+    QCOMPARE(c.qAddWindow.sql(), u"call korvana_add_window(:IDWindowGroup, :WindowImage, :RowToken);"_s);
+    QCOMPARE(c.qAddWindowOption.sql(), u"call korvana_add_window_option(:IDMaterial, :OptionImage, :RowToken);"_s);
+    QCOMPARE(c.qAddOtliv.sql(), u"call korvana_add_otliv(:IDOtlivGroup, :OtlivImage, :RowToken);"_s);
     QCOMPARE(
         c.qAddAgreementWindowSizePosition.sql(),
         u"call AddAgreementWindowSizePosition(:IDAgreementWindow, :IDSizePosition, :Value);"_s);

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -42,6 +43,7 @@ private slots:
     void groupOnALostLink();
     void groupWhoseCommitAnswerWasLost_data();
     void groupWhoseCommitAnswerWasLost();
+    void tokenedCommandWhoseAnswerWasLost();
     void lockConflictsAreRetried();
     void busyHandlerBracketsServerCalls();
 
@@ -81,6 +83,16 @@ void tst_DbReconnect::initTestCase()
     // New items carry the client's token, as every table of the program does.
     m_db->runSql(QStringLiteral("ALTER TABLE item ADD COLUMN RowToken BINARY(16) NULL, "
                                 "ADD UNIQUE KEY ux_RowToken (RowToken);"));
+    // An insert procedure that takes the row's token, as the picture commands do.
+    m_db->runSql(QStringLiteral(
+        "DELIMITER //\n"
+        "CREATE PROCEDURE AddItemOnce(IN pTitle VARCHAR(50), IN pRowToken BINARY(16))\n"
+        "BEGIN\n"
+        "  IF NOT EXISTS (SELECT 1 FROM item WHERE RowToken = pRowToken) THEN\n"
+        "    INSERT INTO item (Title, RowToken) VALUES (pTitle, pRowToken);\n"
+        "  END IF;\n"
+        "END//\n"
+        "DELIMITER ;\n"));
     m_admin = std::make_unique<Connection>();
     m_admin->settings() = m_db->settings();
     m_admin->open();
@@ -547,6 +559,37 @@ void tst_DbReconnect::groupWhoseCommitAnswerWasLost()
     saveGroup(); // the row found by its token, the rest of the group not written again
     QCOMPARE(items.state(), Dataset::State::Browse);
     QCOMPARE(stored(), QStringLiteral("1/1"));
+}
+
+// A command that stores a row with its token (a picture): its answer lost, it is sent again
+// at once and stores nothing twice; not sent again (no server), the next run of the same
+// values finds what the first one stored; other values are a row of their own.
+void tst_DbReconnect::tokenedCommandWhoseAnswerWasLost()
+{
+    KORVANA_REQUIRE_SERVER();
+    Relayed fixture(*this);
+    Relay &relay = fixture.relay;
+    Connection &c = fixture.connection;
+    c.settings().idleCheckSeconds = 3600;
+    db::Command add(&c, QStringLiteral("call AddItemOnce(:pTitle, :RowToken)"));
+    add.setRowTokenParam(QStringLiteral("RowToken"));
+
+    add.setParam(QStringLiteral("pTitle"), QStringLiteral("картинка-1"));
+    relay.dropReplyTo(QStringLiteral("картинка-1").toUtf8());
+    add.execute(); // the answer lost, the connection made again, the call settled
+    QVERIFY(relay.replyDropped());
+    QCOMPARE(count(QStringLiteral("Title = 'картинка-1'")), 1);
+
+    add.setParam(QStringLiteral("pTitle"), QStringLiteral("картинка-2"));
+    relay.dropReplyTo(QStringLiteral("картинка-2").toUtf8());
+    relay.setRefusing(true);
+    QVERIFY_THROWS_EXCEPTION(Error, add.execute());
+    relay.setRefusing(false);
+    QCOMPARE(count(QStringLiteral("Title = 'картинка-2'")), 1);
+    add.execute();
+    QCOMPARE(count(QStringLiteral("Title = 'картинка-2'")), 1);
+    add.execute(); // a run after a settled one is a new row
+    QCOMPARE(count(QStringLiteral("Title = 'картинка-2'")), 2);
 }
 
 void tst_DbReconnect::lockConflictsAreRetried()
