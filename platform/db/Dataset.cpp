@@ -232,6 +232,9 @@ struct Dataset::Impl
     QByteArray insertToken;
     // The last insert found its row stored by an earlier attempt (nothing written now).
     bool insertAdopted = false;
+    // The last update went through over another workstation's change of other columns
+    // of the row: the row is read again, so it shows what is stored.
+    bool updateMerged = false;
     bool insertUnsure = false;
     // Rows this client inserted, by key: the columns it left to the server's defaults, whose
     // stored values it does not know, so the optimistic checks leave them out.
@@ -797,19 +800,42 @@ struct Dataset::Impl
         if (key.orgTable.isEmpty() || isNullValue(stored[size_t(keyCol)]))
             throw Error(Dataset::tr("Dataset '%1' cannot be posted: the row has no key").arg(name));
         const QVariant keyValue = stored[size_t(keyCol)];
+        // The other columns of the row as this client read them: the row matching them too,
+        // nothing of it changed elsewhere, and the row shown is the row stored. Their
+        // markers follow on from those of the changed columns.
+        QStringList others;
+        QList<Param> wholeRowValues = originalValues;
+        const int mark = deletedMarkColumn(key);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int col = columnOfField[f];
+            if (col < 0 || col == keyCol || col == mark || changed[size_t(col)]
+                || !sameTable(columns[size_t(col)], key) || (unknown && (*unknown)[size_t(col)]))
+                continue;
+            others << equalsValue(col, stored[size_t(col)], wholeRowValues);
+        }
         // Optimistic check: the row is written only while the columns being changed still
         // hold what this client read, so another workstation's change is never overwritten.
         values.append(Param {QStringLiteral("k"), keyValue});
-        values.append(originalValues);
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
-                          .arg(tableName(key), sets.join(QLatin1String(", ")),
-                               Connection::quoteIdentifier(key.orgName));
-        for (const QString &c : std::as_const(originals))
-            sql += QLatin1String(" AND ") + c;
-        sql += liveCondition(key);
+        const auto update = [&](bool wholeRow) {
+            QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+                              .arg(tableName(key), sets.join(QLatin1String(", ")),
+                                   Connection::quoteIdentifier(key.orgName));
+            for (const QString &c : std::as_const(originals))
+                sql += QLatin1String(" AND ") + c;
+            if (wholeRow) {
+                for (const QString &c : std::as_const(others))
+                    sql += QLatin1String(" AND ") + c;
+            }
+            sql += liveCondition(key);
+            return connection->execute(sql, values + (wholeRow ? wholeRowValues : originalValues));
+        };
         Result r;
         try {
-            r = connection->execute(sql, values);
+            r = update(!others.isEmpty());
+            if (r.affectedRows == 0 && !others.isEmpty()) {
+                r = update(false);
+                updateMerged = r.affectedRows > 0;
+            }
         } catch (const Error &e) {
             // The answer was lost: the row holding the new values means it was written.
             if (e.link() == Error::Link::Restored && rowMatches(key, keyValue, wanted, wantedValues))
@@ -1387,6 +1413,7 @@ void Dataset::post()
         record.adopted = d->insertAdopted;
         d->insertToken.clear();
     } else {
+        d->updateMerged = false;
         d->writeUpdate();
     }
     d->rows[size_t(d->currentRaw())] = std::move(d->buffer);
@@ -1399,6 +1426,13 @@ void Dataset::post()
     ++d->posts;
     // Browse first: listeners of rowChanged read the stored row, not the cleared buffer.
     d->setState(State::Browse);
+    // Written over another workstation's change of other columns: the row shows them too.
+    // Inside a group it is left as it is, so that a failed group can give it back.
+    if (d->updateMerged && !d->connection->inTransaction()) {
+        d->updateMerged = false;
+        reloadRow();
+        d->lastPost->rowsVersion = d->rowsVersion;
+    }
     Q_EMIT rowChanged(d->current);
     d->run(d->afterPost);
 }

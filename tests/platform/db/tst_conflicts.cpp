@@ -253,6 +253,23 @@ void tst_DbConflicts::otherColumnsDoNotConflict()
     first.items.post();
     QCOMPARE(server("SELECT CONCAT(Title, '/', Qty) FROM item WHERE ItemId = 1").toString(),
              QStringLiteral("новое имя/33"));
+    // And the row shows what is stored, the other's change included.
+    QCOMPARE(first.items.fieldByName("Qty").asInteger(), 33);
+    QCOMPARE(first.items.fieldByName("Title").asString(), QStringLiteral("новое имя"));
+    // Nothing changed elsewhere since: one statement, the row as shown is the row stored.
+    const auto statements = [&first] {
+        return first.connection
+            .execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"), {},
+                     Connection::Access::Read)
+            .rows.at(0)
+            .at(1)
+            .toInt();
+    };
+    const int before = statements();
+    first.set("Qty", 34);
+    first.items.post();
+    QCOMPARE(statements() - before, 2); // the update, and the status read itself
+    QCOMPARE(server("SELECT Qty FROM item WHERE ItemId = 1").toInt(), 34);
 }
 
 void tst_DbConflicts::rowsInsertedHereCheckWhatTheyKnow()
