@@ -77,6 +77,8 @@ const std::vector<TMenuItem> &mainMenuTable()
         {"N20", "N13", &F::N20, "Профессии сотрудников", -1, catalog(&D::dWorkmanGroup)},
         {"N31", "MenuItem2", &F::N31, "Окна по договорам", -1, window("fProductionList")},
         {"miDebtors", "MenuItem2", &F::miDebtors, "Должники", -1, window("fDebtors")},
+        {"miInstallations", "MenuItem2", &F::miInstallations, "Монтаж", -1,
+         window("fInstallations")},
         {"N32", "MenuItem2", &F::N32, "Рекламные деньги", -1, window("fAdvertismentMoney")},
         {"MenuItem4", "MenuItem2", &F::MenuItem4, "Договора", -1, window("fAgreement")},
         {"MenuItem5", nullptr, &F::MenuItem5, "Помощь", 19, submenu()},

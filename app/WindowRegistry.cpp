@@ -14,6 +14,8 @@
 #include "followup/uClientCard.h"
 #include "followup/uDebtors.h"
 #include "followup/uFindAgreement.h"
+#include "followup/uInstallationEdit.h"
+#include "followup/uInstallations.h"
 #include "followup/uProductionList.h"
 #include "drawings/uAddWindow.h"
 #include "drawings/uAddWindowOption.h"
@@ -111,6 +113,15 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fFindAgreement", createFollowup<TfFindAgreement>, Dialog},
         {"fDebtors", createFollowupList<TfDebtors>, Child},
         {"fProductionList", createFollowupList<TfProductionList>, Child},
+        {"fInstallationEdit", createFollowup<TfInstallationEdit>, Dialog},
+        {"fInstallations",
+         [](const TWindowContext &c) -> QWidget * {
+             return new TfInstallations(
+                 c.data, c.windows.get<TfAgreement>(QStringLiteral("fAgreement")),
+                 c.windows.get<TfInstallationEdit>(QStringLiteral("fInstallationEdit")),
+                 c.mainForm);
+         },
+         Child},
     };
     return windows;
 }

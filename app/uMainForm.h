@@ -77,6 +77,7 @@ public:
     QAction *N20;
     QAction *N31;
     QAction *miDebtors; // beyond the given menu: who owes
+    QAction *miInstallations; // and the installation week
     QAction *N32;
     QAction *MenuItem4;
     // "Помощь"

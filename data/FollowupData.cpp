@@ -2,6 +2,7 @@
 
 #include "data/ReportDatasets.h"
 #include "data/uDBData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -104,11 +105,42 @@ TFollowupData::TFollowupData(TfDBData &data)
     add(windows, "Otlivs", Text, 40, QStringLiteral("Отливы"));
     add(windows, "State", Text, 25, QStringLiteral("Состояние"));
 
+    db::Dataset &week = *(qInstallation = make(
+                              "qInstallation", QStringLiteral("Монтаж"),
+                              QStringLiteral("call GetInstallations(:BeginDate, :EndDate, "
+                                             ":PeriodBegin, :PeriodEnd);"),
+                              dInstallation));
+    add(week, "AgreementId", Int, 0, QString(), Hidden);
+    add(week, "Number", Text, 25, QStringLiteral("#Договора"));
+    add(week, "InstallDate", Date, 0, QStringLiteral("Дата монтажа"));
+    add(week, "InstallTime", Text, 5, QStringLiteral("Время"));
+    add(week, "Customer", Text, 40, QStringLiteral("Заказчик"));
+    add(week, "Address", Text, 40, QStringLiteral("Адрес"));
+    add(week, "WorkmanId", Int, 0, QString(), Hidden);
+    add(week, "Installer", Text, 40, QStringLiteral("Монтажник"));
+    add(week, "Booked", FieldType::LargeInt, 0, QStringLiteral("Договоров за день"));
+
+    db::Dataset &order = *(qInstallationOrder = make(
+                               "qInstallationOrder", QStringLiteral("Наряд на монтаж"),
+                               QStringLiteral("call GetInstallationOrder(:BeginDate, :EndDate);"),
+                               dInstallationOrder));
+    add(order, "AgreementId", Int, 0, QString(), Hidden);
+    add(order, "InstallDate", Date, 0, QStringLiteral("Дата монтажа"));
+    add(order, "InstallTime", Text, 5, QStringLiteral("Время"));
+    add(order, "Number", Text, 25, QStringLiteral("#Договора"));
+    add(order, "Customer", Text, 40, QStringLiteral("Заказчик"));
+    add(order, "Address", Text, 60, QStringLiteral("Адрес"));
+    add(order, "Phones", Text, 40, QStringLiteral("Телефоны"));
+    add(order, "Installers", Text, 40, QStringLiteral("Монтажники"));
+    add(order, "Windows", Text, 60, QStringLiteral("Окна"));
+    add(order, "Debt", Float, 0, QStringLiteral("Получить"));
+
     m_engine = data.frxMainReport;
     if (report::Engine *engine = m_engine.data()) {
         for (auto [ds, name] : {std::pair {qDebtor, "frxDebtor"},
                                 std::pair {qProductionList, "frxProductionList"},
-                                std::pair {qClientAgreement, "frxClientAgreement"}}) {
+                                std::pair {qClientAgreement, "frxClientAgreement"},
+                                std::pair {qInstallationOrder, "frxInstallationOrder"}}) {
             m_reportDatasets.push_back(std::make_unique<TReportDatasetAdapter>(*ds));
             engine->setDataset(QLatin1String(name), m_reportDatasets.back().get());
         }
@@ -119,7 +151,8 @@ TFollowupData::~TFollowupData()
 {
     // The engine outlives nothing of ours: take our report datasets back from it first.
     if (report::Engine *engine = m_engine.data())
-        for (const char *name : {"frxDebtor", "frxProductionList", "frxClientAgreement"})
+        for (const char *name : {"frxDebtor", "frxProductionList", "frxClientAgreement",
+                                 "frxInstallationOrder"})
             engine->setDataset(QLatin1String(name), nullptr);
 }
 
@@ -165,4 +198,44 @@ void TFollowupData::OpenProductionList(const QDate &begin, const QDate &end,
     qProductionList->setParam(QStringLiteral("IDOffice"), officeId);
     qProductionList->setParam(QStringLiteral("IDWindowProfile"), profileId);
     qProductionList->open();
+}
+
+void TFollowupData::OpenInstallations(const QDate &begin, const QDate &end,
+                                      const QDate &periodBegin, const QDate &periodEnd)
+{
+    qInstallation->close();
+    qInstallation->setParam(QStringLiteral("BeginDate"), begin);
+    qInstallation->setParam(QStringLiteral("EndDate"), end);
+    qInstallation->setParam(QStringLiteral("PeriodBegin"), periodBegin);
+    qInstallation->setParam(QStringLiteral("PeriodEnd"), periodEnd);
+    qInstallation->open();
+}
+
+void TFollowupData::OpenInstallationOrder(const QDate &begin, const QDate &end)
+{
+    qInstallationOrder->close();
+    qInstallationOrder->setParam(QStringLiteral("BeginDate"), begin);
+    qInstallationOrder->setParam(QStringLiteral("EndDate"), end);
+    qInstallationOrder->open();
+}
+
+TFollowupData::TInstallation TFollowupData::InstallationOf(const QVariant &agreementId)
+{
+    const db::Result r
+        = DBData.connection()->execute(QStringLiteral("call GetAgreementInstallation(:IDAgreement);"),
+                                       {{QStringLiteral("IDAgreement"), agreementId}},
+                                       db::Connection::Access::Read);
+    if (r.rows.empty())
+        return {};
+    return {r.rows.front().at(1).toDate(), r.rows.front().at(2).toString()};
+}
+
+void TFollowupData::SetInstallation(const QVariant &agreementId, const QDate &date,
+                                    const QString &time)
+{
+    DBData.connection()->execute(
+        QStringLiteral("call SetAgreementInstallation(:IDAgreement, :Date, :Time);"),
+        {{QStringLiteral("IDAgreement"), agreementId},
+         {QStringLiteral("Date"), date.isValid() ? QVariant(date) : QVariant()},
+         {QStringLiteral("Time"), date.isValid() && !time.isEmpty() ? QVariant(time) : QVariant()}});
 }

@@ -35,10 +35,14 @@ public:
     db::Dataset *qDebtor = nullptr;
     db::Dataset *qClientAgreement = nullptr;
     db::Dataset *qProductionList = nullptr;
+    db::Dataset *qInstallation = nullptr;
+    db::Dataset *qInstallationOrder = nullptr;
     db::DataSource *dFindAgreement = nullptr;
     db::DataSource *dDebtor = nullptr;
     db::DataSource *dClientAgreement = nullptr;
     db::DataSource *dProductionList = nullptr;
+    db::DataSource *dInstallation = nullptr;
+    db::DataSource *dInstallationOrder = nullptr;
 
     // The contracts of every period that hold each word of `text` (a part of the number, a
     // name, the street, the house) or, for a phone, its digits; the newest first.
@@ -51,6 +55,23 @@ public:
     // any).
     void OpenProductionList(const QDate &begin, const QDate &end, const QVariant &officeId,
                             const QVariant &profileId);
+
+    // The bookings from `begin` to `end`, a row per contract and installer with how many
+    // contracts that installer has that day, and the contracts of the working period
+    // (`periodBegin` to `periodEnd`) without a day.
+    void OpenInstallations(const QDate &begin, const QDate &end, const QDate &periodBegin,
+                           const QDate &periodEnd);
+    // The installers' order: the contracts booked from `begin` to `end`, by day and time.
+    void OpenInstallationOrder(const QDate &begin, const QDate &end);
+    // A contract's booking: its day (null: none) and time ("" when none was agreed).
+    struct TInstallation
+    {
+        QDate date;
+        QString time;
+    };
+    TInstallation InstallationOf(const QVariant &agreementId);
+    // Books the contract for that day and time ("": no time); a null day takes it back.
+    void SetInstallation(const QVariant &agreementId, const QDate &date, const QString &time);
 
     // Most rows the find lists.
     static constexpr int FindLimit = 200;

@@ -2253,6 +2253,33 @@ DELIMITER ;
 
 DELIMITER $$
 
+DROP FUNCTION IF EXISTS `korvana_window_size`$$
+-- A window's width (pMeasure 1) or height (2) as measured: the value of the position its
+-- kind marks so, and for a kind without that mark the window's first (or second) value.
+CREATE FUNCTION `korvana_window_size`(pAgreementWindow INT, pMeasure INT)
+RETURNS VARCHAR(20) CHARACTER SET utf8mb4
+READS SQL DATA
+BEGIN
+  DECLARE vGroup INT DEFAULT NULL;
+  DECLARE vOffset INT DEFAULT 0;
+  SET vGroup = (SELECT wi.`WindowGroupId` FROM `agreement_window` w
+                  JOIN `window` wi ON wi.`WindowId` = w.`WindowId`
+                 WHERE w.`AgreementWindowId` = pAgreementWindow);
+  IF EXISTS (SELECT 1 FROM `window_group_size_position` g
+              WHERE g.`WindowGroupId` = vGroup AND g.`IsDeleted` = 0 AND g.`Measure` = pMeasure) THEN
+    RETURN (SELECT s.`value` FROM `agreement_window_size_position` s
+              JOIN `window_group_size_position` g
+                ON g.`SizePositionId` = s.`SizePositionId` AND g.`IsDeleted` = 0
+               AND g.`WindowGroupId` = vGroup AND g.`Measure` = pMeasure
+             WHERE s.`AgreementWindowId` = pAgreementWindow AND s.`IsDeleted` = 0
+             ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1);
+  END IF;
+  SET vOffset = GREATEST(pMeasure - 1, 0);
+  RETURN (SELECT s.`value` FROM `agreement_window_size_position` s
+           WHERE s.`AgreementWindowId` = pAgreementWindow AND s.`IsDeleted` = 0
+           ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1 OFFSET vOffset);
+END$$
+
 DROP PROCEDURE IF EXISTS `GetDebtors`$$
 -- The live contracts dated pDays days ago or earlier on which something is still owed (to
 -- the kopeck), with the customer's phones, what was paid and when last; the most owed first.
@@ -2327,30 +2354,8 @@ BEGIN
          g.`name` AS `WindowGroupName`,
          wt.`name` AS `WindowTypeName`,
          wp.`name` AS `WindowProfileName`,
-         CASE WHEN EXISTS (SELECT 1 FROM `window_group_size_position` gm
-                            WHERE gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`IsDeleted` = 0
-                              AND gm.`Measure` = 1)
-              THEN (SELECT s.`value` FROM `agreement_window_size_position` s
-                      JOIN `window_group_size_position` gm
-                        ON gm.`SizePositionId` = s.`SizePositionId` AND gm.`IsDeleted` = 0
-                       AND gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`Measure` = 1
-                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
-                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1)
-              ELSE (SELECT s.`value` FROM `agreement_window_size_position` s
-                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
-                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1) END AS `Width`,
-         CASE WHEN EXISTS (SELECT 1 FROM `window_group_size_position` gm
-                            WHERE gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`IsDeleted` = 0
-                              AND gm.`Measure` = 2)
-              THEN (SELECT s.`value` FROM `agreement_window_size_position` s
-                      JOIN `window_group_size_position` gm
-                        ON gm.`SizePositionId` = s.`SizePositionId` AND gm.`IsDeleted` = 0
-                       AND gm.`WindowGroupId` = wi.`WindowGroupId` AND gm.`Measure` = 2
-                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
-                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1)
-              ELSE (SELECT s.`value` FROM `agreement_window_size_position` s
-                     WHERE s.`AgreementWindowId` = w.`AgreementWindowId` AND s.`IsDeleted` = 0
-                     ORDER BY s.`AgreementWindowSizePositionId` LIMIT 1 OFFSET 1) END AS `Height`,
+         korvana_window_size(w.`AgreementWindowId`, 1) AS `Width`,
+         korvana_window_size(w.`AgreementWindowId`, 2) AS `Height`,
          CAST((SELECT GROUP_CONCAT(DISTINCT m.`name` ORDER BY m.`name` SEPARATOR ', ')
                  FROM `agreement_window_option` ao
                  JOIN `window_option` wo ON wo.`WindowOptionId` = ao.`WindowOptionId`
@@ -2384,6 +2389,150 @@ BEGIN
      AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)
      AND (pIDWindowProfile IS NULL OR w.`WindowProfileId` = pIDWindowProfile)
    ORDER BY a.`AData`, a.`AgreementId`, w.`AgreementWindowId`;
+END$$
+
+DELIMITER ;
+
+-- ------------------------------------------------------------------------- installation
+-- When a contract is installed: a day and, when agreed, a time; a contract has at most one
+-- booking. Its installers are the contract's workmen whose trade installs (its name begins
+-- with "Монтаж").
+
+CREATE TABLE IF NOT EXISTS `agreement_installation` (
+  `AgreementId` INT NOT NULL,
+  `InstallDate` DATE NULL,
+  `InstallTime` TIME NULL,
+  PRIMARY KEY (`AgreementId`),
+  KEY `ix_InstallDate` (`InstallDate`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+DELIMITER $$
+
+DROP PROCEDURE IF EXISTS `SetAgreementInstallation`$$
+-- Books the contract for that day and time (NULL: no time agreed), or, with no day, takes
+-- the booking back. One statement: a booking is never half written.
+CREATE PROCEDURE `SetAgreementInstallation`(IN pIDAgreement INT, IN pDate DATE,
+                                            IN pTime VARCHAR(5) CHARACTER SET utf8mb4)
+SQL SECURITY INVOKER
+BEGIN
+  INSERT INTO `agreement_installation` (`AgreementId`, `InstallDate`, `InstallTime`)
+  VALUES (pIDAgreement, pDate, IF(pDate IS NULL OR NULLIF(TRIM(pTime), '') IS NULL, NULL,
+                                  CAST(CONCAT(TRIM(pTime), ':00') AS TIME)))
+  ON DUPLICATE KEY UPDATE `InstallDate` = VALUES(`InstallDate`),
+                          `InstallTime` = VALUES(`InstallTime`);
+END$$
+
+DROP PROCEDURE IF EXISTS `GetInstallations`$$
+-- The bookings of the live contracts from pBeginDate to pEndDate, one row per contract and
+-- installer (a contract without one has a row without), with how many contracts that
+-- installer is booked for that day; then the live contracts dated in the working period
+-- pPeriodBegin to pPeriodEnd that have no day yet (no installer, no day).
+CREATE PROCEDURE `GetInstallations`(IN pBeginDate DATE, IN pEndDate DATE,
+                                    IN pPeriodBegin DATE, IN pPeriodEnd DATE)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT b.* FROM (
+    SELECT a.`AgreementId`,
+           a.`Number`,
+           i.`InstallDate`,
+           TIME_FORMAT(i.`InstallTime`, '%H:%i') AS `InstallTime`,
+           CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
+           CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
+                     NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')) AS `Address`,
+           wk.`WorkmanId`,
+           CONCAT_WS(' ', wk.`FirstName`, wk.`SecondName`) AS `Installer`,
+           CASE WHEN wk.`WorkmanId` IS NULL THEN 0 ELSE
+             (SELECT COUNT(DISTINCT i2.`AgreementId`)
+                FROM `agreement_installation` i2
+                JOIN `agreement` a2 ON a2.`AgreementId` = i2.`AgreementId` AND a2.`IsDeleted` = 0
+                JOIN `agreement_workman` aw2
+                  ON aw2.`AgreementId` = i2.`AgreementId` AND aw2.`IsDeleted` = 0
+                 AND aw2.`WorkmanId` = wk.`WorkmanId`
+               WHERE i2.`InstallDate` = i.`InstallDate`) END AS `Booked`
+      FROM `agreement_installation` i
+      JOIN `agreement` a ON a.`AgreementId` = i.`AgreementId` AND a.`IsDeleted` = 0
+      LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+      LEFT JOIN (`agreement_workman` aw
+                 JOIN `workman` wk ON wk.`WorkmanId` = aw.`WorkmanId` AND wk.`IsDeleted` = 0
+                 JOIN `workman_group` g ON g.`WorkmanGroupId` = wk.`WorkmanGroupId`
+                  AND g.`name` LIKE 'Монтаж%')
+        ON aw.`AgreementId` = a.`AgreementId` AND aw.`IsDeleted` = 0
+     WHERE i.`InstallDate` BETWEEN pBeginDate AND pEndDate
+    UNION ALL
+    SELECT a.`AgreementId`, a.`Number`, NULL, NULL,
+           CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`),
+           CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
+                     NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')),
+           NULL, NULL, 0
+      FROM `agreement` a
+      LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+      LEFT JOIN `agreement_installation` i ON i.`AgreementId` = a.`AgreementId`
+     WHERE a.`IsDeleted` = 0 AND a.`AData` BETWEEN pPeriodBegin AND pPeriodEnd
+       AND i.`InstallDate` IS NULL
+  ) b
+  ORDER BY b.`InstallDate` IS NULL, b.`InstallDate`, b.`InstallTime` IS NULL, b.`InstallTime`,
+           b.`Number`, b.`AgreementId`, b.`Installer`;
+END$$
+
+DROP PROCEDURE IF EXISTS `GetInstallationOrder`$$
+-- The installers' order: the live contracts booked from pBeginDate to pEndDate, by day and
+-- time, with the full address, phones, the installers, the windows (kind and width × height)
+-- and what is still to be collected.
+CREATE PROCEDURE `GetInstallationOrder`(IN pBeginDate DATE, IN pEndDate DATE)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT a.`AgreementId`,
+         i.`InstallDate`,
+         TIME_FORMAT(i.`InstallTime`, '%H:%i') AS `InstallTime`,
+         a.`Number`,
+         CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
+         CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
+                   NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. '),
+                   NULLIF(CONCAT('подъезд ', c.`Entrance`), 'подъезд '),
+                   NULLIF(CONCAT('этаж ', c.`FLOOR`), 'этаж ')) AS `Address`,
+         CAST(CONCAT_WS(', ', NULLIF(c.`PhoneMobile`, ''), NULLIF(c.`PhoneHome`, ''))
+              AS CHAR(255)) AS `Phones`,
+         CAST((SELECT GROUP_CONCAT(CONCAT_WS(' ', wk.`FirstName`, wk.`SecondName`)
+                                   ORDER BY wk.`FirstName` SEPARATOR ', ')
+                 FROM `agreement_workman` aw
+                 JOIN `workman` wk ON wk.`WorkmanId` = aw.`WorkmanId` AND wk.`IsDeleted` = 0
+                 JOIN `workman_group` g ON g.`WorkmanGroupId` = wk.`WorkmanGroupId`
+                  AND g.`name` LIKE 'Монтаж%'
+                WHERE aw.`AgreementId` = a.`AgreementId` AND aw.`IsDeleted` = 0)
+              AS CHAR(255)) AS `Installers`,
+         CAST((SELECT GROUP_CONCAT(CONCAT(COALESCE(g.`name`, '?'), ' ',
+                                          COALESCE(korvana_window_size(w.`AgreementWindowId`, 1), '?'),
+                                          ' × ',
+                                          COALESCE(korvana_window_size(w.`AgreementWindowId`, 2), '?'))
+                                   ORDER BY w.`AgreementWindowId` SEPARATOR '; ')
+                 FROM `agreement_window` w
+                 LEFT JOIN `window` wi ON wi.`WindowId` = w.`WindowId`
+                 LEFT JOIN `window_group` g ON g.`WindowGroupId` = wi.`WindowGroupId`
+                WHERE w.`AgreementId` = a.`AgreementId` AND w.`IsDeleted` = 0)
+              AS CHAR(255)) AS `Windows`,
+         ROUND(COALESCE(a.`summa`, 0)
+               - COALESCE((SELECT SUM(p.`summa`) FROM `agreement_payment` p
+                            WHERE p.`AgreementId` = a.`AgreementId` AND p.`IsDeleted` = 0), 0),
+               2) AS `Debt`
+    FROM `agreement_installation` i
+    JOIN `agreement` a ON a.`AgreementId` = i.`AgreementId` AND a.`IsDeleted` = 0
+    LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
+   WHERE i.`InstallDate` BETWEEN pBeginDate AND pEndDate
+   ORDER BY i.`InstallDate`, i.`InstallTime` IS NULL, i.`InstallTime`, a.`Number`, a.`AgreementId`;
+END$$
+
+DELIMITER ;
+
+DELIMITER $$
+
+DROP PROCEDURE IF EXISTS `GetAgreementInstallation`$$
+-- The booking of one contract: its day and time, or no row.
+CREATE PROCEDURE `GetAgreementInstallation`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT i.`AgreementId`, i.`InstallDate`, TIME_FORMAT(i.`InstallTime`, '%H:%i') AS `InstallTime`
+    FROM `agreement_installation` i
+   WHERE i.`AgreementId` = pIDAgreement AND i.`InstallDate` IS NOT NULL;
 END$$
 
 DELIMITER ;

@@ -548,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(order.first(), QStringLiteral("fMainForm"));
         QVERIFY(order.indexOf(QStringLiteral("fFilterPeriod"))
                 < order.indexOf(QStringLiteral("fAgreement")));
-        QCOMPARE(order.size(), 31); // the given windows, and card, find, debtors, production
+        QCOMPARE(order.size(), 33); // the given ones; card, find, debtors, production, installation
 
         // Typed lookups: the global instances are the registry's windows.
         QCOMPARE(windows.find<TfBasicChild>(QStringLiteral("fBasicChild")), fBasicChild);
