@@ -35,7 +35,7 @@ TfDBCustom::TfDBCustom(QObject *parent)
     s.database = QStringLiteral("Korvana");
     s.user = QStringLiteral("root");
     s.password.clear();
-    s.compression = true;
+    s.compression = db::ConnectionSettings::Compression::Auto;
     s.connectTimeoutSeconds = 15;
     ui::showBusyCursorDuringServerCalls(MyConnect);
     if (!fDBCustom)
@@ -101,6 +101,7 @@ RememberedLogin TfDBCustom::ApplyRememberedLogin()
     s.socket = remembered.socket;
     s.tls = remembered.tls;
     s.tlsCaFile = remembered.tlsCaFile;
+    s.compression = remembered.compression;
     return remembered;
 }
 
@@ -139,6 +140,11 @@ RememberedLogin TfDBCustom::loadRememberedLogin()
     else if (!tls.isEmpty() && tls.compare(QLatin1String("preferred"), Qt::CaseInsensitive) != 0)
         r.tls = db::ConnectionSettings::Tls::Verified;
     r.tlsCaFile = settings.value(QStringLiteral("TlsCa")).toString();
+    const QString compression = settings.value(QStringLiteral("Compression")).toString().trimmed();
+    if (compression.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+        r.compression = db::ConnectionSettings::Compression::On;
+    else if (compression.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
+        r.compression = db::ConnectionSettings::Compression::Off;
     return r;
 }
 

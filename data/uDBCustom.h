@@ -22,6 +22,8 @@ struct RememberedLogin
     QString socket;
     db::ConnectionSettings::Tls tls = db::ConnectionSettings::Tls::Preferred;
     QString tlsCaFile;
+    // "on" or "off"; otherwise compressed over TCP to another machine only.
+    db::ConnectionSettings::Compression compression = db::ConnectionSettings::Compression::Auto;
     bool isEmpty() const { return servers.isEmpty(); }
 };
 

@@ -40,7 +40,7 @@ public:
         unsigned timeout = s.connectTimeoutSeconds;
         mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
         mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (s.compression)
+        if (s.compresses(s.servers().value(0)))
             mysql_options(m, MYSQL_OPT_COMPRESS, nullptr);
         const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(),
                          password = s.password.toUtf8(), database = s.database.toUtf8();

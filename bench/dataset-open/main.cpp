@@ -59,7 +59,7 @@ struct RawClient
         unsigned timeout = s.connectTimeoutSeconds;
         mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
         mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (s.compression)
+        if (s.compresses(s.servers().value(0)))
             mysql_options(mysql, MYSQL_OPT_COMPRESS, nullptr);
         const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(),
                          password = s.password.toUtf8();

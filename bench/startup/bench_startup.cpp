@@ -57,7 +57,7 @@ double rawStartMs(const db::ConnectionSettings &s)
     timer.start();
     MYSQL *m = mysql_init(nullptr);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (s.compression)
+    if (s.compresses(s.servers().value(0)))
         mysql_options(m, MYSQL_OPT_COMPRESS, nullptr);
     if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
                             s.password.toUtf8().constData(), s.database.toUtf8().constData(),

@@ -707,6 +707,25 @@ QList<ConnectionSettings::Server> ConnectionSettings::servers() const
     return list;
 }
 
+bool ConnectionSettings::compresses(const Server &server) const
+{
+    switch (compression) {
+    case Compression::On:
+        return true;
+    case Compression::Off:
+        return false;
+    case Compression::Auto:
+        break;
+    }
+    if (!server.socket.isEmpty())
+        return false;
+    const QString host = server.host.trimmed();
+    const bool loopback = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1")
+        || host == QLatin1String("[::1]");
+    return !loopback;
+}
+
 MysqlPtr Connection::Impl::connectTo(const ConnectionSettings::Server &server, unsigned *code,
                                      QString *message) const
 {
@@ -726,7 +745,7 @@ MysqlPtr Connection::Impl::connectTo(const ConnectionSettings::Server &server, u
     if (writeTimeout > 0)
         mysql_options(m.get(), MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (s.compression)
+    if (s.compresses(server))
         mysql_options(m.get(), MYSQL_OPT_COMPRESS, nullptr);
     // Reconnecting is ours: the library's own would silently send a write again.
     my_bool reconnect = 0;

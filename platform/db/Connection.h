@@ -34,7 +34,11 @@ struct ConnectionSettings
     enum class Tls { Preferred, Required, Verified };
     Tls tls = Tls::Preferred;
     QString tlsCaFile;
-    bool compression = true;
+    // Compression of the protocol: Auto compresses a TCP link to another machine, where
+    // the bytes saved pay for the time spent; a local socket or a loopback address gains
+    // nothing and would pay twice the client's time for a large result.
+    enum class Compression { Auto, On, Off };
+    Compression compression = Compression::Auto;
     unsigned connectTimeoutSeconds = 15;
     // Longest wait for the server's answer, and for the server to take a request.
     unsigned readTimeoutSeconds = 30;
@@ -54,6 +58,7 @@ struct ConnectionSettings
         QString socket; // set: reached over this local socket, host and port unused
     };
     QList<Server> servers() const; // the servers of `host`, in order
+    bool compresses(const Server &server) const; // whether the link to it is compressed
 };
 
 // Metadata of one result column, straight from the server.

@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(s.database, QStringLiteral("Korvana"));
         QCOMPARE(s.user, QStringLiteral("root"));
         QVERIFY(s.password.isEmpty());
-        QVERIFY(s.compression);
+        QCOMPARE(s.compression, db::ConnectionSettings::Compression::Auto);
         QCOMPARE(s.connectTimeoutSeconds, 15u);
     }
 

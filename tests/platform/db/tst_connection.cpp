@@ -39,6 +39,8 @@ private slots:
     void encryptedLink();
     void serverWithoutEncryption_data();
     void serverWithoutEncryption();
+    void compressionWherePays_data();
+    void compressionWherePays();
     void commandKeepsParameters();
 
 private:
@@ -375,6 +377,49 @@ void tst_DbConnection::serverWithoutEncryption()
                  qPrintable(e.message()));
     }
     QVERIFY(!c.isConnected());
+}
+
+void tst_DbConnection::compressionWherePays_data()
+{
+    using C = db::ConnectionSettings::Compression;
+    QTest::addColumn<C>("setting");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("compressed");
+    QTest::newRow("auto, loopback") << C::Auto << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("auto, localhost") << C::Auto << QStringLiteral("localhost") << false;
+    QTest::newRow("auto, another machine") << C::Auto << QStringLiteral("db.firm.example") << true;
+    QTest::newRow("auto, an address elsewhere") << C::Auto << QStringLiteral("10.1.2.3") << true;
+    QTest::newRow("on, loopback") << C::On << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("off, another machine") << C::Off << QStringLiteral("db.firm.example") << false;
+}
+
+// Compression costs the client's time on a link that is fast anyway: by default only a
+// link to another machine is compressed; the setting can say otherwise.
+void tst_DbConnection::compressionWherePays()
+{
+    using C = db::ConnectionSettings::Compression;
+    QFETCH(C, setting);
+    QFETCH(QString, host);
+    QFETCH(bool, compressed);
+    db::ConnectionSettings s;
+    s.compression = setting;
+    s.host = host;
+    QCOMPARE(s.compresses(s.servers().value(0)), compressed);
+    s.host = QStringLiteral("/run/mysqld/mysqld.sock");
+    QCOMPARE(s.compresses(s.servers().value(0)), setting == C::On);
+
+    if (host != QLatin1String("127.0.0.1"))
+        return;
+    KORVANA_REQUIRE_SERVER();
+    if (m_db->settings().host != host)
+        QSKIP("the test server is not on this machine");
+    Connection c;
+    c.settings() = m_db->settings();
+    c.settings().compression = setting;
+    c.open();
+    const db::Result r = c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Compression'"), {},
+                                   Connection::Access::Read);
+    QCOMPARE(r.rows.at(0).at(1).toString(), compressed ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void tst_DbConnection::commandKeepsParameters()

@@ -115,7 +115,7 @@ db::ConnectionSettings tst_DbReconnect::relayed(const Relay &relay) const
     db::ConnectionSettings s = m_db->settings();
     s.host = QStringLiteral("127.0.0.1");
     s.port = relay.port();
-    s.compression = false; // the relay looks for its marker in the bytes
+    s.compression = db::ConnectionSettings::Compression::Off; // the relay reads the bytes
     s.idleCheckSeconds = 3600;
     return s;
 }
