@@ -40,7 +40,7 @@ TfAddAgreementWindow::TfAddAgreementWindow(TfDBData &data, TfDBCommand &command,
     , m_command(command)
 {
     setObjectName(u"fAddAgreementWindow"_s);
-    setWindowTitle(u"fAddAgreementWindow"_s);
+    setWindowTitle(u"Окно договора"_s);
     setupEditorFrame(*this, QSize(521, 449));
 
     // ---- left: kind and picture, type, profile, "Активировать"

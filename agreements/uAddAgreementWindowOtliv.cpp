@@ -41,7 +41,7 @@ TfAddAgreementWindowOtliv::TfAddAgreementWindowOtliv(TfDBData &data, TfDBCommand
     , m_command(command)
 {
     setObjectName(u"fAddAgreementWindowOtliv"_s);
-    setWindowTitle(u"fAddAgreementWindowOtliv"_s);
+    setWindowTitle(u"Отлив окна"_s);
     setupEditorFrame(*this, QSize(473, 313));
 
     // ---- left: kind and picture, quantity, "Активировать"

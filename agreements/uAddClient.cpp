@@ -7,7 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,35 +19,53 @@ TfAddClient::TfAddClient(TfDBData &data, QWidget *parent)
     , DBData(data)
 {
     setObjectName(QStringLiteral("fAddClient"));
-    setWindowTitle(QStringLiteral("fAddClient"));
+    setWindowTitle(QStringLiteral("Новый клиент"));
     setFont(ui::uiFont(QStringLiteral("Arial"), 8));
     MakeFixedDialog(this, 409, 228);
 
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(8, 8, 8, 4);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(2);
-    const auto box = [&](const char *name, const char *field, const QString &label, int width,
-                         int row, int column, int span = 1) {
+    // Three lines of boxes, each box under its label; a line's boxes stand side by side
+    // with their own widths, so no box runs under the next one.
+    auto *lines = new QVBoxLayout;
+    lines->setContentsMargins(8, 8, 8, 4);
+    lines->setSpacing(6);
+    QHBoxLayout *line = nullptr;
+    const auto newLine = [&] {
+        line = new QHBoxLayout;
+        line->setSpacing(8);
+        lines->addLayout(line);
+    };
+    const auto box = [&](const char *name, const char *field, const QString &label, int width) {
         auto *edit = new ui::DBEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setDataSource(DBData.dClient);
         edit->setDataField(QLatin1String(field));
         edit->setFixedWidth(width);
-        grid->addWidget(new QLabel(label, this), row, column, 1, span);
-        grid->addWidget(edit, row + 1, column, 1, span, Qt::AlignLeft);
+        auto *caption = new QLabel(label, this);
+        caption->setBuddy(edit);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(caption);
+        column->addWidget(edit);
+        column->addStretch(1);
+        line->addLayout(column);
         return edit;
     };
-    DBEditEh1 = box("DBEditEh1", "FirstName", QStringLiteral("Фамилия"), 121, 0, 0, 2);
-    DBEditEh2 = box("DBEditEh2", "SecondName", QStringLiteral("Имя"), 121, 0, 2, 2);
-    DBEditEh3 = box("DBEditEh3", "LastName", QStringLiteral("Отчество"), 121, 0, 4, 2);
-    DBEditEh4 = box("DBEditEh4", "Street", QStringLiteral("Улица"), 169, 2, 0, 2);
-    DBEditEh5 = box("DBEditEh5", "Home", QStringLiteral("Дом"), 33, 2, 2);
-    DBEditEh6 = box("DBEditEh6", "Apartment", QStringLiteral("Кв."), 33, 2, 3);
-    DBEditEh7 = box("DBEditEh7", "Entrance", QStringLiteral("Под."), 33, 2, 4);
-    DBEditEh8 = box("DBEditEh8", "FLOOR", QStringLiteral("Эт."), 33, 2, 5);
-    DBEditEh9 = box("DBEditEh9", "PhoneHome", QStringLiteral("Телефон домашний"), 121, 4, 0, 2);
-    DBEditEh10 = box("DBEditEh10", "PhoneMobile", QStringLiteral("Телефон сотовый"), 121, 4, 2, 2);
+    newLine();
+    DBEditEh1 = box("DBEditEh1", "FirstName", QStringLiteral("Фамилия"), 121);
+    DBEditEh2 = box("DBEditEh2", "SecondName", QStringLiteral("Имя"), 121);
+    DBEditEh3 = box("DBEditEh3", "LastName", QStringLiteral("Отчество"), 121);
+    line->addStretch(1);
+    newLine();
+    DBEditEh4 = box("DBEditEh4", "Street", QStringLiteral("Улица"), 169);
+    DBEditEh5 = box("DBEditEh5", "Home", QStringLiteral("Дом"), 33);
+    DBEditEh6 = box("DBEditEh6", "Apartment", QStringLiteral("Кв."), 33);
+    DBEditEh7 = box("DBEditEh7", "Entrance", QStringLiteral("Под."), 33);
+    DBEditEh8 = box("DBEditEh8", "FLOOR", QStringLiteral("Эт."), 33);
+    line->addStretch(1);
+    newLine();
+    DBEditEh9 = box("DBEditEh9", "PhoneHome", QStringLiteral("Телефон домашний"), 121);
+    DBEditEh10 = box("DBEditEh10", "PhoneMobile", QStringLiteral("Телефон сотовый"), 121);
+    line->addStretch(1);
     DBEditEh9->setFixedHeight(57);
     DBEditEh10->setFixedHeight(57);
     DBEditEh9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -56,7 +74,7 @@ TfAddClient::TfAddClient(TfDBData &data, QWidget *parent)
     QWidget *strip = AddDialogStrip(this, &Button1, "Button1", &Button2, "Button2");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(grid);
+    layout->addLayout(lines);
     layout->addStretch(1);
     layout->addWidget(strip);
 

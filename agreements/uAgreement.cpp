@@ -18,12 +18,14 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/MenuToolBar.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -63,7 +65,7 @@ TfAgreement::TfAgreement(TfDBData &data, QWidget *parent)
     , DBData(data)
 {
     setObjectName(QStringLiteral("fAgreement"));
-    setWindowTitle(QStringLiteral("fAgreement"));
+    setWindowTitle(QStringLiteral("Договора"));
     const QFont arial = ui::uiFont(QStringLiteral("Arial"), 8);
     setFont(arial);
     resize(635, 705);
@@ -108,7 +110,12 @@ TfAgreement::TfAgreement(TfDBData &data, QWidget *parent)
     on(N26, &TfAgreement::N26Click);
 
     // ---- the panels: contracts on top, the current contract's details below
-    Splitter1 = new QSplitter(Qt::Vertical, this);
+    // The panels scroll as one when the window is too low for each to show its rows.
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    Splitter1 = new QSplitter(Qt::Vertical);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(6);
     Splitter1->setChildrenCollapsible(false);
@@ -155,7 +162,10 @@ TfAgreement::TfAgreement(TfDBData &data, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
-    layout->addWidget(Splitter1, 1);
+    ScrollBox1->setWidget(Splitter1);
+    layout->addWidget(ScrollBox1, 1);
+    // Where the clerk last put the splitters.
+    ui::rememberSplitters(this);
 
     if (!fAgreement)
         fAgreement = this;

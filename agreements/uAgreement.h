@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QWidget;
 class TfDBData;
@@ -48,6 +49,7 @@ public:
     QAction *miAgreementAll;
     QAction *N26; // "  Отчет  "
 
+    QScrollArea *ScrollBox1; // holds the panels, scrolls when they do not fit
     QSplitter *Splitter1; // between the contracts and the bottom panels (its handles are
                           // Splitter1, Splitter3, Splitter5 and Splitter2)
     QSplitter *Splitter4; // between the windows and their drip edges

@@ -12,7 +12,7 @@ TfFilterCondition::TfFilterCondition(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("fFilterCondition"));
-    setWindowTitle(QStringLiteral("fFilterCondition"));
+    setWindowTitle(QStringLiteral("Условие отбора"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     MakeFixedDialog(this, 177, 164);
 

@@ -63,7 +63,7 @@ TfFilterPeriod::TfFilterPeriod(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("fFilterPeriod"));
-    setWindowTitle(QStringLiteral("fFilterPeriod"));
+    setWindowTitle(QStringLiteral("Период"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     MakeFixedDialog(this, 185, 148);
 

@@ -1,8 +1,11 @@
 #include "agreements/ucAgreementWindow.h"
 
+#include "agreements/DrawingView.h"
 #include "agreements/PanelHooks.h"
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorBox.h"
 
 TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
     : TfcPanel(data, QStringLiteral("Окна"), "DBGridEh2", data.dAgreementWindow, parent)
@@ -11,7 +14,9 @@ TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
     setObjectName(QStringLiteral("fcAgreementWindow"));
     // A column without a field and without a title.
     ui::GridColumn drawing = ui::GridColumn::of(QString(), QString(), 86);
-    drawing.fixedWidth = true;
+    // Every drawing shows whole at its own pixel size: the column takes the widest, each
+    // row its drawing's height (the given size is the least), and the clerk may widen it.
+    drawing.fitPictures = true;
     drawing.readOnly = true;
     drawing.picture = [this](int row) { return DBGridEh2DrawColumnCell(row); };
     DBGridEh2->setColumns({drawing, ui::GridColumn::of(QStringLiteral("WindowTypeName")),
@@ -20,8 +25,16 @@ TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
     DBGridEh2->setFitColumns(true);
     DBGridEh2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The drawings show the current window's values and options: repainted when they change.
-    connect(&data, &TfDBData::DrawingsChanged, DBGridEh2->viewport(),
-            qOverload<>(&QWidget::update));
+    connect(&data, &TfDBData::DrawingsChanged, DBGridEh2, &ui::DBGrid::fitPictureSizes);
+    // Rows as high as their drawings scroll by pixels, so a tall one can be seen whole.
+    DBGridEh2->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The tallest drawing of the list shows whole; the rest scroll.
+    DBGridEh2->setMinimumRows(1);
+    DrawingView = new TDrawingView(this);
+    connect(DBGridEh2, &ui::DBGrid::cellDoubleClicked, this, [this](int, int column) {
+        if (column == 0)
+            ui::guarded([this] { ShowDrawing(); }, this);
+    });
 
     // "Редактировать" has no action on windows.
     ToolButton1 = addButton("ToolButton1", QStringLiteral("Редактировать"), 28, {});
@@ -66,4 +79,14 @@ void TfcAgreementWindow::tbAddAgreementWindowClick()
 void TfcAgreementWindow::tbDelAgreementWindowClick()
 {
     DBData.DelRecord(DBData.dAgreementWindow);
+}
+
+void TfcAgreementWindow::ShowDrawing()
+{
+    const db::Dataset &rows = *DBGridEh2->dataset();
+    if (!rows.isActive() || rows.recNo() < 0)
+        return;
+    DrawingView->setDrawing(QStringLiteral("Рисунок окна"), DBGridEh2DrawColumnCell(rows.recNo()),
+                            TDrawingView::windowFacts(DBData));
+    ui::execDialog(*DrawingView);
 }

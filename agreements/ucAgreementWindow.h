@@ -2,6 +2,8 @@
 
 #include "agreements/ucPanel.h"
 
+class TDrawingView;
+
 // "Окна": the windows of the current contract, each row with its drawing.
 class TfcAgreementWindow : public TfcPanel
 {
@@ -20,4 +22,8 @@ public:
     void tbDelAgreementWindowClick();
     // The drawing of a visible row of the windows, with that window's own values.
     QImage DBGridEh2DrawColumnCell(int row) const;
+    // The current row's drawing enlarged, with what it is and its values beside it.
+    void ShowDrawing();
+
+    TDrawingView *DrawingView;
 };

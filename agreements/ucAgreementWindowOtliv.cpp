@@ -1,8 +1,11 @@
 #include "agreements/ucAgreementWindowOtliv.h"
 
+#include "agreements/DrawingView.h"
 #include "agreements/PanelHooks.h"
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorBox.h"
 
 TfcAgreementWindowOtliv::TfcAgreementWindowOtliv(TfDBData &data, QWidget *parent)
     : TfcPanel(data, QStringLiteral("Козырьки/Фартуки"), "DBGridEh6", data.dAgreementWindowOtliv,
@@ -12,7 +15,9 @@ TfcAgreementWindowOtliv::TfcAgreementWindowOtliv(TfDBData &data, QWidget *parent
     setObjectName(QStringLiteral("fcAgreementWindowOtliv"));
     // A column without a field and without a title.
     ui::GridColumn drawing = ui::GridColumn::of(QString(), QString(), 215);
-    drawing.fixedWidth = true;
+    // Every drawing shows whole at its own pixel size: the column takes the widest, each
+    // row its drawing's height (the given size is the least), and the clerk may widen it.
+    drawing.fitPictures = true;
     drawing.readOnly = true;
     drawing.picture = [this](int row) { return DBGridEh6DrawColumnCell(row); };
     DBGridEh6->setColumns({drawing, ui::GridColumn::of(QStringLiteral("amount"))});
@@ -20,8 +25,16 @@ TfcAgreementWindowOtliv::TfcAgreementWindowOtliv(TfDBData &data, QWidget *parent
     DBGridEh6->setFitColumns(true);
     DBGridEh6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The drawings show the current window's values and options: repainted when they change.
-    connect(&data, &TfDBData::DrawingsChanged, DBGridEh6->viewport(),
-            qOverload<>(&QWidget::update));
+    connect(&data, &TfDBData::DrawingsChanged, DBGridEh6, &ui::DBGrid::fitPictureSizes);
+    // Rows as high as their drawings scroll by pixels, so a tall one can be seen whole.
+    DBGridEh6->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The tallest drawing of the list shows whole; the rest scroll.
+    DBGridEh6->setMinimumRows(1);
+    DrawingView = new TDrawingView(this);
+    connect(DBGridEh6, &ui::DBGrid::cellDoubleClicked, this, [this](int, int column) {
+        if (column == 0)
+            ui::guarded([this] { ShowDrawing(); }, this);
+    });
 
     // "Редактировать" and "Свойства" have no action on drip edges.
     ToolButton1 = addButton("ToolButton1", QStringLiteral("Редактировать"), 28, {});
@@ -56,4 +69,14 @@ void TfcAgreementWindowOtliv::tbAddAgreementWindowOtlivClick()
 void TfcAgreementWindowOtliv::tbDelAgreementWindowOtlivClick()
 {
     DBData.DelRecord(DBData.dAgreementWindowOtliv);
+}
+
+void TfcAgreementWindowOtliv::ShowDrawing()
+{
+    const db::Dataset &rows = *DBGridEh6->dataset();
+    if (!rows.isActive() || rows.recNo() < 0)
+        return;
+    DrawingView->setDrawing(QStringLiteral("Рисунок отлива"), DBGridEh6DrawColumnCell(rows.recNo()),
+                            TDrawingView::otlivFacts(DBData));
+    ui::execDialog(*DrawingView);
 }

@@ -2,6 +2,8 @@
 
 #include "agreements/ucPanel.h"
 
+class TDrawingView;
+
 // "Козырьки/Фартуки": the drip edges of the current contract window, each row with its
 // drawing (register and window editor).
 class TfcAgreementWindowOtliv : public TfcPanel
@@ -20,4 +22,8 @@ public:
     void tbDelAgreementWindowOtlivClick();
     // The drawing of a visible row of the drip edges, with that drip edge's own value.
     QImage DBGridEh6DrawColumnCell(int row) const;
+    // The current row's drawing enlarged, with what it is and its values beside it.
+    void ShowDrawing();
+
+    TDrawingView *DrawingView;
 };

@@ -28,6 +28,8 @@ TfcPanel::TfcPanel(TfDBData &data, const QString &caption, const char *gridName,
     m_grid->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     m_grid->setDataSource(source);
     new EnterPosts(m_grid);
+    // Room for three rows and the one being typed under them, whatever the footers take.
+    m_grid->setMinimumRows(4);
 
     // A column of buttons rather than a tool bar: four buttons of 30 fit the 145 pixels of
     // the window panels with no overflow menu taking the last one.

@@ -4,8 +4,6 @@
 #include "agreements/uAgreement.h"
 #include "agreements/uFilterPeriod.h"
 #include "app/MainMenu.h"
-#include "reports/uChangeReport.h"
-#include "platform/ui/Dialogs.h"
 #include "app/Translations.h"
 #include "app/uMainForm.h"
 #include "followup/FollowupHooks.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/WindowPlacement.h"
+#include "reports/uChangeReport.h"
 
 #include <QApplication>
 #include <stdexcept>
@@ -53,6 +53,11 @@ bool TKorvana::Initialize()
     // returns. A display name set explicitly would be appended by the window system to
     // every window title ("О программе — Корвана"); each window's title stands alone.
     QApplication::setApplicationName(applicationTitle());
+
+    // Every window comes back where the user left it, and never larger than the screen's
+    // free area nor outside it (a scaled screen has fewer pixels than the windows' sizes).
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        ui::keepWindowsOnScreen(*app);
 
     DBCustom = std::make_unique<TfDBCustom>();
     if (m_options.beforeConnect)

@@ -82,7 +82,7 @@ const std::vector<TMenuItem> &mainMenuTable()
         {"N32", "MenuItem2", &F::N32, "Рекламные деньги", -1, window("fAdvertismentMoney")},
         {"MenuItem4", "MenuItem2", &F::MenuItem4, "Договора", -1, window("fAgreement")},
         {"MenuItem5", nullptr, &F::MenuItem5, "Помощь", 19, submenu()},
-        {"MenuItem6", "MenuItem5", &F::MenuItem6, "Помощь", 20, nothing()},
+        {"MenuItem6", "MenuItem5", &F::MenuItem6, "Помощь", 20, handler(&F::MenuItem6Click)},
         {"MenuItem7", "MenuItem5", &F::MenuItem7, "О программе", 0, window("fAbout")},
     };
     return items;

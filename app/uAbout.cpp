@@ -1,5 +1,8 @@
 #include "app/uAbout.h"
 
+#include "data/ProgramFolders.h"
+#include "data/uDBData.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Look.h"
 
 #include <QApplication>
@@ -41,8 +44,9 @@ QLabel *headerLine(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-TfAbout::TfAbout(QWidget *parent)
+TfAbout::TfAbout(TfDBData &data, QWidget *parent)
     : QDialog(parent)
+    , m_data(data)
 {
     setObjectName(QStringLiteral("fAbout"));
     setWindowTitle(QStringLiteral("О программе"));
@@ -136,8 +140,32 @@ void TfAbout::FormCreate()
     lAppVersion->setText(formatOne(lAppVersion->text(), QString::fromLatin1(KORVANA_VERSION)));
 }
 
+QString TfAbout::Description() const
+{
+    QString server;
+    QString database;
+    if (const db::Connection *c = m_data.connection()) {
+        const db::ConnectionSettings &s = c->settings();
+        server = s.host.contains(QLatin1Char('/')) || s.host.contains(QLatin1Char(':'))
+            ? s.host
+            : s.host + QLatin1Char(':') + QString::number(s.port);
+        database = s.database;
+    }
+    return QStringLiteral("%1, версия %2.\n"
+                          "Договоры фирмы, которая продаёт и ставит окна в квартиры: клиенты, "
+                          "окна с их размерами, материалы, отливы, исполнители, платежи и "
+                          "операции, справочники, нормы и отчёты.\n\n"
+                          "Данные хранятся на сервере: %3\n"
+                          "База данных: %4\n"
+                          "Папка отчётов: %5")
+        .arg(QApplication::applicationDisplayName(), QString::fromLatin1(KORVANA_VERSION),
+             server.isEmpty() ? QStringLiteral("—") : server,
+             database.isEmpty() ? QStringLiteral("—") : database, programReportsFolder());
+}
+
 void TfAbout::showEvent(QShowEvent *event)
 {
+    Memo1->setPlainText(Description());
     QDialog::showEvent(event);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)

@@ -19,6 +19,8 @@ TfBasicChild::TfBasicChild(TfDBData &data, QWidget *parent)
     , m_data(data)
 {
     setObjectName(QStringLiteral("fBasicChild"));
+    // Until a catalog is chosen it shows the workmen.
+    setWindowTitle(QStringLiteral("Сотрудники"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(588, 415);
 

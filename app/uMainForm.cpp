@@ -1,6 +1,7 @@
 #include "app/uMainForm.h"
 
 #include "app/MainMenu.h"
+#include "app/UserGuide.h"
 #include "app/WindowRegistry.h"
 #include "app/uBasicChild.h"
 #include "data/ImageList24x24.h"
@@ -128,6 +129,8 @@ void TfMainForm::FormCreate()
 {
     setWindowTitle(QApplication::applicationDisplayName());
     // The size and place it takes when the user restores it from maximised.
+    // The size and place it takes when the user restores it from maximised (cut to the
+    // screen's free area when it is shown so).
     resize(870, 640);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect r(QPoint(), size());
@@ -177,7 +180,8 @@ bool TfMainForm::postOrDropPendingRows()
     const QStringList rows = m_data.PendingEdits();
     if (rows.isEmpty())
         return true;
-    const QString text = QStringLiteral("Нет связи с сервером, поэтому эти строки не сохранены:\n\n")
+    const QString text
+        = QStringLiteral("Нет связи с сервером, поэтому эти строки не сохранены:\n\n")
         + rows.join(QLatin1Char('\n'))
         + QStringLiteral("\n\nЗакрыть программу без них? «Нет» оставляет программу открытой, "
                          "строки остаются на месте до восстановления связи.");
@@ -211,6 +215,16 @@ void TfMainForm::ShowWindow(const QString &instanceName, const QString &caption)
     ui::MdiChildOptions options;
     options.onClose
         = entry->show == TWindowShow::HidingChild ? ui::MdiClose::Hide : ui::MdiClose::Minimize;
+    // A closed window is no longer marked in the menu.
+    options.onClosed = [this, instanceName] {
+        for (const TMenuItem &item : mainMenuTable()) {
+            if (item.target.kind != TMenuTarget::Window
+                || instanceName != QLatin1String(item.target.window))
+                continue;
+            if (QAction *action = findChild<QAction *>(QLatin1String(item.name)))
+                action->setChecked(false);
+        }
+    };
     ShowChild(window, options);
 }
 
@@ -237,4 +251,16 @@ void TfMainForm::N1Click()
     report::DesignerWindow designer(*ReportEngine, *m_data.frxMainDesigner, this);
     designer.setObjectName(QStringLiteral("frxDesigner"));
     ui::execDialog(designer);
+}
+
+void TfMainForm::MenuItem6Click()
+{
+    // One guide window for the run, made when it is first asked for.
+    if (!UserGuide) {
+        UserGuide = new TUserGuide(this);
+        UserGuide->Open();
+    }
+    UserGuide->show();
+    UserGuide->raise();
+    UserGuide->activateWindow();
 }

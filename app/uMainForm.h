@@ -11,6 +11,7 @@ class QMenu;
 class QStatusBar;
 class TfDBData;
 class TWindowRegistry;
+class TUserGuide;
 struct TMenuItem;
 struct TWindowContext;
 
@@ -84,11 +85,13 @@ public:
     QAction *MenuItem5;
     QAction *MenuItem6;
     QAction *MenuItem7;
+    TUserGuide *UserGuide = nullptr; // made when "Помощь" is first chosen
 
     void FormCreate();
 
     void N17Click();
     void N1Click();
+    void MenuItem6Click(); // the user guide
 
     // What choosing the item does, as the menu table says.
     void RunItem(const TMenuItem &item);

@@ -64,3 +64,8 @@ QString programServerScript()
 {
     return programDataFolder() + QStringLiteral("/server/korvana.sql");
 }
+
+QString programGuideFile()
+{
+    return programDataFolder() + QStringLiteral("/doc/USER-GUIDE.md");
+}

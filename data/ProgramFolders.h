@@ -23,3 +23,5 @@ QString shippedReportsFolder();
 QString programReportsFolder();
 // /var/lib/korvana/reports.
 QString firmReportsFolder();
+// The user guide (Markdown, its pictures in guide/ beside it).
+QString programGuideFile();

@@ -188,9 +188,9 @@ std::vector<DatasetDefinition> makeDefinitions()
          .fields = {
              field("MaterialId",     Int,    0, "",          Hidden),
              field("name",           Text,  75, "Материал",  Shown),
-             field("IsMaterial",     Bool,   0, "",          Shown),
-             field("IsPodokonnik",   Bool,   0, "",          Shown),
-             field("IsOtliv",        Bool,   0, "",          Shown),
+             field("IsMaterial",     Bool,   0, "Материал",  Shown),
+             field("IsPodokonnik",   Bool,   0, "Подоконник", Shown),
+             field("IsOtliv",        Bool,   0, "Отлив",     Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 
@@ -358,7 +358,7 @@ std::vector<DatasetDefinition> makeDefinitions()
          .fields = {
              field("MoneyOperationId", Int,  0, "",          Hidden),
              field("name",           Text,  75, "Операция",  Shown),
-             field("IsGeneral",      Bool,   0, "",          Shown),
+             field("IsGeneral",      Bool,   0, "Основная",  Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
          }},
 

@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -322,8 +323,8 @@ WindowValues currentWindowValues(TfDBData &m)
     return v;
 }
 
-// One drip edge: its picture with its one value at the top-left corner, on white, cut or
-// widened to the grid column.
+// One drip edge: its picture with its one value at the top-left corner, on white, widened
+// to the grid column's width; a wider one keeps its whole width, so nothing of it is lost.
 Bitmap composeOtliv(TfDBData &m, const QString &otlivId, const std::optional<QString> &value)
 {
     Bitmap picture = PictureFromRowByKey(*m.dOtliv, u"OtlivId"_s, otlivId, u"OtlivImage"_s);
@@ -340,7 +341,7 @@ Bitmap composeOtliv(TfDBData &m, const QString &otlivId, const std::optional<QSt
     DrawSizeLabels(picture, annotated, std::move(labels));
 
     Bitmap drawing;
-    drawing.setWidth(OtlivDrawingWidth);
+    drawing.setWidth(std::max(OtlivDrawingWidth, annotated.width()));
     drawing.setHeight(drawing.height() + annotated.height());
     drawing.draw(0, drawing.height() - annotated.height(), annotated);
     return EnsureBitmapNotEmpty(std::move(drawing));

@@ -38,7 +38,7 @@ PictureEntryDialog::PictureEntryDialog(Setup setup, QWidget *parent)
     , m_setup(std::move(setup))
 {
     setObjectName(m_setup.objectName);
-    setWindowTitle(m_setup.objectName);
+    setWindowTitle(m_setup.title);
     setModal(true);
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(153, m_setup.clientHeight);

@@ -32,6 +32,7 @@ public:
     struct Setup
     {
         QString objectName; // "fAddWindow"
+        QString title; // what the staff read in the title bar
         QString listLabel; // "Вид окна:"
         QString missingOwner; // said when the list has no current row
         db::DataSource *list = nullptr;

@@ -24,7 +24,7 @@ SizePositionLayout::SizePositionLayout(TfDBData &data, Setup setup, QWidget *par
     , m_setup(std::move(setup))
 {
     setObjectName(m_setup.objectName);
-    setWindowTitle(m_setup.objectName);
+    setWindowTitle(m_setup.title);
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(760, 520);
 

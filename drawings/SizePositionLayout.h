@@ -32,6 +32,7 @@ public:
     struct Setup
     {
         QString objectName; // "fWindowGroupSizePosition"
+        QString title; // what the staff read in the title bar
         QString kindsTitle; // "Группы окон"
         QString barName; // "tbWindowGroupSizePosition"
         QString addName;

@@ -7,6 +7,7 @@ TfAddOtliv *fAddOtliv = nullptr;
 
 TfAddOtliv::TfAddOtliv(TfDBData &data, TfDBCommand &commands, QWidget *parent)
     : PictureEntryDialog({.objectName = QStringLiteral("fAddOtliv"),
+                          .title = QStringLiteral("Новый рисунок отлива"),
                           .listLabel = QStringLiteral("Вид отлива:"),
                           .missingOwner = QStringLiteral("Сначала выберите вид отлива."),
                           .list = data.dOtlivGroup,

@@ -7,6 +7,7 @@ TfAddWindow *fAddWindow = nullptr;
 
 TfAddWindow::TfAddWindow(TfDBData &data, TfDBCommand &commands, QWidget *parent)
     : PictureEntryDialog({.objectName = QStringLiteral("fAddWindow"),
+                          .title = QStringLiteral("Новый рисунок окна"),
                           .listLabel = QStringLiteral("Вид окна:"),
                           .missingOwner = QStringLiteral("Сначала выберите вид окна."),
                           .list = data.dWindowGroup,

@@ -8,6 +8,7 @@ TfAddWindowOption *fAddWindowOption = nullptr;
 TfAddWindowOption::TfAddWindowOption(TfDBData &data, TfDBCommand &commands, QWidget *parent)
     : PictureEntryDialog(
         {.objectName = QStringLiteral("fAddWindowOption"),
+         .title = QStringLiteral("Новая доп. опция окна"),
          .listLabel = QStringLiteral("Материал:"),
          .missingOwner = QStringLiteral("Сначала выберите материал."),
          .list = data.dMaterial,

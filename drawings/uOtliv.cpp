@@ -24,7 +24,7 @@ TfOtliv::TfOtliv(TfDBData &data, TfAddOtliv &addOtliv, QWidget *parent)
     , m_addOtliv(addOtliv)
 {
     setObjectName(QStringLiteral("fOtliv"));
-    setWindowTitle(QStringLiteral("fOtliv"));
+    setWindowTitle(QStringLiteral("Отливы"));
     resize(600, 450);
     const PictureCatalogFrame f = buildPictureCatalog(this,
                                                       {.title = QStringLiteral("Отливы"),
@@ -42,7 +42,8 @@ TfOtliv::TfOtliv(TfDBData &data, TfAddOtliv &addOtliv, QWidget *parent)
     DBGridEh1->setDropDownShowTitles(true);
     DBGridEh1->setDropDownSizable(true);
     ui::GridColumn picture;
-    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an empty optional)
+    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an
+                             // empty optional)
     picture.width = PictureColumnWidth;
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("OtlivGroupName")), picture});

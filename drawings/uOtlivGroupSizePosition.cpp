@@ -9,6 +9,7 @@ TfOtlivGroupSizePosition *fOtlivGroupSizePosition = nullptr;
 TfOtlivGroupSizePosition::TfOtlivGroupSizePosition(TfDBData &data, QWidget *parent)
     : SizePositionLayout(data,
                          {.objectName = QStringLiteral("fOtlivGroupSizePosition"),
+                          .title = QStringLiteral("Виды отливов - Размеры позиции"),
                           .kindsTitle = QStringLiteral("Группы отливов"),
                           .barName = QStringLiteral("tbOtlivGroupSizePosition"),
                           .addName = QStringLiteral("tbAddOtlivGroupSizePosition"),

@@ -19,7 +19,7 @@ TfWindow::TfWindow(TfDBData &data, TfAddWindow &addWindow, QWidget *parent)
     , m_addWindow(addWindow)
 {
     setObjectName(QStringLiteral("fWindow"));
-    setWindowTitle(QStringLiteral("fWindow"));
+    setWindowTitle(QStringLiteral("Окна"));
     resize(600, 450);
     const PictureCatalogFrame f = buildPictureCatalog(this,
                                                       {.title = QStringLiteral("Окна"),
@@ -34,7 +34,8 @@ TfWindow::TfWindow(TfDBData &data, TfAddWindow &addWindow, QWidget *parent)
 
     DBGridEh1->setDataSource(m_data.dWindow);
     ui::GridColumn picture;
-    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an empty optional)
+    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an
+                             // empty optional)
     picture.width = 100;
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("WindowGroupName")), picture});

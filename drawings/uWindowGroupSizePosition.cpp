@@ -9,6 +9,7 @@ TfWindowGroupSizePosition *fWindowGroupSizePosition = nullptr;
 TfWindowGroupSizePosition::TfWindowGroupSizePosition(TfDBData &data, QWidget *parent)
     : SizePositionLayout(data,
                          {.objectName = QStringLiteral("fWindowGroupSizePosition"),
+                          .title = QStringLiteral("Виды окон - Размеры позиции"),
                           .kindsTitle = QStringLiteral("Группы окон"),
                           .barName = QStringLiteral("tbWindowGroupSizePosition"),
                           .addName = QStringLiteral("tbAddWindowGroupSizePosition"),

@@ -12,7 +12,7 @@ TfWindowImage::TfWindowImage(TfDBData &data, TfDBCommand &command, QWidget *pare
     , m_data(data)
 {
     setObjectName(QStringLiteral("fWindowImage"));
-    setWindowTitle(QStringLiteral("fWindowImage"));
+    setWindowTitle(QStringLiteral("Где стоит опция? Щелкните по рисунку"));
     setModal(true);
     // No close button and no system menu: a press on the picture is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint

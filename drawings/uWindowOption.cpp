@@ -25,7 +25,7 @@ TfWindowOption::TfWindowOption(TfDBData &data, TfAddWindowOption &addWindowOptio
     , m_addWindowOption(addWindowOption)
 {
     setObjectName(QStringLiteral("fWindowOption"));
-    setWindowTitle(QStringLiteral("fWindowOption"));
+    setWindowTitle(QStringLiteral("Доп. опции окон"));
     resize(600, 450);
     const PictureCatalogFrame f = buildPictureCatalog(this,
                                                       {.title = QStringLiteral("Опции окна"),
@@ -43,7 +43,8 @@ TfWindowOption::TfWindowOption(TfDBData &data, TfAddWindowOption &addWindowOptio
     DBGridEh1->setDropDownShowTitles(true);
     DBGridEh1->setDropDownSizable(true);
     ui::GridColumn picture;
-    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an empty optional)
+    picture.title.emplace(); // a blank title (built in place: GCC misreads an assignment into an
+                             // empty optional)
     picture.width = PictureCell;
     picture.fixedWidth = true;
     DBGridEh1->setColumns({ui::GridColumn::of(QStringLiteral("MaterialName")), picture});

@@ -10,8 +10,10 @@
 #include "platform/ui/RowToolBar.h"
 
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 TfOperationParamColor *fOperationParamColor = nullptr;
@@ -21,7 +23,7 @@ TfOperationParamColor::TfOperationParamColor(TfDBData &data, QWidget *parent)
     , m_data(data)
 {
     setObjectName(QStringLiteral("fOperationParamColor"));
-    setWindowTitle(QStringLiteral("fOperationParamColor"));
+    setWindowTitle(QStringLiteral("Операции по объектам"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(397, 288);
 
@@ -65,6 +67,8 @@ TfOperationParamColor::TfOperationParamColor(TfDBData &data, QWidget *parent)
             DBGridEh5GetCellParams(cell, font, text, background);
         });
 
+    DBGridEh5->viewport()->installEventFilter(this);
+
     ui::connectGuarded(tbAddOperationParamColor, &QToolButton::clicked, this,
                        [this] { tbAddOperationParamColorClick(); });
     ui::connectGuarded(tbDelOperationParamColor, &QToolButton::clicked, this,
@@ -95,12 +99,10 @@ void TfOperationParamColor::chooseColor(const QString &field)
     db::Dataset *ds = m_data.qOperationParamColor;
     if (!ds->isActive() || ds->isEmpty())
         return;
-    // The dialog opens on the row's own colour; a row without one starts from the colour
-    // chosen last.
+    // The dialog opens on the colour chosen last (black the first time), so that one colour
+    // is given to several rows in turn.
     DBGridEh5->commitEditor();
-    const QColor initial
-        = operationcolors::colorOf(ds->fieldByName(field).asString()).value_or(m_lastColor);
-    const std::optional<QColor> chosen = ui::chooseColor(this, initial);
+    const std::optional<QColor> chosen = ui::chooseColor(this, m_lastColor);
     if (!chosen)
         return;
     m_lastColor = *chosen;
@@ -114,7 +116,23 @@ void TfOperationParamColor::DBGridEh5GetCellParams(const ui::CellInfo &cell, QFo
                                                    QColor &background)
 {
     db::Dataset *ds = cell.dataset;
-    if (!ds || !ds->isActive() || ds->isEmpty() || ds->isEditing() || cell.column != 0)
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    // The colour cells show their colour rather than the number, which is their tooltip;
+    // the cell being typed into shows what is typed.
+    if (cell.column == 1 || cell.column == 2) {
+        if (cell.current && DBGridEh5->cellEditor())
+            return;
+        const QString field
+            = cell.column == 1 ? QStringLiteral("FontColor") : QStringLiteral("BGColor");
+        if (const std::optional<QColor> colour
+            = operationcolors::colorOf(ds->valueAt(cell.row, ds->fieldIndex(field)).toString())) {
+            background = *colour;
+            text = *colour;
+        }
+        return;
+    }
+    if (ds->isEditing() || cell.column != 0)
         return;
     const std::optional<qint32> font = operationcolors::numberOf(
         ds->valueAt(cell.row, ds->fieldIndex(QStringLiteral("FontColor"))).toString());
@@ -136,4 +154,27 @@ void TfOperationParamColor::tbAddOperationParamColorClick()
 void TfOperationParamColor::tbDelOperationParamColorClick()
 {
     m_data.DelRecord(m_data.dOperationParamColor);
+}
+
+bool TfOperationParamColor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh5->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = DBGridEh5->indexAt(help->pos());
+        db::Dataset *ds = DBGridEh5->dataset();
+        if (index.isValid() && (index.column() == 1 || index.column() == 2) && ds
+            && ds->isActive()) {
+            const QString field
+                = index.column() == 1 ? QStringLiteral("FontColor") : QStringLiteral("BGColor");
+            const QString number = ds->valueAt(index.row(), ds->fieldIndex(field)).toString();
+            if (!number.isEmpty()) {
+                QToolTip::showText(help->globalPos(), number, DBGridEh5->viewport());
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

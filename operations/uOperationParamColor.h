@@ -41,6 +41,9 @@ public:
     // The colour the shared colour dialog opens on when the row holds none.
     QColor lastChosenColor() const { return m_lastColor; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TfDBData &m_data;
     void chooseColor(const QString &field);

@@ -44,7 +44,7 @@ TfProperties::TfProperties(TfDBData &data, QWidget *parent)
     , m_data(data)
 {
     setObjectName(QStringLiteral("fProperties"));
-    setWindowTitle(QStringLiteral("fProperties"));
+    setWindowTitle(QStringLiteral("Операции"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     setModal(true);
 
@@ -57,6 +57,15 @@ TfProperties::TfProperties(TfDBData &data, QWidget *parent)
     DBGridEh5->setEditButtonsAlwaysShown(true);
     DBGridEh5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBGridEh5->setTitleFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
+    // The shown fields in their order, the operation offered without the catalog's two
+    // colour rows "TRUE" and "FALSE", which are no operations.
+    ui::GridColumn operation = ui::GridColumn::of(QStringLiteral("OperationParamColorName"));
+    operation.dropDownRowShown = [](const db::Dataset &catalog, int row) {
+        const QString name
+            = catalog.valueAt(row, catalog.fieldIndex(QStringLiteral("Name"))).toString();
+        return name != QLatin1String("TRUE") && name != QLatin1String("FALSE");
+    };
+    DBGridEh5->setColumns({operation, ui::GridColumn::of(QStringLiteral("IsFinished"))});
     DBGridEh5->setCellParamsHandler(
         [this](const ui::CellInfo &cell, QFont &font, QColor &text, QColor &background) {
             DBGridEh5GetCellParams(cell, font, text, background);

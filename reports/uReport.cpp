@@ -23,7 +23,7 @@ TfReport::TfReport(TfDBData &data, QWidget *parent)
     , m_data(data)
 {
     setObjectName(QStringLiteral("fReport"));
-    setWindowTitle(QStringLiteral("fReport"));
+    setWindowTitle(QStringLiteral("Отчеты"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(412, 376);
 

@@ -733,7 +733,8 @@ BEGIN
          t.`IsDeleted`
     FROM `client` t
    WHERE t.`IsDeleted` = 0
-   ORDER BY t.`ClientId`;
+   -- Staff look a customer up by name: surname, given name, patronymic.
+   ORDER BY t.`FirstName`, t.`SecondName`, t.`LastName`, t.`ClientId`;
 END$$
 
 DROP PROCEDURE IF EXISTS `GetWorkmanGroup`$$

@@ -57,7 +57,7 @@ TfAdvertismentMoney::TfAdvertismentMoney(TfDBData &data, QWidget *parent)
     , m_data(data)
 {
     setObjectName(QStringLiteral("fAdvertismentMoney"));
-    setWindowTitle(QStringLiteral("fAdvertismentMoney"));
+    setWindowTitle(QStringLiteral("Рекламные деньги"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(505, 410);
 

@@ -20,7 +20,7 @@ TfApartmentWindowMaterial::TfApartmentWindowMaterial(TfDBData &data, QWidget *pa
     , m_data(data)
 {
     setObjectName(QStringLiteral("fApartmentWindowMaterial"));
-    setWindowTitle(QStringLiteral("fApartmentWindowMaterial"));
+    setWindowTitle(QStringLiteral("Виды окон - Планировка - Материалы"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(480, 478);
 

@@ -19,7 +19,7 @@ TfApartmentWindowWorkmanSalary::TfApartmentWindowWorkmanSalary(TfDBData &data, Q
     , m_data(data)
 {
     setObjectName(QStringLiteral("fApartmentWindowWorkmanSalary"));
-    setWindowTitle(QStringLiteral("fApartmentWindowWorkmanSalary"));
+    setWindowTitle(QStringLiteral("Сотрудники - Зарплата"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(592, 547);
 

@@ -90,7 +90,7 @@ TfWorkmanConsuption::TfWorkmanConsuption(TfDBData &data, QWidget *parent)
     , m_data(data)
 {
     setObjectName(QStringLiteral("fWorkmanConsuption"));
-    setWindowTitle(QStringLiteral("fWorkmanConsuption"));
+    setWindowTitle(QStringLiteral("Сотрудники - Расходы"));
     setFont(ui::uiFont(QStringLiteral("MS Sans Serif"), 8));
     resize(590, 541);
 

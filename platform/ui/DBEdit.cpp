@@ -63,7 +63,8 @@ void DBEdit::refresh()
     // become 150005.
     const db::Dataset *ds = m_link->dataset();
     if (f && hasFocus() && ds && ds->isEditing()
-        && (m_pending || sameValue(parseInput(this->text(), f->type()), m_link->value(), f->type())))
+        && (m_pending
+            || sameValue(parseInput(this->text(), f->type()), m_link->value(), f->type())))
         return;
     const QString text = f ? ui::displayText(m_link->value(), f->type()) : QString();
     m_pending = false;
@@ -155,8 +156,8 @@ void DBEdit::refuse(const db::Field &field)
     switch (field.type()) {
     case db::FieldType::Integer:
     case db::FieldType::LargeInt:
-        message = tr("\"%1\" takes a whole number; \"%2\" is not one. Correct it.")
-                      .arg(label, typed);
+        message
+            = tr("\"%1\" takes a whole number; \"%2\" is not one. Correct it.").arg(label, typed);
         break;
     case db::FieldType::Date:
         message = tr("\"%1\" takes a date such as 31.12.2024; \"%2\" is not one. Correct it.")

@@ -11,6 +11,9 @@
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/Values.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -92,6 +95,7 @@ public:
             box->setShowTitles(m_grid->m_dropDownTitles);
             box->setSizable(m_grid->m_dropDownSizable);
             box->setDropDownRows(m_grid->m_dropDownRows);
+            box->setRowShown(gc.dropDownRowShown);
             box->setArrowKeysChoose(false);
             box->setProperty("chosenRow", -1);
             GridDelegate *self = const_cast<GridDelegate *>(this);
@@ -435,9 +439,18 @@ DBGrid::DBGrid(QWidget *parent)
     m_footer->hide();
 
     connect(m_model, &DatasetModel::currentRowChanged, this, [this] { syncFromDataset(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncFromDataset(); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { syncFromDataset(); });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { syncFromDataset(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        fitPictureSizes();
+        syncFromDataset();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        fitPictureSizes();
+        syncFromDataset();
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        fitPictureSizes();
+        syncFromDataset();
+    });
     connect(m_model, &DatasetModel::datasetStateChanged, this, [this] {
         viewport()->update();
         verticalHeader()->viewport()->update();
@@ -448,6 +461,20 @@ DBGrid::DBGrid(QWidget *parent)
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer,
             [this] { m_footer->update(); });
+    // A picture column the user drags keeps the width he gave it, never less than its
+    // widest picture; a fitted grid shares out the rest again.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                if (m_fitting || m_sizingColumns || column < 0 || column >= m_columns.size()
+                    || !m_columns.at(column).fitPictures)
+                    return;
+                m_userWidths.insert(column, size);
+                QScopedValueRollback guard(m_sizingColumns, true);
+                if (size < defaultWidth(column))
+                    horizontalHeader()->resizeSection(column, defaultWidth(column));
+                m_sizingColumns = false;
+                applyColumnWidths();
+            });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
             [this] { m_footer->update(); });
 }
@@ -499,8 +526,11 @@ void DBGrid::rebuildColumns()
         m_columns.clear();
         if (ds) {
             for (int i = 0; i < ds->fieldCount(); ++i) {
-                if (ds->field(i).isVisible())
-                    m_columns.append(GridColumn::of(ds->field(i).name()));
+                if (!ds->field(i).isVisible())
+                    continue;
+                GridColumn column; // built field by field: GCC warns falsely on of()'s title
+                column.field = ds->field(i).name();
+                m_columns.append(column);
             }
         }
     }
@@ -514,13 +544,21 @@ void DBGrid::rebuildColumns()
         modelColumns.append(mc);
     }
     m_model->setColumns(modelColumns);
+    m_pictureWidths.clear();
+    m_userWidths.clear();
     QHeaderView *header = horizontalHeader();
-    for (int c = 0; c < m_columns.size(); ++c) {
-        header->setSectionResizeMode(
-            c,
-            (m_fit || m_columns.at(c).fixedWidth) ? QHeaderView::Fixed : QHeaderView::Interactive);
-        header->resizeSection(c, defaultWidth(c));
+    {
+        QScopedValueRollback guard(m_sizingColumns, true);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const GridColumn &gc = m_columns.at(c);
+            header->setSectionResizeMode(c,
+                                         ((m_fit || gc.fixedWidth) && !gc.fitPictures)
+                                             ? QHeaderView::Fixed
+                                             : QHeaderView::Interactive);
+            header->resizeSection(c, defaultWidth(c));
+        }
     }
+    fitPictureSizes();
     applyColumnWidths();
     syncFromDataset();
     m_footer->update();
@@ -529,6 +567,8 @@ void DBGrid::rebuildColumns()
 int DBGrid::defaultWidth(int column) const
 {
     const GridColumn &gc = m_columns.at(column);
+    if (gc.fitPictures)
+        return qMax(gc.width, qMax(m_pictureWidths.value(column), m_userWidths.value(column)));
     if (gc.width > 0)
         return gc.width;
     const QFontMetrics fm(font());
@@ -571,7 +611,7 @@ void DBGrid::applyColumnWidths()
     int natural = 0;
     QList<int> flexible;
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_columns.at(c).fixedWidth) {
+        if (m_columns.at(c).fixedWidth || m_columns.at(c).fitPictures) {
             fixed += defaultWidth(c);
         } else {
             flexible.append(c);
@@ -580,7 +620,8 @@ void DBGrid::applyColumnWidths()
     }
     QHeaderView *header = horizontalHeader();
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_columns.at(c).fixedWidth && header->sectionSize(c) != defaultWidth(c))
+        if ((m_columns.at(c).fixedWidth || m_columns.at(c).fitPictures)
+            && header->sectionSize(c) != defaultWidth(c))
             header->resizeSection(c, defaultWidth(c));
     }
     if (flexible.isEmpty() || natural <= 0)
@@ -598,6 +639,107 @@ void DBGrid::applyColumnWidths()
     }
 }
 
+bool DBGrid::hasPictureFitting() const
+{
+    for (const GridColumn &gc : m_columns)
+        if (gc.fitPictures && gc.picture)
+            return true;
+    return false;
+}
+
+void DBGrid::fitPictureSizes()
+{
+    if (!hasPictureFitting())
+        return;
+    // A hidden grid measures when it is shown: the pictures may cost server reads.
+    if (!isVisible()) {
+        m_picturesStale = true;
+        return;
+    }
+    m_picturesStale = false;
+    // A cell is its section less the grid line.
+    const int line = showGrid() ? 1 : 0;
+    QHash<int, int> widths;
+    QHeaderView *rows = verticalHeader();
+    const int base = rowHeight();
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        int height = base;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const GridColumn &gc = m_columns.at(c);
+            if (!gc.fitPictures || !gc.picture)
+                continue;
+            QSize size;
+            try {
+                size = gc.picture(r).size();
+            } catch (const std::exception &e) {
+                reportPaintError(QString::fromUtf8(e.what()));
+            }
+            widths[c] = qMax(widths.value(c), size.width() + line);
+            height = qMax(height, size.height() + line);
+        }
+        if (rows->sectionSize(r) != height)
+            rows->resizeSection(r, height);
+    }
+    m_pictureWidths = widths;
+    QScopedValueRollback guard(m_sizingColumns, true);
+    QHeaderView *header = horizontalHeader();
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns.at(c).fitPictures && header->sectionSize(c) != defaultWidth(c))
+            header->resizeSection(c, defaultWidth(c));
+    }
+    m_sizingColumns = false;
+    applyColumnWidths();
+    viewport()->update();
+    updateGeometry(); // the room it asks for follows its pictures
+}
+
+int DBGrid::heightForRows(int rowCount) const
+{
+    QList<int> heights;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        heights.append(QTableView::rowHeight(r));
+    std::sort(heights.begin(), heights.end(), std::greater<int>());
+    int rows = 0;
+    for (int i = 0; i < rowCount; ++i)
+        rows += i < heights.size() ? heights.at(i) : rowHeight();
+    const QHeaderView *titles = horizontalHeader();
+    const int title = titles->isHidden() ? 0 : qMax(titles->height(), titles->sizeHint().height());
+    int width = 0;
+    for (int c = 0; c < m_columns.size(); ++c)
+        width += horizontalHeader()->sectionSize(c);
+    const bool scrollsAcross = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+        || (horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded && width > viewport()->width());
+    const int across = scrollsAcross ? horizontalScrollBar()->sizeHint().height() : 0;
+    return 2 * frameWidth() + title + rows + footerHeight() + across;
+}
+
+void DBGrid::setMinimumRows(int rows)
+{
+    m_minimumRows = qMax(0, rows);
+    updateGeometry();
+}
+
+QSize DBGrid::minimumSizeHint() const
+{
+    QSize hint = QTableView::minimumSizeHint();
+    if (hasPictureFitting()) {
+        // Wide enough for the pictures whole, beside the row marks and the scroll bar.
+        int pictures = 0;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_columns.at(c).fitPictures)
+                pictures += horizontalHeader()->sectionSize(c);
+        const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+            ? 0
+            : verticalScrollBar()->sizeHint().width();
+        hint.setWidth(
+            qMax(hint.width(),
+                 2 * frameWidth() + verticalHeader()->sizeHint().width() + pictures + bar));
+    }
+    if (m_minimumRows > 0)
+        hint.setHeight(qMax(hint.height(), heightForRows(m_minimumRows)));
+    return hint;
+}
+
 void DBGrid::setFitColumns(bool fit)
 {
     m_fit = fit;
@@ -607,6 +749,7 @@ void DBGrid::setFitColumns(bool fit)
 void DBGrid::setRowHeight(int pixels)
 {
     verticalHeader()->setDefaultSectionSize(qMax(1, pixels));
+    fitPictureSizes();
     updateGeometries();
 }
 
@@ -828,8 +971,7 @@ void DBGrid::postRow()
     // Enter on a row that is not being edited has nothing to post; nor has a new row
     // nothing was entered into: it stays to be filled in (leaving it drops it) instead of
     // being stored empty.
-    if (!ds || !ds->isEditing()
-        || (ds->state() == db::Dataset::State::Insert && !ds->isModified()))
+    if (!ds || !ds->isEditing() || (ds->state() == db::Dataset::State::Insert && !ds->isModified()))
         return;
     guarded([ds] { ds->post(); }, this);
     syncFromDataset();
@@ -1080,6 +1222,21 @@ void DBGrid::mousePressEvent(QMouseEvent *event)
         return;
     }
     QTableView::mousePressEvent(event);
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid())
+        Q_EMIT cellDoubleClicked(index.row(), index.column());
+}
+
+void DBGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (m_picturesStale)
+        fitPictureSizes();
 }
 
 void DBGrid::resizeEvent(QResizeEvent *event)

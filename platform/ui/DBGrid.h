@@ -50,9 +50,15 @@ struct GridColumn
     // A picture for each row (visible row of the dataset), drawn unscaled in the cell.
     std::function<QImage(int row)> picture;
     Qt::Alignment pictureAlignment = Qt::AlignLeft | Qt::AlignTop;
+    // The column is as wide as the widest picture of the list and each row as high as its
+    // pictures (never narrower or lower than set), so that every picture shows whole; the
+    // user may widen the column further.
+    bool fitPictures = false;
     // Lookup columns: the fields of the lookup dataset its drop-down list shows
     // (default: the lookup's result field).
     QStringList dropDownFields;
+    // Lookup columns: which rows of the lookup dataset the drop-down offers (unset: all).
+    std::function<bool(const db::Dataset &, int visibleRow)> dropDownRowShown;
     std::array<FooterValue, 2> footers;
 
     static GridColumn of(const QString &field, std::optional<QString> title = std::nullopt,
@@ -124,6 +130,16 @@ public:
     void setFooter(int column, int footerRow, const FooterValue &value);
     QString footerText(int column, int footerRow) const;
     QWidget *footerWidget() const;
+    // Measures the pictures of the columns that fit them again (the list or its pictures
+    // changed) and sizes those columns and the rows to them.
+    void fitPictureSizes();
+    // The lowest height that shows `rows` rows whole (the tallest rows of the list counted),
+    // the titles, the footers and a horizontal scroll bar included.
+    int heightForRows(int rows) const;
+    // The grid asks its layout for room for at least `rows` rows (0: no such wish).
+    void setMinimumRows(int rows);
+    int minimumRows() const { return m_minimumRows; }
+    QSize minimumSizeHint() const override;
 
     // Behaviour.
     void setReadOnly(bool readOnly);
@@ -174,6 +190,8 @@ public:
 
 Q_SIGNALS:
     void editButtonClicked(int column);
+    // A double-click on a cell of a visible row (the row is current by then).
+    void cellDoubleClicked(int row, int column);
 
 protected Q_SLOTS:
     void commitData(QWidget *editor) override;
@@ -184,7 +202,9 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void updateGeometries() override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -204,6 +224,7 @@ private:
     void reportPaintError(const QString &message) const;
     int footerHeight() const;
     void layoutFooter();
+    bool hasPictureFitting() const;
     void appendRow();
     void deleteRow();
 
@@ -235,6 +256,11 @@ private:
     int m_syncedRow = -1; // the current row the view last marked
     bool m_fitting = false;
     mutable QHash<int, QString> m_footerCache; // column * 2 + footer row -> text
+    QHash<int, int> m_pictureWidths; // column -> widest picture of the list
+    QHash<int, int> m_userWidths; // column -> the width the user dragged it to
+    bool m_sizingColumns = false; // the grid itself is resizing a column
+    int m_minimumRows = 0;
+    bool m_picturesStale = false; // the pictures changed while the grid was hidden
     bool m_deleteByKey = false;
     QString m_deleteQuestion = tr("Delete record?");
     CellParamsHandler m_cellParams;

@@ -16,8 +16,7 @@ void showError(const std::exception &error, QWidget *parent = nullptr);
 
 // Runs a UI action; any exception it throws is shown in the standard error box and the
 // program carries on. Returns whether the action completed.
-template<class F>
-bool guarded(F &&action, QWidget *parent = nullptr)
+template<class F> bool guarded(F &&action, QWidget *parent = nullptr)
 {
     try {
         std::forward<F>(action)();

@@ -87,7 +87,14 @@ void DropDownList::popup(int row)
     if (!m_anchor)
         return;
     const int rowHeight = m_view->verticalHeader()->defaultSectionSize();
-    const int count = m_model->rowCount();
+    int count = m_model->rowCount();
+    if (const db::Dataset *ds = m_model->dataset()) {
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            const bool shown = !m_rowShown || m_rowShown(*ds, r);
+            m_view->setRowHidden(r, !shown);
+            count -= shown ? 0 : 1;
+        }
+    }
     const int rows = qBound(1, count, qMax(1, m_rows));
     int columnsWidth = 0;
     m_view->resizeColumnsToContents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QPointer>
@@ -30,6 +32,9 @@ public:
     void setShowTitles(bool show);
     void setSizable(bool sizable);
     void setRows(int rows) { m_rows = rows; }
+    // Which rows of the list dataset the list offers (unset: all).
+    using RowShown = std::function<bool(const db::Dataset &, int visibleRow)>;
+    void setRowShown(RowShown shown) { m_rowShown = std::move(shown); }
 
     // Shows the list under the anchor with `row` (a visible row of the dataset) marked.
     void popup(int row);
@@ -54,6 +59,7 @@ private:
     QTableView *m_view;
     QSizeGrip *m_grip;
     int m_rows = 7;
+    RowShown m_rowShown;
 };
 
 // A combo box whose list is a dataset (DropDownList). It holds no value of its own: its
@@ -83,6 +89,7 @@ public:
     void setShowTitles(bool show);
     void setSizable(bool sizable);
     void setDropDownRows(int rows);
+    void setRowShown(DropDownList::RowShown shown) { m_dropDown->setRowShown(std::move(shown)); }
     void setArrowKeysChoose(bool choose) { m_arrowKeysChoose = choose; }
 
     void showPopup() override;

@@ -45,6 +45,8 @@ protected:
         }
         if (options.onClose == MdiClose::Minimize) {
             showMinimized();
+            if (options.onClosed)
+                options.onClosed();
             return;
         }
         if (QWidget *w = widget())
@@ -101,6 +103,7 @@ void hideMdiChild(QWidget *window)
     if (!frame)
         return;
     QPointer<QObject> owner = window->property(kOwnerProperty).value<QObject *>();
+    const std::function<void()> closed = frame->options.onClosed;
     frame->setWidget(nullptr);
     window->hide();
     auto *ownerWidget = qobject_cast<QWidget *>(owner.data());
@@ -111,6 +114,8 @@ void hideMdiChild(QWidget *window)
     window->hide();
     frame->hide();
     frame->deleteLater();
+    if (closed)
+        closed();
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -17,6 +19,7 @@ struct MdiChildOptions
 {
     MdiClose onClose = MdiClose::Minimize;
     bool closeButton = true; // false: a title bar without the system menu and buttons
+    std::function<void()> onClosed; // after the user closed it (minimised or hidden)
 };
 
 // Shows `window` as a maximised child of the area (making it a child first if it is not

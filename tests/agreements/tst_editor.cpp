@@ -330,7 +330,7 @@ void tst_Editor::newCustomerIsListedButNotChosen()
     });
     dialogs.window(QStringLiteral("fAddClient"), [](QDialog &dialog) {
         auto &c = static_cast<TfAddClient &>(dialog);
-        QCOMPARE(c.windowTitle(), QStringLiteral("fAddClient"));
+        QCOMPARE(c.windowTitle(), QStringLiteral("Новый клиент"));
         registertest::typeText(c.DBEditEh1, QStringLiteral("Сидоров"));
         registertest::typeText(c.DBEditEh9, QStringLiteral("22-33-44"));
         QTest::mouseClick(c.Button1, Qt::LeftButton);

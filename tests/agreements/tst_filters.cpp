@@ -42,7 +42,7 @@ void tst_Filters::startsWithTheMonthOfToday()
     QCOMPARE(real.DateTimePicker1->date(), QDate(now.year(), now.month(), 1));
     QCOMPARE(real.DateTimePicker2->date(), QDate(now.year(), now.month(), now.daysInMonth()));
     QCOMPARE(real.ComboBox1->currentIndex(), -1);
-    QCOMPARE(real.windowTitle(), QStringLiteral("fFilterPeriod"));
+    QCOMPARE(real.windowTitle(), QStringLiteral("Период"));
 
     TfFilterPeriod period;
     period.Today = [today] { return today; };
@@ -104,7 +104,7 @@ void tst_Filters::confirmedOnlyThroughNext()
     };
     check(period, period.Confirmed, period.Button3, period.Button4);
     check(condition, condition.Confirmed, condition.Button3, condition.Button4);
-    QCOMPARE(condition.windowTitle(), QStringLiteral("fFilterCondition"));
+    QCOMPARE(condition.windowTitle(), QStringLiteral("Условие отбора"));
     QVERIFY(!(period.windowFlags() & Qt::WindowCloseButtonHint));
 }
 

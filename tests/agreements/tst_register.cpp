@@ -67,7 +67,7 @@ void tst_Register::firstShowingIsTheCurrentMonth()
     QVERIFY(r.data->qAgreement->filterText().isEmpty());
     // The menu is the tool bar: "Фильтр" and "  Отчет  ".
     QCOMPARE(r.window->ToolBar1->buttons().size(), 2);
-    QCOMPARE(r.window->windowTitle(), QStringLiteral("fAgreement"));
+    QCOMPARE(r.window->windowTitle(), QStringLiteral("Договора"));
 }
 
 void tst_Register::findComparesTheTypedTextAsItStands()

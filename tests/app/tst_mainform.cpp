@@ -2,17 +2,22 @@
 
 #include "AppFixture.h"
 #include "app/MainMenu.h"
+#include "app/UserGuide.h"
 #include "app/WindowRegistry.h"
 #include "app/uAbout.h"
 #include "app/uBasicChild.h"
+#include "data/ProgramFolders.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MenuToolBar.h"
+#include "platform/ui/WindowPlacement.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,9 +25,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -82,6 +91,9 @@ private Q_SLOTS:
     void init()
     {
         KORVANA_REQUIRE_SERVER();
+        // Each case starts as the first start does (the program's name names the file).
+        QCoreApplication::setApplicationName(QStringLiteral("Корвана"));
+        ui::forgetPlacements();
         run = std::make_unique<apptest::StartedProgram>();
         QVERIFY(run->started);
         fMainForm->showMaximized();
@@ -132,6 +144,54 @@ private Q_SLOTS:
         QCOMPARE(fAbout->parent(), fMainForm);
         QCOMPARE(fBasicChild->DBGridEh->dataSource(), fDBData->dWorkman);
         QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
+    }
+
+    // Every window of the program is titled in the staff's words; the given names stay
+    // the object names.
+    void everyWindowHasItsRussianTitle()
+    {
+        const QHash<QString, QString> titles {
+            {"fMainForm", "Корвана"},
+            {"fWindowImage", "Где стоит опция? Щелкните по рисунку"},
+            {"fFilterCondition", "Условие отбора"},
+            {"fFilterPeriod", "Период"},
+            {"fOperationParamColor", "Операции по объектам"},
+            {"fProperties", "Операции"},
+            {"fChangeReport", "Выбор отчета"},
+            {"fAddClient", "Новый клиент"},
+            {"fAddWindow", "Новый рисунок окна"},
+            {"fAddAgreement", "Добавить договор"},
+            {"fAddAgreementWindow", "Окно договора"},
+            {"fAddAgreementWindowOtliv", "Отлив окна"},
+            {"fAddOtliv", "Новый рисунок отлива"},
+            {"fAddWindowOption", "Новая доп. опция окна"},
+            {"fBasicChild", "Сотрудники"},
+            {"fReport", "Отчеты"},
+            {"fAbout", "О программе"},
+            {"fAgreement", "Договора"},
+            {"fWindow", "Окна"},
+            {"fOtliv", "Отливы"},
+            {"fOtlivGroupSizePosition", "Виды отливов - Размеры позиции"},
+            {"fApartmentWindowMaterial", "Виды окон - Планировка - Материалы"},
+            {"fWindowGroupSizePosition", "Виды окон - Размеры позиции"},
+            {"fWindowOption", "Доп. опции окон"},
+            {"fWorkmanConsuption", "Сотрудники - Расходы"},
+            {"fApartmentWindowWorkmanSalary", "Сотрудники - Зарплата"},
+            {"fAdvertismentMoney", "Рекламные деньги"},
+        };
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        int checked = 0;
+        for (const TWindowEntry &e : TWindowRegistry::table()) {
+            const QString name = QLatin1String(e.instance);
+            QWidget *w = run->program->Windows.window(name);
+            QVERIFY2(w, qPrintable(name));
+            QCOMPARE(w->objectName(), name);
+            QVERIFY2(titles.contains(name), qPrintable(name + " has no title in the table"));
+            QCOMPARE(w->windowTitle(), titles.value(name));
+            QVERIFY2(!w->windowTitle().contains(latin), qPrintable(w->windowTitle()));
+            ++checked;
+        }
+        QCOMPARE(checked, int(titles.size()));
     }
 
     void menuItemsCarryTheirCaptions_data()
@@ -224,8 +284,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("materials")
-            << "N8" << QStringList {"Материал", "IsMaterial", "IsPodokonnik", "IsOtliv"};
-        QTest::newRow("money operations") << "N22" << QStringList {"Операция", "IsGeneral"};
+            << "N8" << QStringList {"Материал", "Материал", "Подоконник", "Отлив"};
+        QTest::newRow("money operations") << "N22" << QStringList {"Операция", "Основная"};
         QTest::newRow("dimension positions")
             << "N23" << QStringList {"Название позиции", "Х", "ОХ", "У", "ОУ", "Угол"};
         QTest::newRow("workmen") << "N14"
@@ -466,22 +526,6 @@ private Q_SLOTS:
         QVERIFY(!menuItem("MenuItem7")->isCheckable());
     }
 
-    void itemsWithoutWindowsDoNothing_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::newRow("help") << "MenuItem6";
-    }
-
-    void itemsWithoutWindowsDoNothing()
-    {
-        QFETCH(QString, item);
-        testsupport::ScriptedDialogs dialogs;
-        menuItem(qPrintable(item))->trigger();
-        QCOMPARE(dialogs.count(), 0);
-        QVERIFY(fMainForm->MdiArea->subWindowList().isEmpty());
-        QVERIFY(fMainForm->isVisible());
-    }
-
     void itemsOfWindowsNotBuiltSaySoInTheStatusBar()
     {
         testsupport::ScriptedDialogs dialogs; // no dialog is expected
@@ -502,10 +546,52 @@ private Q_SLOTS:
         QCOMPARE(windowNotReadyText(QStringLiteral("Договора")),
                  QStringLiteral("Окно «Договора» ещё не готово"));
 
-        // Items that do nothing leave the status bar alone.
-        fMainForm->StatusBar1->clearMessage();
+    }
+
+    // "Помощь" opens the user guide installed with the program, with its pictures.
+    void helpOpensTheUserGuide()
+    {
+        QVERIFY(QFileInfo::exists(TUserGuide::fileName()));
+        QVERIFY(TUserGuide::fileName().startsWith(programDataFolder()));
         menuItem("MenuItem6")->trigger();
-        QVERIFY(fMainForm->StatusBar1->currentMessage().isEmpty());
+        TUserGuide *guide = fMainForm->UserGuide;
+        QVERIFY(guide);
+        QVERIFY(guide->isVisible());
+        QCOMPARE(guide->windowTitle(), QStringLiteral("Руководство пользователя"));
+        const QTextDocument *text = guide->Browser1->document();
+        QVERIFY(
+            text->toPlainText().startsWith(QStringLiteral("Корвана: руководство для сотрудников")));
+        // The register's picture is there, read from beside the guide.
+        const QVariant picture = text->resource(
+            QTextDocument::ImageResource,
+            guide->Browser1->source().resolved(QUrl(QStringLiteral("guide/register.png"))));
+        QVERIFY(!picture.value<QImage>().isNull() || !picture.value<QPixmap>().isNull());
+        // Once more: the same window comes to the front.
+        guide->hide();
+        menuItem("MenuItem6")->trigger();
+        QCOMPARE(fMainForm->UserGuide, guide);
+        QVERIFY(guide->isVisible());
+        guide->hide();
+    }
+
+    // A window closed from its frame is no longer marked in the "Окно" menu.
+    void closedWindowsAreUnmarked()
+    {
+        QAction *expenses = menuItem("N15");
+        expenses->trigger();
+        QVERIFY(expenses->isChecked());
+        QMdiSubWindow *frame = fMainForm->MdiArea->activeSubWindow();
+        QVERIFY(frame);
+        frame->close();
+        QVERIFY(!expenses->isChecked());
+        // The register hides when closed, and is unmarked too.
+        QAction *contracts = menuItem("MenuItem4");
+        contracts->trigger();
+        QVERIFY(contracts->isChecked());
+        fMainForm->MdiArea->activeSubWindow()->close();
+        QVERIFY(!contracts->isChecked());
+        contracts->trigger();
+        QVERIFY(contracts->isChecked());
     }
 
     void everyMenuTargetResolves()
@@ -577,7 +663,7 @@ private Q_SLOTS:
     {
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         for (int time = 0; time < 2; ++time) { // the creation handler ran once
-            QString name, version, caption;
+            QString name, version, caption, description;
             bool modal = false;
             QPoint centre;
             fAbout->move(3, 3); // where the user left it: it opens centred all the same
@@ -587,6 +673,7 @@ private Q_SLOTS:
                 name = about->lAppName->text();
                 version = about->lAppVersion->text();
                 caption = about->windowTitle();
+                description = about->Memo1->toPlainText();
                 modal = about->isModal();
                 centre = about->frameGeometry().center();
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about,
@@ -600,6 +687,14 @@ private Q_SLOTS:
             QCOMPARE(name, QStringLiteral("Корвана"));
             QCOMPARE(version, QStringLiteral("Версия: 2.0.0"));
             QCOMPARE(caption, QStringLiteral("О программе"));
+            // What it is, which version, and where its data lives.
+            const db::ConnectionSettings &link = fDBData->connection()->settings();
+            for (const QString &part :
+                 QStringList {QStringLiteral("Корвана, версия 2.0.0."), QStringLiteral("договоры"),
+                              QStringLiteral("Данные хранятся на сервере: ") + link.host,
+                              QStringLiteral("База данных: ") + link.database,
+                              QStringLiteral("Папка отчётов: ") + programReportsFolder()})
+                QVERIFY2(description.contains(part, Qt::CaseInsensitive), qPrintable(part));
             QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
                      qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
             QVERIFY(!fAbout->isVisible());

@@ -151,8 +151,9 @@ void tst_DBDataDefinitions::declarations_data()
         << QStringLiteral("frxMaterial") << QStringList {}
         << QStringList {
                u"MaterialId integer hidden"_s, u"name text(75) \"Материал\" shown"_s,
-               u"IsMaterial boolean shown"_s,  u"IsPodokonnik boolean shown"_s,
-               u"IsOtliv boolean shown"_s,     u"IsDeleted boolean hidden"_s,
+               u"IsMaterial boolean \"Материал\" shown"_s,
+               u"IsPodokonnik boolean \"Подоконник\" shown"_s,
+               u"IsOtliv boolean \"Отлив\" shown"_s, u"IsDeleted boolean hidden"_s,
            };
     QTest::newRow("qWindowOption")
         << QStringLiteral("call GetWindowOption();")
@@ -254,7 +255,7 @@ void tst_DBDataDefinitions::declarations_data()
                                      << QStringList {
                                             u"MoneyOperationId integer hidden"_s,
                                             u"name text(75) \"Операция\" shown"_s,
-                                            u"IsGeneral boolean shown"_s,
+                                            u"IsGeneral boolean \"Основная\" shown"_s,
                                             u"IsDeleted boolean hidden"_s,
                                         };
     QTest::newRow("qReport") << QStringLiteral("call GetReport();")

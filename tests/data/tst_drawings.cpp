@@ -290,12 +290,12 @@ void tst_Drawings::dripEdgeDrawing_data()
     QTest::addColumn<QString>("value"); // empty: the drip edge has no dimension value
 
     QTest::newRow("100 x 60 with 500") << 100 << u"500"_s;
-    QTest::newRow("300 wide is cut") << 300 << u"500"_s;
+    QTest::newRow("300 wide shows whole") << 300 << u"500"_s;
     QTest::newRow("without a value") << 100 << QString();
 }
 
-// The drip edge on white, 215 pixels wide whatever its picture; its fuchsia column white; its
-// value at the top-left corner, 6 pixels a character.
+// The drip edge on white, 215 pixels wide or as wide as its picture needs, never cut; its
+// fuchsia column white; its value at the top-left corner, 6 pixels a character.
 void tst_Drawings::dripEdgeDrawing()
 {
     QFETCH(int, width);
@@ -310,8 +310,8 @@ void tst_Drawings::dripEdgeDrawing()
 
     const Bitmap d = firm.data->ComposeOtlivDrawing();
     const int margin = value.isEmpty() ? 0 : 13;
-    QCOMPARE(d.size(), QSize(215, 60 + 2 * margin));
-    const int top = margin, left = margin, last = std::min(left + width - 1, 214);
+    QCOMPARE(d.size(), QSize(std::max(215, width + 2 * margin), 60 + 2 * margin));
+    const int top = margin, left = margin, last = left + width - 1;
     QCOMPARE(d.pixel(left, top), White); // fuchsia
     QCOMPARE(d.pixel(left + 1, top), Sand);
     QCOMPARE(d.pixel(last, top + 59), Sand);

@@ -11,8 +11,10 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -146,7 +148,8 @@ private Q_SLOTS:
 
     void catalogWindowLayout()
     {
-        QCOMPARE(catalog->windowTitle(), u"fOperationParamColor"_s);
+        QCOMPARE(catalog->windowTitle(), u"Операции по объектам"_s);
+        QCOMPARE(catalog->objectName(), u"fOperationParamColor"_s);
         QCOMPARE(catalog->GroupBox1->title(), u"Операции по объекту"_s);
         QCOMPARE(catalog->DBGridEh5->dataSource(), data->dOperationParamColor);
         QStringList titles;
@@ -158,16 +161,19 @@ private Q_SLOTS:
         QCOMPARE(catalog->tbDelOperationParamColor->toolTip(), u"Удалить"_s);
     }
 
-    // Only the name cell of a row with both colours above 0 is coloured, and nothing is
-    // while any row is being edited.
+    // The name cell of a row with both colours above 0 is coloured, and not while any row
+    // is being edited; each colour cell shows its own colour instead of the number.
     void catalogCellColours()
     {
         db::Dataset *ds = colours();
         QCOMPARE(ds->recordCount(), 7);
         const Paint plain;
         QCOMPARE(paint(*catalog, ds, 2, 0), (Paint {rgb(255, 0, 0), rgb(255, 255, 255)}));
-        QCOMPARE(paint(*catalog, ds, 2, 1), plain); // colour columns stay plain text
-        QCOMPARE(paint(*catalog, ds, 2, 2), plain);
+        QCOMPARE(paint(*catalog, ds, 2, 1), (Paint {rgb(255, 0, 0), rgb(255, 0, 0)}));
+        QCOMPARE(paint(*catalog, ds, 2, 2), (Paint {rgb(255, 255, 255), rgb(255, 255, 255)}));
+        QCOMPARE(paint(*catalog, ds, 3, 1),
+                 (Paint {rgb(0, 0, 0), rgb(0, 0, 0)})); // black is a colour
+        QCOMPARE(paint(*catalog, ds, 4, 1), plain); // no number: the text as it stands
         QCOMPARE(paint(*catalog, ds, 0, 0), (Paint {rgb(255, 255, 255), rgb(0, 128, 0)}));
         QCOMPARE(paint(*catalog, ds, 1, 0), plain); // black font: no colour here
         QCOMPARE(paint(*catalog, ds, 3, 0), plain); // black font
@@ -191,11 +197,20 @@ private Q_SLOTS:
         QCOMPARE(QColor(shot.pixel(name.right() - 2, name.center().y())), rgb(0, 128, 0));
         const QRect montazh = catalog->DBGridEh5->cellRect(3, 0);
         QVERIFY(QColor(shot.pixel(montazh.right() - 2, montazh.center().y())) != rgb(0, 255, 0));
+        // Its background cell is painted green, with the number as the cell's tooltip.
+        const QRect montazhBack = catalog->DBGridEh5->cellRect(3, 2);
+        QCOMPARE(QColor(shot.pixel(montazhBack.center())), rgb(0, 255, 0));
+        QHelpEvent tip(QEvent::ToolTip, montazhBack.center(),
+                       catalog->DBGridEh5->viewport()->mapToGlobal(montazhBack.center()));
+        QApplication::sendEvent(catalog->DBGridEh5->viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), u"65280"_s);
+        QToolTip::hideText();
         catalog->hide();
     }
 
-    // The dialog opens on the row's own colour (or the last chosen one), and a choice puts
-    // a stored row into editing so that it is kept.
+    // The dialog opens on the colour chosen last (black the first time), whatever the
+    // row's own, so one colour goes to several rows in turn; a choice puts a stored row
+    // into editing so that it is kept.
     void choosingColours()
     {
         db::Dataset *ds = colours();
@@ -211,7 +226,7 @@ private Q_SLOTS:
             catalog->DBGridEh5->clickEditButton(2);
             QVERIFY(dialogs.allAnswered());
         }
-        QCOMPARE(offered, rgb(0, 255, 0));
+        QCOMPARE(offered, rgb(0, 0, 0));
         QVERIFY(ds->isEditing());
         QCOMPARE(ds->fieldByName(u"BGColor"_s).asString(), u"16711680"_s);
         ds->post();
@@ -245,6 +260,20 @@ private Q_SLOTS:
         QCOMPARE(offered, rgb(0, 0, 255));
         ds->post();
         QCOMPARE(ds->fieldByName(u"FontColor"_s).asString(), u"255"_s);
+
+        // A row with a colour of its own (TRUE: white font) opens on the last choice, red.
+        ds->moveTo(0);
+        {
+            testsupport::ScriptedDialogs dialogs;
+            dialogs.expect(ui::DialogKind::Color, QString(), [&](const ui::DialogRequest &r) {
+                offered = r.color;
+                return ui::DialogAnswer::cancelled();
+            });
+            catalog->DBGridEh5Columns1EditButtons0Click();
+            QVERIFY(dialogs.allAnswered());
+        }
+        QCOMPARE(offered, rgb(255, 0, 0));
+        ds->moveTo(4);
         // Typed by hand or chosen, 255 paints the same red.
         QCOMPARE(paint(*catalog, ds, 4, 0).text, rgb(255, 0, 0));
     }

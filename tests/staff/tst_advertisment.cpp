@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(fAdvertismentMoney, window);
         QCOMPARE(window->parent(), fMainForm);
         QVERIFY(!window->isVisible());
-        QCOMPARE(window->windowTitle(), QStringLiteral("fAdvertismentMoney"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Рекламные деньги"));
         QCOMPARE(window->GroupBox1->title(), QStringLiteral("Рекламные деньги"));
         QCOMPARE(window->DateTimePicker1->date(), QDate::currentDate());
         QCOMPARE(window->DateTimePicker1->text(), QDate::currentDate().toString(u"dd.MM.yyyy"));

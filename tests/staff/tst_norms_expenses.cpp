@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         auto &w = open<TfApartmentWindowMaterial>("N16", "fApartmentWindowMaterial");
         QVERIFY(w.isVisible());
-        QCOMPARE(w.windowTitle(), u"fApartmentWindowMaterial"_s);
+        QCOMPARE(w.windowTitle(), u"Виды окон - Планировка - Материалы"_s);
         QCOMPARE(fMainForm->MdiArea->activeSubWindow()->widget(), &w);
         QVERIFY(fMainForm->MdiArea->activeSubWindow()->isMaximized());
         QCOMPARE(w.DBGridEh3->model()->headerData(0, Qt::Horizontal).toString(), u"Материал"_s);
@@ -222,7 +222,7 @@ private Q_SLOTS:
     void payNormsFollowTheThreeMasters()
     {
         auto &w = open<TfApartmentWindowWorkmanSalary>("N21", "fApartmentWindowWorkmanSalary");
-        QCOMPARE(w.windowTitle(), u"fApartmentWindowWorkmanSalary"_s);
+        QCOMPARE(w.windowTitle(), u"Сотрудники - Зарплата"_s);
         firstMasters();
         db::Dataset *pay = data->qApartmentWindowWorkmanSalary;
         QCOMPARE(column(pay, "value"), QVariantList {100.0});
@@ -290,7 +290,7 @@ private Q_SLOTS:
     void summaryOfThisMonth()
     {
         auto &w = open<TfWorkmanConsuption>("N15", "fWorkmanConsuption");
-        QCOMPARE(w.windowTitle(), u"fWorkmanConsuption"_s);
+        QCOMPARE(w.windowTitle(), u"Сотрудники - Расходы"_s);
         QCOMPARE(w.periodBegin(), thisMonth());
         QCOMPARE(w.periodEnd(), thisMonth().addMonths(1).addDays(-1));
         db::Dataset *summary = data->qWorkmanSalary;
