@@ -34,7 +34,10 @@ TfApartmentWindowMaterial::TfApartmentWindowMaterial(TfDBData &data, QWidget *pa
 
     GroupBox3 = staffwidgets::groupBox(this, "GroupBox3", QStringLiteral("Материалы"));
     DBGridEh3 = staffwidgets::dataGrid(GroupBox3, "DBGridEh3", m_data.dApartmentWindowMaterial);
-    DBGridEh3->setColumns({ui::GridColumn::of(QStringLiteral("MaterialName")),
+    // The material's name as the norm holds it: at most 25 characters.
+    ui::GridColumn material = ui::GridColumn::of(QStringLiteral("MaterialName"));
+    material.maxChars = 25;
+    DBGridEh3->setColumns({material,
                            ui::GridColumn::of(QStringLiteral("value"))});
     tbAPWGM = staffwidgets::rowToolBar(GroupBox3, "tbAPWGM");
     tbAddAPWGM = staffwidgets::addButton(tbAPWGM, "tbAddAPWGM");

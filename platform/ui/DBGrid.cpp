@@ -1377,7 +1377,9 @@ void DBGrid::paintCell(QPainter *p, const QRect &rect, const QModelIndex &index)
         const int align = m_model->data(index, Qt::TextAlignmentRole).toInt();
         p->setFont(font);
         p->setPen(text);
-        const QString s = m_model->text(row, col);
+        QString s = m_model->text(row, col);
+        if (gc.maxChars > 0)
+            s.truncate(gc.maxChars);
         p->drawText(textRect, align,
                     QFontMetrics(font).elidedText(s, Qt::ElideRight, textRect.width()));
     }

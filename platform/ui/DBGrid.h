@@ -43,6 +43,7 @@ struct GridColumn
     int width = 0; // 0: from the field's size and the title
     bool fixedWidth = false; // keeps its width when the grid fits its columns
     bool readOnly = false;
+    int maxChars = 0; // > 0: the cell shows at most that many characters of its text
     // Ellipsis and plus buttons call onEditButton; lookup and date columns always have
     // a drop-down button of their own.
     EditButton button = EditButton::None;

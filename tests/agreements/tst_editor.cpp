@@ -331,6 +331,17 @@ void tst_Editor::newCustomerIsListedButNotChosen()
     dialogs.window(QStringLiteral("fAddClient"), [](QDialog &dialog) {
         auto &c = static_cast<TfAddClient &>(dialog);
         QCOMPARE(c.windowTitle(), QStringLiteral("Новый клиент"));
+        // Each box stands clear of the next one, all within the dialog.
+        const QList<QWidget *> line {c.DBEditEh4, c.DBEditEh5, c.DBEditEh6, c.DBEditEh7,
+                                     c.DBEditEh8};
+        for (int i = 1; i < line.size(); ++i)
+            QVERIFY2(line.at(i - 1)->geometry().right() < line.at(i)->geometry().left(),
+                     qPrintable(line.at(i)->objectName()));
+        for (QWidget *box : line)
+            QVERIFY(c.rect().contains(box->geometry()));
+        // The street box takes what its column holds, 25 characters, as it is typed.
+        registertest::typeText(c.DBEditEh4, QStringLiteral("Константинопольско-Преображенская"));
+        QCOMPARE(c.DBEditEh4->text(), QStringLiteral("Константинопольско-Преобр"));
         registertest::typeText(c.DBEditEh1, QStringLiteral("Сидоров"));
         registertest::typeText(c.DBEditEh9, QStringLiteral("22-33-44"));
         QTest::mouseClick(c.Button1, Qt::LeftButton);
@@ -341,6 +352,32 @@ void tst_Editor::newCustomerIsListedButNotChosen()
              QStringLiteral("22-33-44"));
     QVERIFY(registertest::Register::column(*r.data->qClient, "FirstName")
                 .contains(QStringLiteral("Сидоров")));
+    QCOMPARE(r.scalar("SELECT Street FROM client WHERE FirstName = 'Сидоров'").toString(),
+             QStringLiteral("Константинопольско-Преобр"));
+
+    // Read again, the customers are listed by surname, name and patronymic.
+    r.data->connection()->execute(
+        QStringLiteral("INSERT INTO client(FirstName, SecondName, LastName) VALUES "
+                       "('Яковлев', 'Яков', ''), ('Алексеев', 'Борис', ''), "
+                       "('Алексеев', 'Анна', 'Петровна'), ('Алексеев', 'Анна', 'Ивановна')"));
+    r.data->qClient->close();
+    r.data->qClient->open();
+    QStringList names;
+    const db::Dataset &clients = *r.data->qClient;
+    for (int row = 0; row < clients.recordCount(); ++row)
+        names << QStringList {clients.valueAt(row, clients.fieldIndex(QStringLiteral("FirstName")))
+                                  .toString(),
+                              clients.valueAt(row, clients.fieldIndex(QStringLiteral("SecondName")))
+                                  .toString(),
+                              clients.valueAt(row, clients.fieldIndex(QStringLiteral("LastName")))
+                                  .toString()}
+                     .join(QLatin1Char(' '))
+                     .trimmed();
+    QCOMPARE(names,
+             (QStringList {QStringLiteral("Алексеев Анна Ивановна"),
+                           QStringLiteral("Алексеев Анна Петровна"),
+                           QStringLiteral("Алексеев Борис"), QStringLiteral("Иванов Иван Иванович"),
+                           QStringLiteral("Сидоров"), QStringLiteral("Яковлев Яков")}));
 }
 
 QTEST_MAIN(tst_Editor)

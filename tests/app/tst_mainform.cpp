@@ -178,6 +178,10 @@ private Q_SLOTS:
             {"fWorkmanConsuption", "Сотрудники - Расходы"},
             {"fApartmentWindowWorkmanSalary", "Сотрудники - Зарплата"},
             {"fAdvertismentMoney", "Рекламные деньги"},
+            {"fClientCard", "Карточка заказчика"},
+            {"fFindAgreement", "Поиск договора"},
+            {"fDebtors", "Должники"},
+            {"fProductionList", "Окна по договорам"},
         };
         const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         int checked = 0;
