@@ -116,23 +116,32 @@ void TDrawingView::setDrawing(const QString &title, const QImage &drawing, const
     }
 }
 
+namespace {
+
+// The kind of the current row of `rows`: its picture (`pictureKey` in `pictures`) names the
+// kind (`kindKey` in `kinds`), whose name it is.
+QString kindOf(const db::Dataset &rows, const QString &pictureKey, const db::Dataset &pictures,
+               const QString &kindKey, const db::Dataset &kinds)
+{
+    const QVariant picture = rows.isActive() && rows.recNo() >= 0
+        ? rows.valueAt(rows.recNo(), rows.fieldIndex(pictureKey))
+        : QVariant();
+    const QVariant kind = valueByKey(pictures, pictureKey, picture, kindKey);
+    return valueByKey(kinds, kindKey, kind, QStringLiteral("name")).toString();
+}
+
+} // namespace
+
 TDrawingView::Facts TDrawingView::windowFacts(const TfDBData &data)
 {
     const db::Dataset &windows = *data.qAgreementWindow;
-    Facts facts;
-    const QVariant windowId = windows.isActive() && windows.recNo() >= 0
-        ? windows.valueAt(windows.recNo(), windows.fieldIndex(QStringLiteral("WindowId")))
-        : QVariant();
-    const QVariant groupId = valueByKey(*data.qWindow, QStringLiteral("WindowId"), windowId,
-                                        QStringLiteral("WindowGroupId"));
-    facts.append({QStringLiteral("Вид окна"),
-                  valueByKey(*data.qWindowGroup, QStringLiteral("WindowGroupId"), groupId,
-                             QStringLiteral("name"))
-                      .toString()});
-    facts.append(
-        {QStringLiteral("Тип окна"), currentText(windows, QStringLiteral("WindowTypeName"))});
-    facts.append({QStringLiteral("Профиль окна"),
-                  currentText(windows, QStringLiteral("WindowProfileName"))});
+    Facts facts {
+        {QStringLiteral("Вид окна"),
+         kindOf(windows, QStringLiteral("WindowId"), *data.qWindow, QStringLiteral("WindowGroupId"),
+                *data.qWindowGroup)},
+        {QStringLiteral("Тип окна"), currentText(windows, QStringLiteral("WindowTypeName"))},
+        {QStringLiteral("Профиль окна"), currentText(windows, QStringLiteral("WindowProfileName"))},
+    };
     addValues(facts, *data.qAgreementWindowSizePosition);
     return facts;
 }
@@ -140,17 +149,12 @@ TDrawingView::Facts TDrawingView::windowFacts(const TfDBData &data)
 TDrawingView::Facts TDrawingView::otlivFacts(const TfDBData &data)
 {
     const db::Dataset &otlivs = *data.qAgreementWindowOtliv;
-    Facts facts;
-    const QVariant otlivId = otlivs.isActive() && otlivs.recNo() >= 0
-        ? otlivs.valueAt(otlivs.recNo(), otlivs.fieldIndex(QStringLiteral("OtlivId")))
-        : QVariant();
-    const QVariant groupId = valueByKey(*data.qOtliv, QStringLiteral("OtlivId"), otlivId,
-                                        QStringLiteral("OtlivGroupId"));
-    facts.append({QStringLiteral("Вид отлива"),
-                  valueByKey(*data.qOtlivGroup, QStringLiteral("OtlivGroupId"), groupId,
-                             QStringLiteral("name"))
-                      .toString()});
-    facts.append({QStringLiteral("Кол-во"), currentText(otlivs, QStringLiteral("amount"))});
+    Facts facts {
+        {QStringLiteral("Вид отлива"),
+         kindOf(otlivs, QStringLiteral("OtlivId"), *data.qOtliv, QStringLiteral("OtlivGroupId"),
+                *data.qOtlivGroup)},
+        {QStringLiteral("Кол-во"), currentText(otlivs, QStringLiteral("amount"))},
+    };
     addValues(facts, *data.qAgreementWindowOtlivSizePosition);
     return facts;
 }

@@ -5,36 +5,19 @@
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ErrorBox.h"
 
 TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
     : TfcPanel(data, QStringLiteral("Окна"), "DBGridEh2", data.dAgreementWindow, parent)
     , DBGridEh2(grid())
 {
     setObjectName(QStringLiteral("fcAgreementWindow"));
-    // A column without a field and without a title.
-    ui::GridColumn drawing = ui::GridColumn::of(QString(), QString(), 86);
-    // Every drawing shows whole at its own pixel size: the column takes the widest, each
-    // row its drawing's height (the given size is the least), and the clerk may widen it.
-    drawing.fitPictures = true;
-    drawing.readOnly = true;
-    drawing.picture = [this](int row) { return DBGridEh2DrawColumnCell(row); };
-    DBGridEh2->setColumns({drawing, ui::GridColumn::of(QStringLiteral("WindowTypeName")),
-                           ui::GridColumn::of(QStringLiteral("WindowProfileName"))});
-    DBGridEh2->setRowHeight(86);
-    DBGridEh2->setFitColumns(true);
-    DBGridEh2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The drawings show the current window's values and options: repainted when they change.
-    connect(&data, &TfDBData::DrawingsChanged, DBGridEh2, &ui::DBGrid::fitPictureSizes);
-    // Rows as high as their drawings scroll by pixels, so a tall one can be seen whole.
-    DBGridEh2->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The tallest drawing of the list shows whole; the rest scroll.
-    DBGridEh2->setMinimumRows(1);
+    // A column without a field and without a title, with each row's drawing.
+    setDrawingColumns(
+        86, [this](int row) { return DBGridEh2DrawColumnCell(row); },
+        {ui::GridColumn::of(QStringLiteral("WindowTypeName")),
+         ui::GridColumn::of(QStringLiteral("WindowProfileName"))},
+        [this] { ShowDrawing(); });
     DrawingView = new TDrawingView(this);
-    connect(DBGridEh2, &ui::DBGrid::cellDoubleClicked, this, [this](int, int column) {
-        if (column == 0)
-            ui::guarded([this] { ShowDrawing(); }, this);
-    });
 
     // "Редактировать" has no action on windows.
     ToolButton1 = addButton("ToolButton1", QStringLiteral("Редактировать"), 28, {});

@@ -4,6 +4,7 @@
 #include "data/ImageList24x24.h"
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/RowToolBar.h"
@@ -69,4 +70,31 @@ QToolButton *TfcPanel::addButton(const char *name, const QString &hint, int imag
                                    handler();
                            });
     return b;
+}
+
+void TfcPanel::setDrawingColumns(int width, std::function<QImage(int row)> drawing,
+                                 const QList<ui::GridColumn> &rest, std::function<void()> enlarge)
+{
+    ui::GridColumn column = ui::GridColumn::of(QString(), QString(), width);
+    // Every drawing shows whole at its own pixel size: the column takes the widest, each
+    // row its drawing's height (the given size is the least), and the clerk may widen it.
+    column.fitPictures = true;
+    column.readOnly = true;
+    column.picture = std::move(drawing);
+    m_grid->setColumns(QList<ui::GridColumn> {column} + rest);
+    m_grid->setRowHeight(86);
+    m_grid->setFitColumns(true);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The drawings show the current row's values and options: measured again when they
+    // change.
+    connect(&DBData, &TfDBData::DrawingsChanged, m_grid, &ui::DBGrid::fitPictureSizes);
+    // Rows as high as their drawings scroll by pixels, so a tall one can be seen whole; the
+    // tallest drawing of the list shows whole, the rest scroll.
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->setMinimumRows(1);
+    connect(m_grid, &ui::DBGrid::cellDoubleClicked, this,
+            [this, enlarge = std::move(enlarge)](int, int column) {
+                if (column == 0)
+                    ui::guarded(enlarge, this);
+            });
 }

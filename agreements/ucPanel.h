@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -12,7 +14,8 @@ class DataSource;
 }
 namespace ui {
 class DBGrid;
-}
+struct GridColumn;
+} // namespace ui
 
 // The shape every contract panel shares: a group box that fills the panel and bears its
 // caption, a grid over one data source of the data module filling the box, and at the
@@ -36,6 +39,13 @@ protected:
 
     QToolButton *addButton(const char *name, const QString &hint, int image,
                            std::function<void()> handler);
+
+    // The grid's columns: first one without a field or title showing each row's drawing
+    // whole at its own pixel size (`width` wide and 86 high at least, the column widenable),
+    // then `rest`, fitted; the drawings follow the data module's changes, and a
+    // double-click on one calls `enlarge`.
+    void setDrawingColumns(int width, std::function<QImage(int row)> drawing,
+                           const QList<ui::GridColumn> &rest, std::function<void()> enlarge);
 
 private:
     ui::DBGrid *m_grid;
