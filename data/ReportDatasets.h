@@ -2,6 +2,9 @@
 
 #include "platform/report/ReportDataset.h"
 
+#include <functional>
+#include <vector>
+
 namespace db {
 class Dataset;
 }
@@ -29,4 +32,34 @@ public:
 
 private:
     db::Dataset &m_dataset;
+};
+
+// A list the module computes for the current contract as a report dataset: read afresh
+// each time a band starts it, so under the contract list it shows each contract's own.
+class TComputedReportDataset : public report::ReportDataset
+{
+public:
+    struct Column
+    {
+        QString name;
+        QString label;
+    };
+    using Rows = std::vector<std::vector<QVariant>>;
+    TComputedReportDataset(std::vector<Column> columns, std::function<Rows()> compute);
+
+    bool isOpen() const override { return true; }
+    void open() override {}
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    QStringList fieldNames() const override;
+    QVariant value(const QString &field) const override;
+    QString fieldLabel(const QString &field) const override;
+
+private:
+    int columnOf(const QString &field) const;
+    std::vector<Column> m_columns;
+    std::function<Rows()> m_compute;
+    Rows m_rows;
+    size_t m_row = 0;
 };

@@ -24,6 +24,7 @@ class Engine;
 struct DesignerSettings;
 }
 class DrawingValueCache;
+class TComputedReportDataset;
 class TReportDatasetAdapter;
 class TfDBCommand;
 
@@ -246,6 +247,12 @@ public:
     // leave them on their last rows.
     Bitmap ComposeAllWindowDrawings();
     Bitmap ComposeAllOtlivDrawings();
+    // For paper: the current window's drawing, and its drip edges one under the other with
+    // their values, drawn four times the screen's resolution with smoothed figures (a
+    // sheet at about 300 dots an inch). They read the current rows and move nothing but
+    // the drip edges of the current window. Null when there is nothing to draw.
+    QImage PrintedWindowDrawing();
+    QImage PrintedOtlivDrawings();
     // What a grid row paints: the drawing of that visible row of qAgreementWindow or
     // qAgreementWindowOtliv with its own values; no cursor moves.
     Bitmap WindowDrawingForRow(int visibleRow);
@@ -359,6 +366,29 @@ public:
     static int StrToPositiveInt(const QString &text);
     // A balance as the report writes it: up to 15 digits, the locale's decimal separator.
     static QString BalanceText(double balance);
+    // A quantity in Russian figures: "1,5", "16", "1 500".
+    static QString QuantityText(double quantity);
+    // The contract's materials summed over its windows, for the sheet's list.
+    struct TMaterialTotal
+    {
+        QString fullName; // as the catalog names it
+        QString name; // without the unit
+        QString unit; // what the catalog writes after the last comma, when it is a unit
+        bool numeric = false;
+        double quantity = 0;
+        QString written; // a quantity that is no number, as written
+    };
+    std::vector<TMaterialTotal> ContractMaterialTotals();
+    // What the sheet writes beside the current window's drawing.
+    struct TWindowDetails
+    {
+        QString kind;
+        QString size; // "1420 × 1270 мм"
+        QString options;
+        QString podokonnik; // a line per sill
+        QString otliv; // a line per drip edge
+    };
+    TWindowDetails CurrentWindowDetails();
     // A material row of a contract window with what the catalog says of its material.
     struct TMaterialRow
     {
@@ -399,6 +429,7 @@ private:
     DrawingValueCache &drawingValues();
     TOptionPlacer *m_optionPlacer = nullptr;
     std::vector<std::unique_ptr<TReportDatasetAdapter>> m_reportDatasets;
+    std::unique_ptr<TComputedReportDataset> m_materialTotals;
     void CreateReportObjects();
     void CreateReportFunctions();
     // The templates' variables Period, SalaryPeriod and AdvertismentPeriod: the periods

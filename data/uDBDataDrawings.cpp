@@ -11,7 +11,9 @@
 #include "drawings/ImageTools/ImageTools.h"
 #include "platform/db/Connection.h"
 
+#include <QFontMetricsF>
 #include <QHash>
+#include <QPainter>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -323,6 +325,25 @@ WindowValues currentWindowValues(TfDBData &m)
     return v;
 }
 
+// The current window's picture and the values its drawing shows: from its detail lists
+// when they hold its rows, otherwise (closed, or still showing another window: a contract
+// without windows keeps its predecessor's) from the server through `fromServer`.
+template<typename FromServer>
+WindowValues currentWindowOwnValues(TfDBData &m, QVariant &windowId, FromServer fromServer)
+{
+    const db::Dataset &windows = *m.qAgreementWindow;
+    const int row = windows.isActive() ? windows.recNo() : -1;
+    windowId = visibleValue(windows, row, u"WindowId"_s);
+    const QVariant key = visibleValue(windows, row, u"AgreementWindowId"_s);
+    const QString param = u"IDAgreementWindow"_s;
+    if (detailsBelongTo(*m.qAgreementWindowSizePosition, param, key)
+        && detailsBelongTo(*m.qAgreementWindowOption, param, key))
+        return currentWindowValues(m);
+    if (!key.isNull())
+        return fromServer(key);
+    return {};
+}
+
 // One drip edge: its picture with its one value at the top-left corner, on white, widened
 // to the grid column's width; a wider one keeps its whole width, so nothing of it is lost.
 Bitmap composeOtliv(TfDBData &m, const QString &otlivId, const std::optional<QString> &value)
@@ -351,20 +372,10 @@ Bitmap composeOtliv(TfDBData &m, const QString &otlivId, const std::optional<QSt
 
 Bitmap TfDBData::ComposeWindowDrawing()
 {
-    const db::Dataset &windows = *qAgreementWindow;
-    const int row = windows.isActive() ? windows.recNo() : -1;
-    const QVariant windowId = visibleValue(windows, row, u"WindowId"_s);
-    const QVariant key = visibleValue(windows, row, u"AgreementWindowId"_s);
-
-    WindowValues values;
-    const QString param = u"IDAgreementWindow"_s;
-    if (detailsBelongTo(*qAgreementWindowSizePosition, param, key)
-        && detailsBelongTo(*qAgreementWindowOption, param, key))
-        values = currentWindowValues(*this);
-    else if (!key.isNull())
-        // The details are closed or still show another window (a contract without windows
-        // keeps its predecessor's): the window's own values come from the server.
-        values = drawingValues().window(key);
+    QVariant windowId;
+    const WindowValues values = currentWindowOwnValues(*this, windowId, [this](const QVariant &key) {
+        return drawingValues().window(key);
+    });
     return composeWindow(*this, windowId.toString(), values);
 }
 
@@ -461,6 +472,160 @@ void TfDBData::WalkContractWindows(Bitmap *windowDrawings, Bitmap *otlivDrawings
         *windowDrawings = EnsureBitmapNotEmpty(std::move(windowsAll));
     if (otlivDrawings)
         *otlivDrawings = EnsureBitmapNotEmpty(std::move(otlivsAll));
+}
+
+namespace {
+
+// The labels for paper: the screen's face, smoothed, `enlarge` times as tall.
+QFont printLabelFont(double enlarge)
+{
+    QFont font(QStringList {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(qRound(ImageToolsConst::LabelHeight * 0.95 * enlarge));
+    return font;
+}
+
+// Draws a label whose box (as the screen's drawing lays it: its text's top at the box's
+// top, turned clockwise by its angle) starts at (x, y).
+void drawPrintLabel(QPainter &p, const TWindowSize &label, const QFont &font, double enlarge)
+{
+    const double w = ImageToolsConst::CharWidth * enlarge * label.Value.size();
+    const double h = ImageToolsConst::LabelHeight * enlarge;
+    p.save();
+    p.translate(label.XPos, label.YPos);
+    // In the same box as on the screen, but every figure of a drawing reads one way: an
+    // upright one from the bottom up, as dimensions are written, none upside down.
+    switch (label.Angle) {
+    case 0:
+    case 180:
+        break;
+    case 90:
+    case 270:
+        p.translate(0, w);
+        p.rotate(-90);
+        break;
+    default:
+        p.restore();
+        return; // nothing to paint, as on the screen
+    }
+    p.setFont(font);
+    p.setPen(Qt::black);
+    // A white ground keeps the figure readable over the picture's lines.
+    const QFontMetricsF metrics(font);
+    const QRectF box(0, 0, metrics.horizontalAdvance(label.Value), h);
+    p.fillRect(box, Qt::white);
+    p.drawText(QPointF(0, metrics.ascent()), label.Value);
+    p.restore();
+}
+
+// Paper is printed at about 300 dots an inch: a drawing is made this many times larger
+// than the screen's, so its lines and figures stay sharp.
+constexpr int PrintScale = 4;
+
+} // namespace
+
+QImage TfDBData::PrintedWindowDrawing()
+{
+    const db::Dataset &windows = *qAgreementWindow;
+    if (!windows.isActive() || windows.isEmpty())
+        return {};
+    QVariant windowId;
+    const WindowValues values = currentWindowOwnValues(*this, windowId, [this](const QVariant &key) {
+        return drawingValues().window(key);
+    });
+
+    // The screen's geometry: the picture inside margins when it has labels, a label of
+    // angle 0 widening the drawing; figures half as large again as on the screen, so that
+    // a tall balcony door's still read at 7 points.
+    constexpr double Enlarge = 1.5;
+    const Bitmap picture
+        = PictureFromRowByKey(*dWindow, u"WindowId"_s, windowId.toString(), u"WindowImage"_s);
+    const int margin = values.sizes.empty() ? 0 : ImageToolsConst::Margin;
+    const QFont font = printLabelFont(Enlarge);
+    const QFontMetricsF metrics(font);
+    QList<TWindowSize> labels;
+    double width = picture.width() + 2 * margin, height = picture.height() + 2 * margin;
+    for (const SizeValue &size : values.sizes) {
+        TWindowSize label = positionLabel(*qSizePosition, size.sizePositionId);
+        label.Value = size.value;
+        // The drawing grows to hold every figure whole: on paper they are larger than on
+        // the screen and would be cut at its edge.
+        const double along = std::max(metrics.horizontalAdvance(label.Value),
+                                      ImageToolsConst::CharWidth * Enlarge * label.Value.size());
+        const double across = ImageToolsConst::LabelHeight * Enlarge;
+        const bool upright = label.Angle == 90 || label.Angle == 270;
+        width = std::max(width, label.XPos + (upright ? across : along));
+        height = std::max(height, label.YPos + (upright ? along : across));
+        labels << label;
+    }
+    QImage out(qRound(width * PrintScale), qRound(height * PrintScale), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                     | QPainter::TextAntialiasing);
+    p.scale(PrintScale, PrintScale);
+    p.drawImage(QRectF(margin, margin, picture.width(), picture.height()),
+                picture.image());
+    // The options first: on paper a figure is never hidden under an option's picture.
+    for (const PlacedOption &option : values.options) {
+        const Bitmap o = PictureFromRowByKey(*dWindowOption, u"WindowOptionId"_s,
+                                             option.windowOptionId.toString(), u"OptionImage"_s);
+        p.drawImage(QRectF(option.x - HalfToEven(o.width()), option.y - HalfToEven(o.height()),
+                           o.width(), o.height()),
+                    KeyedImage(o));
+    }
+    for (const TWindowSize &label : std::as_const(labels))
+        drawPrintLabel(p, label, font, Enlarge);
+    return out;
+}
+
+QImage TfDBData::PrintedOtlivDrawings()
+{
+    db::Dataset &otlivs = *qAgreementWindowOtliv;
+    if (!otlivs.isActive() || otlivs.isEmpty())
+        return {};
+    // Each drip edge with its first value, as the sheet's lists have them, one under the
+    // other; the value twice the screen's size, so that at the sheet's 60 mm it reads
+    // as print does.
+    constexpr double Enlarge = 2.0;
+    const QFont font = printLabelFont(Enlarge);
+    struct Part
+    {
+        QImage picture;
+        QString value;
+    };
+    std::vector<Part> parts;
+    double width = 0, height = 0;
+    const double labelHeight = ImageToolsConst::LabelHeight * Enlarge;
+    for (otlivs.first(); !otlivs.eof(); otlivs.next()) {
+        const QString otlivId = visibleValue(otlivs, otlivs.recNo(), u"OtlivId"_s).toString();
+        const Bitmap picture = PictureFromRowByKey(*dOtliv, u"OtlivId"_s, otlivId, u"OtlivImage"_s);
+        const db::Dataset &sizes = *qAgreementWindowOtlivSizePosition;
+        const QString value = sizes.isActive() && !sizes.isEmpty()
+            ? visibleValue(sizes, 0, u"value"_s).toString()
+            : QString();
+        parts.push_back({KeyedImage(picture), value});
+        width = std::max(width, double(picture.width()) + 2 * ImageToolsConst::Margin);
+        height += picture.height() + labelHeight + ImageToolsConst::Margin;
+    }
+    QImage out(qRound(width * PrintScale), qRound(height * PrintScale), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                     | QPainter::TextAntialiasing);
+    p.scale(PrintScale, PrintScale);
+    double y = 0;
+    for (const Part &part : parts) {
+        TWindowSize label;
+        label.Value = part.value;
+        label.YPos = int(y);
+        drawPrintLabel(p, label, font, Enlarge);
+        p.drawImage(QRectF(ImageToolsConst::Margin, y + labelHeight, part.picture.width(),
+                           part.picture.height()),
+                    part.picture);
+        y += part.picture.height() + labelHeight + ImageToolsConst::Margin;
+    }
+    return out;
 }
 
 namespace {

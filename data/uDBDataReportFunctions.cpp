@@ -1,9 +1,13 @@
 // The functions the program adds to its report engine, and the narrowing of the contract
 // list to the ticked contracts while the engine builds, prints or exports.
+#include "data/SizeMeasures.h"
 #include "data/uDBData.h"
 #include "platform/report/Engine.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <QLocale>
 #include <limits>
 #include <stdexcept>
@@ -37,6 +41,15 @@ const ReportFunction Functions[] = {
      "Все материалы окон текущего договора"},
     {"GETAGREEMENTPAYMENT", "procedure GETAGREEMENTPAYMENT();", "vAgreementSumma", Fills::Text,
      "Долг по текущему договору"},
+    // Ours, for a sheet that goes window by window: called from the band of the contract's
+    // windows, they fill what that window's row shows.
+    {"GETWINDOWIMAGE", "procedure GETWINDOWIMAGE();", "vWindowDrawing", Fills::Picture,
+     "Рисунок текущего окна договора для печати"},
+    {"GETWINDOWOTLIVIMAGE", "procedure GETWINDOWOTLIVIMAGE();", "vWindowOtlivImage",
+     Fills::Picture, "Рисунки отливов текущего окна договора для печати"},
+    {"GETWINDOWDETAILS", "procedure GETWINDOWDETAILS();", "vWindowSize", Fills::Text,
+     "Размер, вид, опции, подоконники и отливы текущего окна (объекты vWindowSize, "
+     "vWindowKind, vWindowOptions, vWindowPodokonnik, vWindowOtliv)"},
 };
 
 // A material of the catalog as the lists see it; a row whose material is not in the catalog
@@ -201,6 +214,29 @@ void TfDBData::frxMainReportUserFunction(const QString &name)
                     .toStdString());
         if (name == QLatin1String("GETAGREEMENTPAYMENT")) {
             frxMainReport->setObjectText(objectName, BalanceText(AgreementBalance()));
+            continue;
+        }
+        if (name == QLatin1String("GETWINDOWIMAGE")) {
+            frxMainReport->setObjectPicture(objectName, PrintedWindowDrawing());
+            continue;
+        }
+        if (name == QLatin1String("GETWINDOWOTLIVIMAGE")) {
+            frxMainReport->setObjectPicture(objectName, PrintedOtlivDrawings());
+            continue;
+        }
+        if (name == QLatin1String("GETWINDOWDETAILS")) {
+            const TWindowDetails details = CurrentWindowDetails();
+            frxMainReport->setObjectText(objectName, details.size);
+            // The others are filled where the template has them.
+            const std::pair<const char *, const QString *> texts[] = {
+                {"vWindowKind", &details.kind},
+                {"vWindowOptions", &details.options},
+                {"vWindowPodokonnik", &details.podokonnik},
+                {"vWindowOtliv", &details.otliv}};
+            for (const auto &[object, text] : texts)
+                if (const report::ReportObject *o = frxMainReport->findObject(QLatin1String(object));
+                    o && o->kind == report::ObjectKind::Text)
+                    frxMainReport->setObjectText(QLatin1String(object), *text);
             continue;
         }
         const TContractSheet &sheet = CurrentContractSheet();
@@ -436,4 +472,173 @@ void TfDBData::frxMainReportProgressStop()
     };
     moveToKey(list, "AgreementId", saved.contract);
     moveToKey(*qAgreementWindow, "AgreementWindowId", saved.window);
+}
+
+namespace {
+
+// A quantity as the staff write it ("1.5", "1,5", "16"); nothing when it is no number.
+std::optional<double> quantityOf(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+} // namespace
+
+QString TfDBData::QuantityText(double quantity)
+{
+    // Russian figures: a decimal comma, blanks between thousands, no trailing zeros.
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QString text = russian.toString(quantity, 'f', 3);
+    const QString comma = russian.decimalPoint();
+    if (text.contains(comma)) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(comma))
+            text.chop(comma.size());
+    }
+    return text;
+}
+
+namespace {
+
+// A measure of one window ("1260", "2,8"): Russian figures without blanks between thousands.
+QString measureText(double value)
+{
+    return TfDBData::QuantityText(value).remove(QChar(0xa0)).remove(QLatin1Char(' '));
+}
+
+} // namespace
+
+std::vector<TfDBData::TMaterialTotal> TfDBData::ContractMaterialTotals()
+{
+    // Every material of the catalog's IsMaterial kind over all the contract's windows, one
+    // line each in the order first met; a quantity that is no number stands on a line of
+    // its own, as written.
+    std::vector<TMaterialTotal> totals;
+    for (const TMaterialRow &row : ContractMaterialRows()) {
+        if (!row.isMaterial)
+            continue;
+        const std::optional<double> quantity = quantityOf(row.value);
+        auto it = std::find_if(totals.begin(), totals.end(), [&](const TMaterialTotal &t) {
+            return t.numeric && quantity && t.fullName == row.name;
+        });
+        if (it != totals.end()) {
+            it->quantity += *quantity;
+            continue;
+        }
+        TMaterialTotal total;
+        total.fullName = row.name;
+        // The catalog writes the unit after the last comma ("Пена монтажная, баллон").
+        const qsizetype comma = row.name.lastIndexOf(QStringLiteral(", "));
+        const QString unit = comma > 0 ? row.name.mid(comma + 2).trimmed() : QString();
+        const bool isUnit = !unit.isEmpty() && unit.size() <= 12
+            && std::none_of(unit.begin(), unit.end(), [](QChar c) { return c.isDigit(); });
+        total.name = isUnit ? row.name.left(comma).trimmed() : row.name;
+        total.unit = isUnit ? unit : QString();
+        total.numeric = quantity.has_value();
+        total.quantity = quantity.value_or(0);
+        total.written = row.value;
+        totals.push_back(std::move(total));
+    }
+    return totals;
+}
+
+TfDBData::TWindowDetails TfDBData::CurrentWindowDetails()
+{
+    TWindowDetails d;
+    const db::Dataset &windows = *qAgreementWindow;
+    if (!windows.isActive() || windows.isEmpty())
+        return d;
+    // The kind through the window's picture.
+    const QVariant picture = windows.fieldByName(QStringLiteral("WindowId")).value();
+    const int pictureRow = picture.isNull() ? -1 : qWindow->findRow(QStringLiteral("WindowId"), picture);
+    const QVariant kind = pictureRow < 0
+        ? QVariant()
+        : qWindow->rowValue(pictureRow, qWindow->fieldIndex(QStringLiteral("WindowGroupId")));
+    {
+        const int kindRow = kind.isNull() ? -1 : qWindowGroup->findRow(QStringLiteral("WindowGroupId"), kind);
+        if (kindRow >= 0)
+            d.kind = qWindowGroup->rowValue(kindRow, qWindowGroup->fieldIndex(QStringLiteral("name")))
+                         .toString();
+    }
+
+    // Width and height: the positions the kind's layout marks as such; a kind without the
+    // marks takes the largest figure written across and the largest written upright (the
+    // others are parts of them).
+    const db::Dataset &sizes = *qAgreementWindowSizePosition;
+    std::optional<double> width, height;
+    if (sizes.isActive()) {
+        SizeMeasures &marks = SizeMeasures::of(*this);
+        if (!marks.isLoaded())
+            marks.load();
+        const QVariant markedWidth = marks.position(SizeMeasures::WindowKind, kind, SizeMeasures::Width);
+        const QVariant markedHeight = marks.position(SizeMeasures::WindowKind, kind, SizeMeasures::Height);
+        const int position = sizes.fieldIndex(QStringLiteral("SizePositionId"));
+        const int value = sizes.fieldIndex(QStringLiteral("value"));
+        const int angle = qSizePosition->fieldIndex(QStringLiteral("angle"));
+        std::optional<double> markedW, markedH;
+        for (int row = 0; row < sizes.recordCount(); ++row) {
+            const std::optional<double> v = quantityOf(sizes.valueAt(row, value).toString());
+            const QVariant id = sizes.valueAt(row, position);
+            if (!v)
+                continue;
+            if (!markedWidth.isNull() && db::sameKey(id, markedWidth) && !markedW)
+                markedW = v;
+            if (!markedHeight.isNull() && db::sameKey(id, markedHeight) && !markedH)
+                markedH = v;
+            const int at = qSizePosition->findRow(QStringLiteral("SizePositionId"), id);
+            if (at < 0)
+                continue;
+            const int turned = qSizePosition->rowValue(at, angle).toInt();
+            std::optional<double> &side = (turned == 90 || turned == 270) ? height : width;
+            side = std::max(side.value_or(*v), *v);
+        }
+        if (!markedWidth.isNull())
+            width = markedW;
+        if (!markedHeight.isNull())
+            height = markedH;
+    }
+    // Millimetres as the trade writes them, without blanks between thousands.
+    const auto mm = [](const std::optional<double> &v) {
+        return v ? measureText(*v) : QStringLiteral("—");
+    };
+    if (width || height)
+        d.size = QStringLiteral("%1 × %2 мм").arg(mm(width), mm(height));
+
+    // The window's materials: its options (materials some catalog option is of), its sills
+    // and its drip edges, each with what was written.
+    std::vector<TMaterialRow> rows;
+    CollectWindowMaterials(rows);
+    const db::Dataset &options = *qWindowOption;
+    const int optionMaterial = options.fieldIndex(QStringLiteral("MaterialId"));
+    const db::Dataset &materials = *qAgreementWindowMaterial;
+    QStringList optionList, sills, otlivs;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TMaterialRow &r = rows[i];
+        const std::optional<double> q = quantityOf(r.value);
+        const QString amount = q ? measureText(*q) : r.value.trimmed();
+        const QString line = amount.isEmpty() ? r.name : r.name + QStringLiteral(": ") + amount;
+        if (r.isPodokonnik)
+            sills << line;
+        else if (r.isOtliv)
+            otlivs << line;
+        else {
+            const QVariant material = materials.valueAt(int(i), materials.fieldIndex(QStringLiteral("MaterialId")));
+            if (optionMaterial >= 0 && !material.isNull()
+                && options.findRow(QStringLiteral("MaterialId"), material) >= 0)
+                optionList << (q && *q != 1 ? line : r.name);
+        }
+    }
+    // A dash says "none" where a blank could be a row left out.
+    const auto listed = [](const QStringList &items, const QString &separator) {
+        return items.isEmpty() ? QStringLiteral("—") : items.join(separator);
+    };
+    d.options = listed(optionList, QStringLiteral(", "));
+    d.podokonnik = listed(sills, QStringLiteral("\n"));
+    d.otliv = listed(otlivs, QStringLiteral("\n"));
+    return d;
 }

@@ -19,6 +19,18 @@ void TfDBData::CreateReportObjects()
         m_reportDatasets.push_back(std::make_unique<TReportDatasetAdapter>(*e.dataset));
         frxMainReport->setDataset(e.reportName, m_reportDatasets.back().get());
     }
+    // The contract's materials summed over its windows, a line each, for the sheet.
+    m_materialTotals = std::make_unique<TComputedReportDataset>(
+        std::vector<TComputedReportDataset::Column> {{QStringLiteral("Name"), QStringLiteral("Материал")},
+                                                     {QStringLiteral("Unit"), QStringLiteral("Ед.")},
+                                                     {QStringLiteral("Quantity"), QStringLiteral("Количество")}},
+        [this] {
+            TComputedReportDataset::Rows rows;
+            for (const TMaterialTotal &t : ContractMaterialTotals())
+                rows.push_back({t.name, t.unit, t.numeric ? QuantityText(t.quantity) : t.written});
+            return rows;
+        });
+    frxMainReport->setDataset(QStringLiteral("frxAgreementMaterialTotal"), m_materialTotals.get());
     CreateReportFunctions();
 
     // One reports folder for opening, saving and new templates: the program's own, never

@@ -47,14 +47,3 @@ PictureCatalogFrame buildPictureCatalog(QWidget *window, const PictureCatalogNam
     return f;
 }
 
-QImage keyedImage(const Bitmap &picture)
-{
-    QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xffffff) == (Bitmap::TransparentColor & 0xffffff))
-                line[x] = 0;
-    }
-    return image;
-}

@@ -46,6 +46,3 @@ struct PictureCatalogNames
 };
 
 PictureCatalogFrame buildPictureCatalog(QWidget *window, const PictureCatalogNames &names);
-
-// The picture with its fuchsia pixels left out, to draw it over something else.
-QImage keyedImage(const Bitmap &picture);

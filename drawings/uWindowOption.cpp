@@ -89,5 +89,5 @@ void TfWindowOption::DBGridEh1DrawColumnCell(QPainter &painter, const QRect &rec
     // options on their points; the cell's colour shows through the fuchsia parts.
     const int x = rect.left() + HalfToEven(DBGridEh1->columnWidth(1)) - HalfToEven(picture.width());
     const int y = rect.top() + HalfToEven(DBGridEh1->rowHeight()) - HalfToEven(picture.height());
-    painter.drawImage(x, y, keyedImage(picture));
+    painter.drawImage(x, y, KeyedImage(picture));
 }

@@ -228,6 +228,18 @@ void AppendBitmapRight(const Bitmap &part, Bitmap &whole)
     whole.draw(w, 0, part);
 }
 
+QImage KeyedImage(const Bitmap &picture)
+{
+    QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xffffff) == (Bitmap::TransparentColor & 0xffffff))
+                line[x] = 0;
+    }
+    return image;
+}
+
 int HalfToEven(int extent)
 {
     int half = extent / 2;

@@ -60,6 +60,9 @@ void AppendBitmapRight(const Bitmap &part, Bitmap &whole);
 // neighbour (21 gives 10, 23 gives 12): how option pictures are centred on a point.
 int HalfToEven(int extent);
 
+// The picture with its fuchsia pixels left out, to draw it over something else.
+QImage KeyedImage(const Bitmap &picture);
+
 // The font of the labels: the closest installed face to "MS Sans Serif", 8 points.
 QFont SizeLabelFont();
 

@@ -142,7 +142,7 @@ private slots:
             const char *paid;
             const char *owed;
         } steps[] = {
-            {"entered", [] {}, "20000", "32700"},
+            {"entered", [] {}, "20 000,00", "32 700,00"},
             {"paid 10000",
              [&] {
                  QTest::mouseClick(r.window->fcAgreementPayment1->tbAddAgreementPayment,
@@ -151,7 +151,7 @@ private slots:
                  payments.fieldByName(u"AData"_s).setValue(QDate(2024, 3, 25));
                  payments.post();
              },
-             "30000", "22700"},
+             "30 000,00", "22 700,00"},
             {"payment changed to 12000",
              [&] {
                  payments.last();
@@ -159,25 +159,25 @@ private slots:
                  payments.fieldByName(u"summa"_s).setValue(12000);
                  payments.post();
              },
-             "32000", "20700"},
+             "32 000,00", "20 700,00"},
             {"first payment taken back",
              [&] {
                  payments.first();
                  r.data->DelRecord(r.data->dAgreementPayment);
              },
-             "12000", "40700"},
+             "12 000,00", "40 700,00"},
         };
         for (const auto &s : steps) {
             s.act();
             const QString sheet = printFromRegister(r, u"Договор"_s);
-            QVERIFY2(sheet.contains(u"Договор № П-7"_s), qPrintable(sheet.left(400)));
+            QVERIFY2(sheet.contains(u"договору № П-7"_s), qPrintable(sheet.left(400)));
             for (const QString &shown : {u"Иванов Иван Иванович"_s, u"Ленина, д. 5, кв. 12"_s,
                                          u"+7 900 111-22-33"_s, u"45-67-89"_s})
                 QVERIFY2(sheet.contains(shown), qPrintable(s.step + u": "_s + shown));
             QVERIFY2(!sheet.contains(u"nan"_s), s.step);
-            QVERIFY2(sheet.contains(u"Оплачено: "_s + QLatin1String(s.paid)),
+            QVERIFY2(sheet.contains(u"Оплачено: "_s + QLatin1String(s.paid) + u" ₽"_s),
                      qPrintable(s.step + u": "_s + sheet.left(600)));
-            QVERIFY2(sheet.contains(u"Долг: "_s + QLatin1String(s.owed)),
+            QVERIFY2(sheet.contains(u"Долг: "_s + QLatin1String(s.owed) + u" ₽"_s),
                      qPrintable(s.step + u": "_s + sheet.left(600)));
         }
     }

@@ -92,8 +92,8 @@ private slots:
         QVERIFY2(r.out.contains(u"договоров 2"_s), qPrintable(r.out));
         const QString text = pdfText(pdf);
         for (const QString &number : shown.split(u' '))
-            QVERIFY2(text.contains(u"Договор № %1 "_s.arg(number)), qPrintable(text));
-        QVERIFY(!text.contains(u"Договор № %1 "_s.arg(left)));
+            QVERIFY2(text.contains(u"договору № %1 "_s.arg(number)), qPrintable(text));
+        QVERIFY(!text.contains(u"договору № %1 "_s.arg(left)));
         // The ticks the staff set are as they were.
         db::Connection c;
         c.settings() = db->settings();

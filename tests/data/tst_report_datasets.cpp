@@ -27,6 +27,7 @@ private slots:
             if (!e.reportName.isEmpty())
                 expected << e.reportName;
         QVERIFY(expected.contains(u"frxAgreement"_s));
+        expected << u"frxAgreementMaterialTotal"_s; // the sheet's materials, computed
         QVERIFY(expected.contains(u"frxAgreementWindow"_s));
         QStringList offered = engine.datasetNames();
         offered.sort();
@@ -103,11 +104,11 @@ private slots:
         QFile out(html);
         QVERIFY(out.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(out.readAll());
-        QVERIFY2(text.contains(u"Договор № A1"_s), qPrintable(text.left(2000)));
+        QVERIFY2(text.contains(u"договору № A1"_s), qPrintable(text.left(2000)));
         QVERIFY(text.contains(u"Иванов"_s));
         QVERIFY(text.contains(u"WT"_s)); // the window type of each window
-        QVERIFY(text.contains(u"Оплачено: 100"_s));
-        QVERIFY(text.contains(u">900<"_s)); // what is owed, filled in by the sheet's script
+        QVERIFY2(text.contains(u"100,00 ₽"_s), qPrintable(text)); // paid
+        QVERIFY(text.contains(u"900,00 ₽"_s)); // owed
     }
 };
 

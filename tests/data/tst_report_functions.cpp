@@ -297,7 +297,55 @@ private slots:
             declared << uf.declaration;
         QCOMPARE(declared, TfDBData::ReportFunctionDeclarations());
         QCOMPARE(declared.first(), u"procedure GETALLWINDOWIMAGE();"_s);
-        QCOMPARE(declared.size(), 7);
+        QCOMPARE(declared.size(), 10);
+    }
+
+    // The sheet's list of materials: each IsMaterial material once over the contract, its
+    // quantities summed as written ("1,5" and "2" make 3,5), in Russian figures; the unit
+    // the catalog writes after a comma apart; a quantity that is no number on its own line.
+    void materialsSummedOverTheContract()
+    {
+        Fixture f;
+        f.m.database.runSql(u"UPDATE material SET name = 'Пена монтажная, баллон' WHERE MaterialId = 4;"_s);
+        QVERIFY(f.m.data->qMaterial->refresh());
+        QStringList lines;
+        for (const TfDBData::TMaterialTotal &t : f.m.data->ContractMaterialTotals())
+            lines << t.name + u'|' + t.unit + u'|'
+                    + (t.numeric ? TfDBData::QuantityText(t.quantity) : t.written);
+        QCOMPARE(lines, QStringList({u"Профиль||5"_s, u"Пена монтажная|баллон|3,5"_s,
+                                     LongName + u"||2"_s, u"Профиль||два"_s}));
+        QCOMPARE(TfDBData::QuantityText(1500.25), u"1 500,25"_s);
+        QCOMPARE(TfDBData::QuantityText(16), u"16"_s);
+    }
+
+    // What the sheet writes beside a window's drawing, for the window the list stands on.
+    void windowDetailsOfTheCurrentWindow()
+    {
+        Fixture f;
+        f.m.database.runSql(
+            u"INSERT INTO size_position(name, xpos, ypos, angle) VALUES ('S2', 0, 20, 90);"
+            "INSERT INTO agreement_window_size_position(AgreementWindowId, SizePositionId, value)"
+            "  VALUES (1, 2, '1300'), (1, 2, '650');"_s);
+        QVERIFY(f.m.data->qSizePosition->refresh());
+        QVERIFY(f.m.data->qAgreement->refresh()); // the windows' details read again
+        db::Dataset &windows = *f.m.data->qAgreementWindow;
+        windows.first();
+        TfDBData::TWindowDetails d = f.m.data->CurrentWindowDetails();
+        QCOMPARE(d.kind, u"K1"_s);
+        QCOMPARE(d.size, u"1400 × 1300 мм"_s); // the largest across and upright
+        QCOMPARE(d.podokonnik, u"Подоконник 300: 1200"_s);
+        QCOMPARE(d.otliv, u"Отлив 150: 500"_s);
+        QCOMPARE(d.options, u"—"_s);
+        windows.next();
+        d = f.m.data->CurrentWindowDetails();
+        QCOMPARE(d.size, u"700 × — мм"_s);
+        QCOMPARE(d.otliv, u"—"_s);
+        QCOMPARE(windows.recNo(), 1); // the windows stay where the band walks them
+        // The drawing for paper: four times the screen's drawing, whatever it holds.
+        const QImage printed = f.m.data->PrintedWindowDrawing();
+        const QImage screen = f.m.data->ComposeWindowDrawing().image();
+        QCOMPARE(printed.height(), screen.height() * 4);
+        QVERIFY(printed.width() >= screen.width() * 4 - 8);
     }
 };
 

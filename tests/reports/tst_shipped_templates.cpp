@@ -1,6 +1,7 @@
 // The templates the program ships, each built over the demo firm as the staff would run it
 // and read back from the PDF it exports, with its figures checked against the server.
 #include "data/ProgramFolders.h"
+#include "data/uDBData.h"
 #include "platform/report/Engine.h"
 #include "tests/data/tst_dbdata_support.h"
 #include "tools/demo/DemoData.h"
@@ -101,43 +102,116 @@ private slots:
                                       u"Ведомость оплаты работ"_s, u"Деньги на рекламу"_s}));
     }
 
-    // Three ticked contracts: a sheet each, with its sums, lists and drawings.
+    // Three ticked contracts with windows, each a sheet set of its own: every page names
+    // the contract (number, date, office, customer) and counts the set's sheets ("Лист 1
+    // из 2"); the sums with their labels in roubles; the materials once each, summed over
+    // the contract; the workmen; the signature lines; and drawings fine enough for paper.
     void contractSheet()
     {
         rows(u"UPDATE agreement SET IsSelected = 0"_s);
         const db::Result picked = rows(
             u"SELECT a.AgreementId, a.Number, a.summa, "
             "       COALESCE((SELECT SUM(p.summa) FROM agreement_payment p "
-            "                  WHERE p.AgreementId = a.AgreementId AND p.IsDeleted = 0), 0) "
-            "  FROM agreement a WHERE a.IsDeleted = 0 "
+            "                  WHERE p.AgreementId = a.AgreementId AND p.IsDeleted = 0), 0), "
+            "       DATE_FORMAT(a.AData, '%d.%m.%Y'), o.Name, c.FirstName, c.SecondName "
+            "  FROM agreement a JOIN Office o ON o.OfficeId = a.OfficeId "
+            "  JOIN client c ON c.ClientId = a.ClientId WHERE a.IsDeleted = 0 "
             "   AND EXISTS (SELECT 1 FROM agreement_window w WHERE w.AgreementId = a.AgreementId) "
             " ORDER BY a.AgreementId LIMIT 3"_s);
         QCOMPARE(int(picked.rows.size()), 3);
         for (const auto &row : picked.rows)
             rows(u"UPDATE agreement SET IsSelected = 1 WHERE AgreementId = %1"_s.arg(row[0].toInt()));
         openContracts(Today.addYears(-1), Today);
+        // In the list's order: by date.
+        std::vector<std::vector<QVariant>> ordered(picked.rows.begin(), picked.rows.end());
+        std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) {
+            return QDate::fromString(a[4].toString(), u"dd.MM.yyyy"_s)
+                < QDate::fromString(b[4].toString(), u"dd.MM.yyyy"_s);
+        });
 
-        int pages = 0;
-        const QString text = build(u"contract.xml"_s, &pages);
-        QVERIFY(pages >= 3);
-        for (const auto &row : picked.rows) {
-            const double summa = row[2].toDouble(), paid = row[3].toDouble();
-            QVERIFY2(text.contains(u"Договор № %1 "_s.arg(row[1].toString())), qPrintable(text));
-            QVERIFY(text.contains(u"Сумма: %1"_s.arg(summa)));
-            QVERIFY(text.contains(u"Оплачено: %1"_s.arg(paid)));
-            const QString owed = QString::number(summa - paid, 'g', 15).replace(u'.', u',');
-            QVERIFY2(text.contains(u"Долг: %1"_s.arg(owed)), qPrintable(owed));
+        report::Engine &engine = *m->data->frxMainReport;
+        QVERIFY(engine.loadFromFile(programReportsFolder() + u"/contract.xml"_s).ok());
+        const QString pdf = dir.filePath(u"sheets.pdf"_s);
+        QVERIFY2(engine.prepare() && engine.exportTo(pdf), qPrintable(engine.errorString()));
+        const int pages = engine.document().pageCount();
+        QStringList pageTexts;
+        for (int page = 1; page <= pages; ++page) {
+            QProcess p;
+            p.start(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                                     QString::number(page), pdf, u"-"_s});
+            p.waitForFinished(30000);
+            pageTexts << words(QString::fromUtf8(p.readAllStandardOutput()));
         }
-        // The lists of the first contract, line by line as the functions give them.
-        db::Dataset &list = *m->data->qAgreement;
-        list.moveTo(list.visibleRowOfRaw(list.findRow(u"AgreementId"_s, picked.rows[0][0])));
-        const QStringList sills
-            = m->data->ComposePodokonnikList().split(u'\r', Qt::SkipEmptyParts);
-        const QStringList materials
-            = m->data->ComposeMaterialList(false).split(u'\r', Qt::SkipEmptyParts);
-        QVERIFY(!sills.isEmpty() || !materials.isEmpty());
-        for (const QString &line : sills + materials)
-            QVERIFY2(text.contains(words(line)), qPrintable(line));
+        // The sheets of each contract in a row, numbered 1 to n of n, each naming it.
+        static const QRegularExpression head(
+            u"^Приложение к договору № (\\S+) от (\\S+) Лист (\\d+) из (\\d+) Офис: (.+?) Заказчик: "_s);
+        int page = 0;
+        for (const auto &row : ordered) {
+            const QString number = row[1].toString();
+            const QRegularExpressionMatch first = head.match(pageTexts.value(page));
+            QVERIFY2(first.hasMatch(), qPrintable(pageTexts.value(page).left(300)));
+            QCOMPARE(first.captured(1), number);
+            const int sheets = first.captured(4).toInt();
+            QVERIFY(sheets >= 1);
+            QString set;
+            for (int sheet = 1; sheet <= sheets; ++sheet, ++page) {
+                const QRegularExpressionMatch m = head.match(pageTexts.value(page));
+                QVERIFY2(m.hasMatch(), qPrintable(pageTexts.value(page).left(300)));
+                QCOMPARE(m.captured(1), number);
+                QCOMPARE(m.captured(2), row[4].toString());
+                QCOMPARE(m.captured(3).toInt(), sheet);
+                QCOMPARE(m.captured(4).toInt(), sheets);
+                QCOMPARE(m.captured(5), row[5].toString());
+                QVERIFY(pageTexts[page].contains(u"Заказчик: %1 %2"_s.arg(row[6].toString(),
+                                                                          row[7].toString())));
+                set += pageTexts[page] + u' ';
+            }
+            const double summa = row[2].toDouble(), paid = row[3].toDouble();
+            QVERIFY2(set.contains(u"Сумма: %1 ₽"_s.arg(money(summa))), qPrintable(set.left(600)));
+            QVERIFY(set.contains(u"Оплачено: %1 ₽"_s.arg(money(paid))));
+            QVERIFY(set.contains(u"Долг: %1 ₽"_s.arg(money(summa - paid))));
+            QVERIFY(set.contains(u"Исполнитель"_s) && set.contains(u"подпись"_s));
+
+            // Each material of the contract once, with its sum over the windows.
+            const db::Result materials = rows(
+                u"SELECT m.name, SUM(REPLACE(wm.value, ',', '.')) FROM agreement_window w "
+                "  JOIN agreement_window_material wm ON wm.AgreementWindowId = w.AgreementWindowId "
+                "   AND wm.IsDeleted = 0 "
+                "  JOIN material m ON m.MaterialId = wm.MaterialId AND m.IsMaterial = 1 "
+                " WHERE w.AgreementId = %1 AND w.IsDeleted = 0 GROUP BY m.MaterialId, m.name"_s
+                    .arg(row[0].toInt()));
+            QVERIFY(!materials.rows.empty());
+            for (const auto &material : materials.rows) {
+                const QString name = material[0].toString().section(u", "_s, 0, 0);
+                const QString quantity = TfDBData::QuantityText(material[1].toDouble());
+                QVERIFY2(set.contains(QRegularExpression(
+                             QRegularExpression::escape(name) + u".{0,30} "_s
+                             + QRegularExpression::escape(quantity.simplified()) + u"( |$)"_s)),
+                         qPrintable(name + u" " + quantity));
+            }
+            const db::Result workmen = rows(
+                u"SELECT w.FirstName FROM agreement_workman aw JOIN workman w "
+                "    ON w.WorkmanId = aw.WorkmanId WHERE aw.AgreementId = %1 AND aw.IsDeleted = 0"_s
+                    .arg(row[0].toInt()));
+            for (const auto &workman : workmen.rows)
+                QVERIFY(set.contains(workman[0].toString()));
+        }
+        QCOMPARE(page, pages);
+
+        // The drawings are printed at 250 pixels an inch or finer.
+        QProcess images;
+        images.start(u"pdfimages"_s, {u"-list"_s, pdf});
+        images.waitForFinished(30000);
+        const QStringList list = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n');
+        int checked = 0;
+        for (const QString &line : list.mid(2)) {
+            const QStringList f = line.simplified().split(u' ');
+            if (f.size() < 14 || f[2] != u"image"_s)
+                continue;
+            QVERIFY2(f[12].toInt() >= 250 && f[13].toInt() >= 250, qPrintable(line));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
     }
 
     // The installers' order for one day: the ticked contracts of that day with their
