@@ -143,7 +143,6 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         return PaymentSelection.Paid ? owed <= 0 : owed > 0;
     });
 
-
     // A master lists what its move reopens, in order (the norms follow the trade too, though
     // the material norms are not read for it); a detail says how it is keyed. A slip in the
     // table would silently break a cascade, so it stops the program here.
@@ -705,7 +704,6 @@ void TfDBData::qWorkmanSalaryAfterScroll(db::Dataset &DataSet)
 }
 
 // ---------------------------------------------------------------------------- before post
-
 
 void TfDBData::qAgreementPaymentAfterPost(db::Dataset &DataSet)
 {
