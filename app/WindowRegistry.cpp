@@ -110,10 +110,10 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         {"fAdvertismentMoney", createWindow<TfAdvertismentMoney>, Child},
         // Beyond the given windows: the work after signing, each on the register.
         {"fClientCard", createFollowup<TfClientCard>, Dialog},
+        {"fInstallationEdit", createFollowup<TfInstallationEdit>, Dialog},
         {"fFindAgreement", createFollowup<TfFindAgreement>, Dialog},
         {"fDebtors", createFollowupList<TfDebtors>, Child},
         {"fProductionList", createFollowupList<TfProductionList>, Child},
-        {"fInstallationEdit", createFollowup<TfInstallationEdit>, Dialog},
         {"fInstallations",
          [](const TWindowContext &c) -> QWidget * {
              return new TfInstallations(

@@ -42,6 +42,7 @@ TfFindAgreement::TfFindAgreement(TfDBData &data, TfAgreement &agreements, QWidge
                        "записи), улицы и дома, во всех периодах (Ctrl+F)"));
     edFindAgreement->setClearButtonEnabled(true);
     edFindAgreement->setMinimumWidth(260);
+    edFindAgreement->setMaximumWidth(360);
     edFindAgreement->setMaxLength(100);
     boxLayout->addWidget(edFindAgreement);
     agreements.ToolBar1->addWidget(box);

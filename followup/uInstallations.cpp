@@ -49,7 +49,9 @@ TInstallationWeek::TInstallationWeek(QWidget *parent)
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
-    setWordWrap(true);
+    // One line per contract, cut to the column: a line under the mouse is one contract.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }

@@ -2433,7 +2433,8 @@ CREATE PROCEDURE `GetInstallations`(IN pBeginDate DATE, IN pEndDate DATE,
 SQL SECURITY INVOKER
 BEGIN
   SELECT b.* FROM (
-    SELECT a.`AgreementId`,
+    -- A workman listed twice on a contract books it once.
+    SELECT DISTINCT a.`AgreementId`,
            a.`Number`,
            i.`InstallDate`,
            TIME_FORMAT(i.`InstallTime`, '%H:%i') AS `InstallTime`,

@@ -14,11 +14,17 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/Dialogs.h"
+#include "followup/uClientCard.h"
+#include "followup/uDebtors.h"
+#include "followup/uFindAgreement.h"
+#include "followup/uInstallationEdit.h"
+#include "followup/uProductionList.h"
 #include "reports/uChangeReport.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -122,7 +128,9 @@ QStringList takeGuideShots(TKorvana &program, const QString &folder)
         u"option-place.png"_s, u"window-editor-option.png"_s, u"drip-edge.png"_s, u"contract-operations.png"_s, u"window-options.png"_s,
         u"materials.png"_s, u"window-catalog.png"_s, u"material-norms.png"_s,
         u"salary-norms.png"_s, u"expenses.png"_s, u"operations.png"_s, u"reports.png"_s,
-        u"report-chooser.png"_s, u"report-preview.png"_s, u"designer.png"_s};
+        u"report-chooser.png"_s, u"report-preview.png"_s, u"designer.png"_s,
+        u"find.png"_s, u"register-state.png"_s, u"client-card.png"_s, u"installation-edit.png"_s,
+        u"installations.png"_s, u"debtors.png"_s, u"production.png"_s};
     GrabbingResponder grab;
     grab.folder = folder;
     ui::ScopedDialogResponder install(grab);
@@ -221,6 +229,43 @@ QStringList takeGuideShots(TKorvana &program, const QString &folder)
 
     grab.files[u"frxDesigner"_s] = u"designer.png"_s;
     main.N1Click();
+
+    // After signing: the find box with what it found, the contract shown with what is owed
+    // and its state, the customer's card, the booking, the week, who owes, the windows.
+    open("MenuItem4");
+    QTest::qWait(300);
+    {
+        auto &find = program.Windows.get<TfFindAgreement>(QStringLiteral("fFindAgreement"));
+        db::Dataset &clients = *program.DBData->qClient;
+        const QString surname = clients.isActive() && !clients.isEmpty()
+            ? clients.valueAt(0, clients.fieldIndex(u"FirstName"_s)).toString()
+            : u"Белов"_s;
+        find.edFindAgreement->setText(surname);
+        grab.files[u"fFindAgreement"_s] = u"find.png"_s;
+        grab.then[u"fFindAgreement"_s] = [](QDialog &dialog) { dialog.accept(); };
+        find.Find(surname);
+        grabInto(main, folder, u"register-state.png"_s, taken);
+        auto &card = program.Windows.get<TfClientCard>(QStringLiteral("fClientCard"));
+        grab.files[u"fClientCard"_s] = u"client-card.png"_s;
+        card.ShowForCurrentContract();
+        auto &booking = program.Windows.get<TfInstallationEdit>(QStringLiteral("fInstallationEdit"));
+        grab.files[u"fInstallationEdit"_s] = u"installation-edit.png"_s;
+        booking.EditCurrentContract();
+    }
+    for (const auto &[item, file] : {std::pair {"miInstallations", u"installations.png"_s},
+                                     std::pair {"miDebtors", u"debtors.png"_s},
+                                     std::pair {"N31", u"production.png"_s}}) {
+        open(item);
+        // The windows of the last whole month, so that the list is a full one.
+        if (auto *list = program.Windows.find<TfProductionList>(QStringLiteral("fProductionList"));
+            list && qstrcmp(item, "N31") == 0) {
+            const QDate first = QDate::currentDate().addMonths(-1);
+            list->dtBegin->setDate(QDate(first.year(), first.month(), 1));
+            list->dtEnd->setDate(QDate(first.year(), first.month(), 1).addMonths(1).addDays(-1));
+            list->Reopen();
+        }
+        grabInto(main, folder, file, taken);
+    }
 
     QStringList missing;
     for (const QString &file : wanted)

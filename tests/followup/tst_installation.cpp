@@ -25,12 +25,12 @@ using testsupport::ScriptedDialogs;
 namespace {
 
 // Two installers (Сидоров, Кузьмин) beside the measurer Петров: contract 1 has Петров and
-// Сидоров, 2 Сидоров and Кузьмин, 3 Кузьмин.
+// Сидоров, 2 Сидоров and Кузьмин, 3 Кузьмин (listed twice, booked once).
 QString seed()
 {
     return registertest::seed() + QStringLiteral(R"sql(
 INSERT INTO workman(WorkmanGroupId, FirstName, SecondName) VALUES (2, 'Сидоров', 'Семён'), (2, 'Кузьмин', 'Карп');
-INSERT INTO agreement_workman(AgreementId, WorkmanId) VALUES (1, 2), (2, 2), (2, 3), (3, 3);
+INSERT INTO agreement_workman(AgreementId, WorkmanId) VALUES (1, 2), (2, 2), (2, 3), (3, 3), (3, 3);
 UPDATE client SET Street = 'Ленина', Home = '5', PhoneMobile = '+7 912 000-00-01' WHERE ClientId = 1;
 )sql");
 }

@@ -724,6 +724,28 @@ private:
                        {QStringLiteral("AgreementId"), QStringLiteral("OperationParamColorId"),
                         QStringLiteral("IsFinished")},
                        keyed(b.statuses, b.statusOf, agreementKeys));
+            // The installations: a contract is booked for ten days to three weeks after it
+            // was signed, on the hour the fitters begin; those of the last days wait for
+            // their day.
+            QStringList booked;
+            QList<db::Param> bookings;
+            for (std::size_t i = 0; i < b.agreements.size(); ++i) {
+                const QDate signedOn = b.agreements[i][6].toDate();
+                if (signedOn.daysTo(o.today) < 4)
+                    continue;
+                const int n = int(bookings.size());
+                booked << QStringLiteral("(:a%1, :d%1, :t%1)").arg(n / 3);
+                bookings << db::Param {QStringLiteral("a%1").arg(n / 3), agreementKeys[i]}
+                         << db::Param {QStringLiteral("d%1").arg(n / 3),
+                                       signedOn.addDays(10 + int(i % 12))}
+                         << db::Param {QStringLiteral("t%1").arg(n / 3),
+                                       QStringLiteral("%1:00:00").arg(9 + 2 * int(i % 4))};
+            }
+            if (!booked.isEmpty())
+                c.execute(QStringLiteral("INSERT INTO agreement_installation (AgreementId, "
+                                         "InstallDate, InstallTime) VALUES ")
+                              + booked.join(u','),
+                          bookings);
             c.execute(QStringLiteral("COMMIT"));
         } catch (...) {
             try {
