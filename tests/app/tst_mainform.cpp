@@ -182,6 +182,8 @@ private Q_SLOTS:
             {"fFindAgreement", "Поиск договора"},
             {"fDebtors", "Должники"},
             {"fProductionList", "Окна по договорам"},
+            {"fInstallationEdit", "Монтаж"},
+            {"fInstallations", "Монтаж"},
         };
         const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         int checked = 0;
