@@ -248,8 +248,8 @@ public:
     Bitmap ComposeAllWindowDrawings();
     Bitmap ComposeAllOtlivDrawings();
     // For paper: the current window's drawing, and its drip edges one under the other with
-    // their values, drawn four times the screen's resolution with smoothed figures (a
-    // sheet at about 300 dots an inch). They read the current rows and move nothing but
+    // their values, drawn up to four times the screen's resolution with smoothed figures
+    // (a sheet at about 300 dots an inch; not enlarged past 3000 pixels). They read the current rows and move nothing but
     // the drip edges of the current window. Null when there is nothing to draw.
     QImage PrintedWindowDrawing();
     QImage PrintedOtlivDrawings();

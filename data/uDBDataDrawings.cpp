@@ -518,9 +518,14 @@ void drawPrintLabel(QPainter &p, const TWindowSize &label, const QFont &font, do
     p.restore();
 }
 
-// Paper is printed at about 300 dots an inch: a drawing is made this many times larger
-// than the screen's, so its lines and figures stay sharp.
-constexpr int PrintScale = 4;
+// Paper is printed at about 300 dots an inch: a drawing is made up to four times larger
+// than the screen's, so its lines and figures stay sharp, but not enlarged past 3000
+// pixels on its longer side (a catalog picture may be 4000 wide; four times that would
+// take a gigabyte, and the sheet prints it a few centimetres wide).
+double printScale(double width, double height)
+{
+    return std::clamp(3000.0 / std::max({width, height, 1.0}), 1.0, 4.0);
+}
 
 } // namespace
 
@@ -558,12 +563,13 @@ QImage TfDBData::PrintedWindowDrawing()
         height = std::max(height, label.YPos + (upright ? along : across));
         labels << label;
     }
-    QImage out(qRound(width * PrintScale), qRound(height * PrintScale), QImage::Format_RGB32);
+    const double scale = printScale(width, height);
+    QImage out(qRound(width * scale), qRound(height * scale), QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter p(&out);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
                      | QPainter::TextAntialiasing);
-    p.scale(PrintScale, PrintScale);
+    p.scale(scale, scale);
     p.drawImage(QRectF(margin, margin, picture.width(), picture.height()),
                 picture.image());
     // The options first: on paper a figure is never hidden under an option's picture.
@@ -608,12 +614,13 @@ QImage TfDBData::PrintedOtlivDrawings()
         width = std::max(width, double(picture.width()) + 2 * ImageToolsConst::Margin);
         height += picture.height() + labelHeight + ImageToolsConst::Margin;
     }
-    QImage out(qRound(width * PrintScale), qRound(height * PrintScale), QImage::Format_RGB32);
+    const double scale = printScale(width, height);
+    QImage out(qRound(width * scale), qRound(height * scale), QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter p(&out);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
                      | QPainter::TextAntialiasing);
-    p.scale(PrintScale, PrintScale);
+    p.scale(scale, scale);
     double y = 0;
     for (const Part &part : parts) {
         TWindowSize label;

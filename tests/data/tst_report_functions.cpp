@@ -1,10 +1,13 @@
 // The functions templates call, over a contract of two windows: the window-sill, drip-edge
 // and material lists with their merging rules, the number reading behind them, the amount
 // owed, the pictures, and what a template that lacks an object is told.
+#include "drawings/ImageTools/ImageTools.h"
 #include "platform/report/Engine.h"
 #include "tests/data/tst_dbdata_support.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -346,6 +349,16 @@ private slots:
         const QImage screen = f.m.data->ComposeWindowDrawing().image();
         QCOMPARE(printed.height(), screen.height() * 4);
         QVERIFY(printed.width() >= screen.width() * 4 - 8);
+        // A picture 4000 pixels across is fine enough as it is: it is not enlarged.
+        QImage wide(4000, 60, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && wide.save(&buffer, "BMP"));
+        f.m.custom.MyConnect.execute(u"UPDATE `window` SET WindowImage = :p"_s, {{u"p"_s, bmp}});
+        QVERIFY(f.m.data->qWindow->refresh());
+        const QImage large = f.m.data->PrintedWindowDrawing();
+        QCOMPARE(large.width(), 4000 + 2 * ImageToolsConst::Margin);
     }
 };
 
