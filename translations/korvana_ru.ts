@@ -304,6 +304,10 @@
 <context>
     <name>report::Builder</name>
     <message>
+        <source>%1: %2: the rich text nests its tags deeper than %3 levels</source>
+        <translation>%1: %2: разметка текста вложена глубже %3 уровней</translation>
+    </message>
+    <message>
         <source>%1: %2: &quot;%3&quot; is not a data band</source>
         <translation>%1: %2: «%3» не бэнд данных</translation>
     </message>
@@ -524,6 +528,10 @@
 </context>
 <context>
     <name>report::Expression</name>
+    <message>
+        <source>brackets nested deeper than %1 levels in &quot;%2&quot;</source>
+        <translation>скобки вложены глубже %1 уровней в «%2»</translation>
+    </message>
     <message>
         <source>%1 needs an expression in &quot;%2&quot;</source>
         <translation>%1: нужно выражение в «%2»</translation>
@@ -2488,8 +2496,8 @@ Margins: left %4, top %5, right %6, bottom %7 mm</source>
         <translation>Повторять на каждой странице своих строк</translation>
     </message>
     <message>
-        <source>Each group numbers its own pages</source>
-        <translation>Своя нумерация страниц у каждой группы</translation>
+        <source>Each group, or each row with its details, numbers its own pages</source>
+        <translation>Своя нумерация страниц у каждой группы или у каждой строки с её подчинёнными</translation>
     </message>
     <message>
         <source>Keep with the last row</source>

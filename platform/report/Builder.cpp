@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -490,6 +491,7 @@ Builder::~Builder()
     // The watchdog goes before the script engine it watches, and the script engine
     // before the proxies it still refers to.
     m_watchdog.reset();
+    releaseRichTextCut();
     m_global = QJSValue();
     m_makeFunction = QJSValue();
     m_js.reset();
@@ -693,7 +695,7 @@ Builder::Compiled &Builder::compiled(const QString &source, const Band *owner, c
         if (c->fn.isError() || !c->fn.isCallable()) {
             throw BuildError {
                 QCoreApplication::translate("report::Builder", "%1: %2: expression [%3]: %4")
-                    .arg(m_in.reportName, where, source, c->fn.toString())};
+                    .arg(m_in.reportName, where, quoted(source), c->fn.toString())};
         }
     }
     for (const AggregateCall &call : c->expr.aggregates) {
@@ -727,7 +729,7 @@ Builder::Compiled &Builder::compiled(const QString &source, const Band *owner, c
                 throw BuildError {
                     QCoreApplication::translate(
                         "report::Builder", "%1: %2: name the data band of the aggregate in [%3]")
-                        .arg(m_in.reportName, where, source)};
+                        .arg(m_in.reportName, where, quoted(source))};
         }
         if (call.kind != AggregateCall::Kind::Count)
             a->expr = &compiled(call.expression, nullptr, where);
@@ -787,7 +789,7 @@ QVariant Builder::evaluate(Compiled &c, const QString &where)
     Compiled *saved = m_current;
     m_current = &c;
     const QString place = QCoreApplication::translate("report::Builder", "%1: expression [%2]")
-                              .arg(where, c.expr.source);
+                              .arg(where, quoted(c.expr.source));
     const QJSValue result = callScript(c.fn, place);
     m_current = saved;
     if (result.isError())
@@ -1282,8 +1284,16 @@ void Builder::layoutText(const ReportObject &o, const Band &band, const QString 
     const double boxHeight
         = std::max(0.0, (turned ? o.geometry.width() : o.geometry.height()) - 2 * o.padding);
     QString plain = text;
-    if (o.richText)
-        item.html = sanitizeRichText(text, &plain);
+    if (o.richText) {
+        bool tooDeep = false;
+        item.html = sanitizeRichText(text, &plain, &tooDeep);
+        if (tooDeep)
+            throw BuildError {QCoreApplication::translate(
+                                  "report::Builder",
+                                  "%1: %2: the rich text nests its tags deeper than %3 levels")
+                                  .arg(m_in.reportName, o.name)
+                                  .arg(MaxRichTextDepth)};
+    }
     auto measure = m_measures.find(&o);
     if (measure == m_measures.end() || measure->first != item.font)
         measure = m_measures.insert(&o, {item.font, TextMeasure(item.font)});
@@ -1572,8 +1582,8 @@ void splitItems(const std::vector<PreparedItem> &items, double h, bool fresh,
             a.lines = cut.plainHead.split(QLatin1Char('\n'));
             a.rect.setBottom(h);
             PreparedItem b = item;
-            b.html = cut.tail;
-            b.lines = cut.plainTail.split(QLatin1Char('\n'));
+            b.html = cut.tail; // the rest's stand-in, written out once it stays on a page
+            b.lines.clear();
             b.rect = QRectF(item.rect.left(), 0, item.rect.width(),
                             std::max(bottom - h, cut.tailHeight + 2 * item.padding));
             if (!cut.head.isEmpty())
@@ -1645,6 +1655,17 @@ void splitItems(const std::vector<PreparedItem> &items, double h, bool fresh,
     }
 }
 
+// The rest of a rich text cut at a page break, once it stays on a page: its markup and
+// lines written out.
+void settleRichTail(PreparedItem &item)
+{
+    if (item.kind != PreparedItem::Kind::Text || !isRichTextTail(item.html))
+        return;
+    QString plain;
+    resolveRichTextTail(&item.html, &plain);
+    item.lines = plain.split(QLatin1Char('\n'));
+}
+
 } // namespace
 
 bool Builder::place(Laid &laid)
@@ -1660,6 +1681,7 @@ bool Builder::place(Laid &laid)
             PreparedPage &page = m_out->pages.back();
             for (PreparedItem &item : laid.items) {
                 translateItem(item, m_page->margins.left(), m_y);
+                settleRichTail(item);
                 page.items.push_back(std::move(item));
             }
             m_y += laid.height;
@@ -1691,6 +1713,7 @@ bool Builder::place(Laid &laid)
         PreparedPage &page = m_out->pages.back();
         for (PreparedItem &item : first.items) {
             translateItem(item, m_page->margins.left(), m_y);
+            settleRichTail(item);
             page.items.push_back(std::move(item));
         }
         m_y += std::max(0.0, avail);
@@ -1728,8 +1751,18 @@ void Builder::printBand(Band &band, bool flow)
     }
     if (!band.events.beforePrint.isEmpty())
         runEvent(band.events.beforePrint, band.name + QStringLiteral(".OnBeforePrint"));
-    if (!band.visible)
+    // The row has printed (or chosen not to): a page ending from now on is its page.
+    auto printed = [&] {
+        if (flow && band.isData() && !m_footerRows.isEmpty()) {
+            auto it = m_footerRows.find(band.dataset.toLower());
+            if (it != m_footerRows.end())
+                it->pending = false;
+        }
+    };
+    if (!band.visible) {
+        printed();
         return;
+    }
     if (band.isData())
         accumulate(band);
     // A header printed again on a new page shows what it showed the first time.
@@ -1748,6 +1781,7 @@ void Builder::printBand(Band &band, bool flow)
         keepWithLastRow(laid);
     if (inColumns) {
         placeInColumns(band, laid);
+        printed();
     } else if (flow) {
         const size_t count = laid.items.size();
         const double height = laid.height;
@@ -1757,6 +1791,7 @@ void Builder::printBand(Band &band, bool flow)
             m_lastRow = split ? LastRow {}
                               : LastRow {m_out->pages.size(),
                                          m_out->pages.back().items.size() - count, m_y - height};
+        printed();
     } else {
         PreparedPage &page = m_out->pages.back();
         for (PreparedItem &item : laid.items) {
@@ -2037,8 +2072,37 @@ void Builder::endPage(bool last)
         return;
     const double saved = m_y;
     m_y = m_page->pageSize().height() - m_page->margins.bottom() - m_layout->footerHeight;
+    // The rows the page ends with, where the data has already moved on past them.
+    QStringList shown;
+    for (auto it = m_footerRows.constBegin(); it != m_footerRows.constEnd(); ++it)
+        if (it->pending && !m_snapshots.contains(it.key())) {
+            m_snapshots.insert(it.key(), it->fields);
+            shown << it.key();
+        }
     printBand(*footer, false);
+    for (const QString &key : shown)
+        m_snapshots.remove(key);
     m_y = saved;
+}
+
+bool Builder::footerReads(const QString &dataset) const
+{
+    return m_layout && reads(m_layout->pageFooter, dataset);
+}
+
+bool Builder::reads(const Band *band, const QString &dataset) const
+{
+    if (!band || !band->visible || dataset.isEmpty())
+        return false;
+    if (!band->events.beforePrint.isEmpty() || !band->events.afterPrint.isEmpty())
+        return true;
+    for (const ReportObject &o : band->objects)
+        if (!o.events.beforePrint.isEmpty() || !o.events.afterPrint.isEmpty()
+            || o.text.contains(dataset, Qt::CaseInsensitive)
+            || o.pictureField.contains(dataset, Qt::CaseInsensitive)
+            || o.chartValues.contains(dataset, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 bool Builder::hasRows(Node &node)
@@ -2057,12 +2121,21 @@ void Builder::walk(Node &node)
     Band &band = *node.band;
     ReportDataset *ds = band.dataset.isEmpty() ? nullptr : datasetFor(band.dataset, band.name);
     // A chart must not walk a dataset under a band that is walking it.
+    const QString dsKey = band.dataset.toLower();
+    const bool footerRow = ds && footerReads(band.dataset);
     struct Walking
     {
         QSet<const ReportDataset *> &set;
         const ReportDataset *ds;
-        ~Walking() { set.remove(ds); }
-    } walking {m_walking, ds};
+        QHash<QString, FooterRow> &footerRows;
+        QString key;
+        ~Walking()
+        {
+            set.remove(ds);
+            if (!key.isEmpty())
+                footerRows.remove(key);
+        }
+    } walking {m_walking, ds, m_footerRows, footerRow ? dsKey : QString()};
     if (ds)
         m_walking.insert(ds);
     if (ds) {
@@ -2086,7 +2159,6 @@ void Builder::walk(Node &node)
     QHash<QString, QVariant> lastRow;
     bool started = false;
     int line = 0;
-    const QString dsKey = band.dataset.toLower();
     // The outermost group kept together: where its current group began, so that a group
     // that runs onto another page is taken back and begun again on a new one (once: a
     // group longer than a page flows on from there).
@@ -2106,6 +2178,7 @@ void Builder::walk(Node &node)
         int pageNumber = 0;
         GroupNumbering numbering;
         std::vector<Aggregate> aggregates;
+        FooterRow footerRow; // the row the page before the group ends with
     } kept;
     int row = 0; // rows of the dataset passed
     size_t forceFrom = groups; // after a take-back: the headers to print again
@@ -2123,6 +2196,13 @@ void Builder::walk(Node &node)
         m_shownPage = m_shownLine = m_shownTotal = -1;
         m_lastRow = {};
         m_columns.band = nullptr;
+        if (footerRow)
+            m_footerRows[dsKey] = kept.footerRow;
+        // The headers of the group taken back print with it on the new page, from its
+        // first row: not again at the top of that page, where the data stands at the row
+        // after the group.
+        for (size_t g = keepLevel; g < groups; ++g)
+            m_reprint[reprintAt + 1 + g] = nullptr;
         for (size_t i = 0; i < m_aggregates.size(); ++i) {
             if (i < kept.aggregates.size())
                 *m_aggregates[i] = kept.aggregates[i];
@@ -2143,6 +2223,7 @@ void Builder::walk(Node &node)
     for (;;) {
         while (!ds || !ds->eof()) {
             checkStop();
+            bool pagesBegun = false; // a group began numbering its pages at this row
             if (groups) {
                 std::vector<QVariant> values(groups);
                 for (size_t g = 0; g < groups; ++g) {
@@ -2187,6 +2268,7 @@ void Builder::walk(Node &node)
                     if (node.groupHeaders[g]->resetPageNumbers) {
                         m_line = line + 1;
                         startGroupPages();
+                        pagesBegun = true;
                         break;
                     }
                 for (size_t g = from; g < groups; ++g) {
@@ -2204,6 +2286,7 @@ void Builder::walk(Node &node)
                         kept.aggregates.clear();
                         for (const auto &a : m_aggregates)
                             kept.aggregates.push_back(*a);
+                        kept.footerRow = m_footerRows.value(dsKey);
                     }
                     printBand(h, true);
                     if (h.reprintOnNewPage)
@@ -2220,9 +2303,13 @@ void Builder::walk(Node &node)
                     if (hasRows(child))
                         print = true;
             }
+            // A row that numbers its pages (one contract's sheets) begins on a new page,
+            // with the headers of the groups that begin with it.
+            if (print && band.resetPageNumbers && !pagesBegun)
+                startGroupPages();
             if (print)
                 printRow(node);
-            if (groups && ds) {
+            if ((groups || footerRow) && ds) {
                 lastRow.clear();
                 for (const QString &f : ds->fieldNames())
                     lastRow.insert(f, ds->value(f));
@@ -2231,6 +2318,8 @@ void Builder::walk(Node &node)
                 break;
             ds->next();
             ++row;
+            if (footerRow)
+                m_footerRows[dsKey] = {lastRow, !ds->eof()};
         }
         m_line = line;
         if (started)
@@ -2265,6 +2354,11 @@ void Builder::printRow(Node &node)
     const int pageNumber = m_pageNumber;
     const GroupNumbering numbering = groupNumbering();
     const int line = m_line;
+    const QString key = node.band->dataset.toLower();
+    const auto footerRow = m_footerRows.constFind(key);
+    const std::optional<FooterRow> footerRowBefore = footerRow != m_footerRows.constEnd()
+        ? std::optional<FooterRow>(*footerRow)
+        : std::nullopt;
     std::vector<Aggregate> aggregates;
     aggregates.reserve(m_aggregates.size());
     for (const auto &a : m_aggregates)
@@ -2287,6 +2381,9 @@ void Builder::printRow(Node &node)
         else
             m_aggregates[i]->reset();
     }
+    // The page now ends with the row before this one.
+    if (footerRowBefore)
+        m_footerRows[key] = *footerRowBefore;
     endPage(false);
     startPage(false);
     print();
@@ -2296,6 +2393,16 @@ void Builder::buildPage(TemplatePage &page)
 {
     m_page = &page;
     structure(page);
+    // The first page's header shows the first row, as every later page's shows the row it
+    // begins with, not where an earlier pass left the data.
+    for (Node &node : m_layout->masters)
+        if (reads(m_layout->pageHeader, node.band->dataset)
+            || reads(m_layout->columnHeader, node.band->dataset)) {
+            ReportDataset *ds = datasetFor(node.band->dataset, node.band->name);
+            if (!ds->isOpen())
+                ds->open();
+            ds->first();
+        }
     startPage(true);
     for (Node &node : m_layout->masters)
         walk(node);

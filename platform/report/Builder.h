@@ -155,6 +155,11 @@ private:
     void showAggregatesAhead(const Band &band);
     void finishAggregatesAhead();
     double contentBottom() const;
+    // Whether the page footer may read the current row of `dataset` (its texts name it, or
+    // its scripts may read anything).
+    bool footerReads(const QString &dataset) const;
+    // Whether a band may read the current row of `dataset`, the same way.
+    bool reads(const Band *band, const QString &dataset) const;
     // Adds a warning to the prepared document: something the build went past.
     void warn(const QString &message);
 
@@ -172,6 +177,16 @@ private:
     std::vector<std::unique_ptr<Aggregate>> m_aggregates;
     Compiled *m_current = nullptr; // the expression being evaluated
     QHash<QString, QHash<QString, QVariant>> m_snapshots; // previous rows during group footers
+    // Datasets a page footer reads, by lower-case name: the last row printed, and whether
+    // the dataset has moved on to a row that has printed nothing yet. A page that ends
+    // then (the next row starts a new page, or is taken back to one) is the last printed
+    // row's page, and its footer shows that row, not the next one.
+    struct FooterRow
+    {
+        QHash<QString, QVariant> fields;
+        bool pending = false;
+    };
+    QHash<QString, FooterRow> m_footerRows;
     QHash<const ReportObject *, std::pair<QByteArray, QImage>> m_blobImages;
     QHash<const ReportObject *, TextCompiled> m_texts;
     QHash<const ReportObject *, std::pair<QFont, TextMeasure>> m_measures;

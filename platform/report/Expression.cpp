@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace report::detail {
 
 namespace {
@@ -98,11 +100,56 @@ bool aggregateKind(const QString &name, AggregateCall::Kind *kind)
 
 } // namespace
 
+QString quoted(const QString &source)
+{
+    constexpr qsizetype Most = 80;
+    const QString s = source.trimmed();
+    qsizetype end = s.indexOf(QLatin1Char('\n'));
+    const bool cutLine = end >= 0;
+    if (!cutLine)
+        end = s.size();
+    if (end <= Most && !cutLine)
+        return s;
+    QString head = s.left(std::min(end, Most)).trimmed();
+    // Not between the halves of a surrogate pair.
+    if (!head.isEmpty() && head.back().isHighSurrogate())
+        head.chop(1);
+    return head + QChar(0x2026);
+}
+
 bool compileExpression(const QString &source, Expression *out, QString *error)
 {
     *out = Expression();
     out->source = source;
     const QString s = source.trimmed();
+    {
+        // Brackets nested too deep would take the aggregates' parsing and the script's
+        // parser as deep: refused first, in one pass.
+        int depth = 0;
+        for (int i = 0; i < s.size();) {
+            const QChar c = s[i];
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+                const int end = skipString(s, i);
+                if (end < 0)
+                    break; // reported below
+                i = end;
+                continue;
+            }
+            if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{'))
+                ++depth;
+            else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}'))
+                depth = std::max(0, depth - 1);
+            if (depth > MaxExpressionDepth) {
+                *error = QCoreApplication::translate(
+                             "report::Expression",
+                             "brackets nested deeper than %1 levels in \"%2\"")
+                             .arg(MaxExpressionDepth)
+                             .arg(quoted(source));
+                return false;
+            }
+            ++i;
+        }
+    }
 
     QString js;
     js.reserve(s.size() + 16);
@@ -115,7 +162,7 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
             if (end < 0) {
                 *error = QCoreApplication::translate("report::Expression",
                                                      "unterminated string in \"%1\"")
-                             .arg(source);
+                             .arg(quoted(source));
                 return false;
             }
             js += QStringView(s).mid(i, end - i);
@@ -136,7 +183,7 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
                 if (end < 0) {
                     *error = QCoreApplication::translate("report::Expression",
                                                          "unterminated field name in \"%1\"")
-                                 .arg(source);
+                                 .arg(quoted(source));
                     return false;
                 }
                 int after = end;
@@ -185,7 +232,7 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
                 if (close < 0) {
                     *error = QCoreApplication::translate("report::Expression",
                                                          "unbalanced parentheses in \"%1\"")
-                                 .arg(source);
+                                 .arg(quoted(source));
                     return false;
                 }
                 const QStringList args = splitArgs(s.mid(k + 1, close - k - 1));
@@ -199,7 +246,7 @@ bool compileExpression(const QString &source, Expression *out, QString *error)
                     if (call.expression.isEmpty()) {
                         *error = QCoreApplication::translate("report::Expression",
                                                              "%1 needs an expression in \"%2\"")
-                                     .arg(ident.toUpper(), source);
+                                     .arg(ident.toUpper(), quoted(source));
                         return false;
                     }
                     if (call.expression.contains(QLatin1String("TotalPages")))

@@ -41,8 +41,17 @@ struct Expression
     Simple simple = Simple::None;
 };
 
-// Rewrites one expression; false with `error` set on unbalanced brackets or strings.
+// The deepest an expression may nest its brackets: far beyond any template's, and short
+// of what would take the script's parser too deep.
+constexpr int MaxExpressionDepth = 256;
+
+// Rewrites one expression; false with `error` set on unbalanced brackets or strings, or
+// brackets nested deeper than MaxExpressionDepth.
 bool compileExpression(const QString &source, Expression *out, QString *error);
+
+// An expression (or any text from a template) as a message quotes it: its first line, cut
+// to some 80 characters, with "…" where something was left out.
+QString quoted(const QString &source);
 
 // Static text split into literal runs and [expression] placeholders.
 struct TextPart

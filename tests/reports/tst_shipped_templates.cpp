@@ -212,6 +212,16 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 0);
+        // Whatever names a contract on a page (its header, a footer) names the same one.
+        static const QRegularExpression named(u"[Дд]оговор[уа]? № ([^\\s,]+)"_s);
+        for (int p = 0; p < pages; ++p) {
+            QStringList numbers;
+            for (const report::PreparedItem &item : engine.document().pages[size_t(p)].items)
+                for (const auto &match : named.globalMatch(item.text()))
+                    numbers << match.captured(1);
+            QVERIFY2(!numbers.isEmpty() && numbers.count(numbers.first()) == numbers.size(),
+                     qPrintable(u"page %1 names %2"_s.arg(p + 1).arg(numbers.join(u", "_s))));
+        }
     }
 
     // The installers' order for one day: the ticked contracts of that day with their

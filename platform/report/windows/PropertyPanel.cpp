@@ -1220,7 +1220,7 @@ void PropertyPanel::buildBandOptions(QFormLayout *form)
     m_reprint = check(tr("Repeat on every page"), "propReprint");
     m_reprint->setToolTip(tr("Repeat on every page of its rows"));
     m_resetPages = check(tr("Pages per group"), "propResetPages");
-    m_resetPages->setToolTip(tr("Each group numbers its own pages"));
+    m_resetPages->setToolTip(tr("Each group, or each row with its details, numbers its own pages"));
     m_keepWithData = check(tr("Keep with the last row"), "propKeepWithData");
     m_level = new QSpinBox;
     m_level->setObjectName(QStringLiteral("propLevel"));
@@ -1351,7 +1351,7 @@ void PropertyPanel::refreshOptions(const ReportObject *o, const Band *b)
         m_reprint->setChecked(b->reprintOnNewPage);
         m_reprint->setEnabled(header);
         m_resetPages->setChecked(b->resetPageNumbers);
-        m_resetPages->setEnabled(b->kind == BandKind::GroupHeader);
+        m_resetPages->setEnabled(b->kind == BandKind::GroupHeader || b->isData());
         m_keepWithData->setChecked(b->keepWithData);
         m_keepWithData->setEnabled(footer);
         for (QWidget *w :

@@ -53,6 +53,8 @@ private slots:
     void columns_data();
     void columns();
     void pageNumbersPerGroup();
+    void footerShowsTheRowsOfItsPage_data();
+    void footerShowsTheRowsOfItsPage();
     void groupKeptTogether_data();
     void groupKeptTogether();
     void groupKeptTogetherNumbersItsPages_data();
@@ -222,24 +224,97 @@ void BandOptionsTest::pageNumbersPerGroup()
     QVERIFY(pdfLines(pdfOf(engine, "groups.pdf"), 2).contains(QStringLiteral("Стр. 1 из 1")));
 }
 
+void BandOptionsTest::footerShowsTheRowsOfItsPage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("footers");
+    // Contract 1 has 40 windows (two pages), 2 has 3, 3 has none: each page's footer
+    // names the contract its header names, with its sheets numbered per contract when
+    // the master asks for it.
+    QTest::newRow("new page per row")
+        << "new page"
+        << QStringList({QStringLiteral("Договор 1, лист 1 из 4"), QStringLiteral("Договор 1, лист 2 из 4"),
+                        QStringLiteral("Договор 2, лист 3 из 4"), QStringLiteral("Договор 3, лист 4 из 4")});
+    QTest::newRow("pages numbered per row")
+        << "numbered"
+        << QStringList({QStringLiteral("Договор 1, лист 1 из 2"), QStringLiteral("Договор 1, лист 2 из 2"),
+                        QStringLiteral("Договор 2, лист 1 из 1"), QStringLiteral("Договор 3, лист 1 из 1")});
+    // Contracts 2 and 3 of 24 windows each, kept with their windows, are each taken back
+    // to a page of their own: the page each one left ends with the contract before.
+    QTest::newRow("row kept together")
+        << "kept"
+        << QStringList({QStringLiteral("Договор 1, лист 1 из 4"), QStringLiteral("Договор 1, лист 2 из 4"),
+                        QStringLiteral("Договор 2, лист 3 из 4"), QStringLiteral("Договор 3, лист 4 из 4")});
+}
+
+void BandOptionsTest::footerShowsTheRowsOfItsPage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, footers);
+    MemoryDataset contracts({"Id"});
+    for (int i = 1; i <= 3; ++i)
+        contracts.addRow({i});
+    MemoryDataset windows({"ContractId", "N"});
+    const int count[] = {40, kind == "kept" ? 24 : 3, kind == "kept" ? 24 : 0};
+    for (int c = 1; c <= 3; ++c)
+        for (int w = 1; w <= count[c - 1]; ++w)
+            windows.addRow({c, w});
+    windows.setMaster(&contracts, "Id", "ContractId");
+    Band header = withText(band(BandKind::PageHeader, "PageHeader1", 10), "Head",
+                           QStringLiteral("Договор [c.\"Id\"]"));
+    Band master = withText(band(BandKind::MasterData, "MasterData1", 10, "c"), "Number",
+                           QStringLiteral("Окна договора [c.\"Id\"]"));
+    master.startNewPage = kind == "new page";
+    master.resetPageNumbers = kind == "numbered";
+    master.keepTogether = kind == "kept";
+    Band detail = withText(band(BandKind::DetailData, "DetailData1", 8, "w"), "W", "[w.\"N\"]");
+    Band footer = withText(band(BandKind::PageFooter, "PageFooter1", 8), "Sheet",
+                           QStringLiteral("Договор [c.\"Id\"], лист [Page#] из [TotalPages#]"));
+    footer.objects.back().geometry.setWidth(120);
+    Engine engine;
+    engine.setTemplate(throughFile(withBands({header, master, detail, footer})));
+    engine.setDataset("c", &contracts);
+    engine.setDataset("w", &windows);
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QStringList shown;
+    for (const PreparedPage &page : doc.pages)
+        shown << item(page, "Sheet")->text();
+    QVERIFY2(shown == footers, qPrintable(shown.join(" / ")));
+    // The footer and the header of a page name the same contract, in the PDF as well.
+    const QString pdf = pdfOf(engine, "footers-" + kind + ".pdf");
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QString head = item(doc.pages[size_t(p)], "Head")->text();
+        QVERIFY2(footers[p].startsWith(head + ","), qPrintable(head + " / " + footers[p]));
+        QVERIFY2(pdfLines(pdf, p).contains(footers[p]), qPrintable(footers[p]));
+    }
+}
+
 void BandOptionsTest::groupKeptTogether_data()
 {
     QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("reprint");
     QTest::addColumn<QStringList>("secondPageStart");
     // Group A has 20 rows, B 10, C 40: B does not fit under A, C fits no page.
-    QTest::newRow("kept") << true << QStringList({QStringLiteral("Группа B"), "21"});
-    QTest::newRow("flowing") << false << QStringList({"25", "26"});
+    QTest::newRow("kept") << true << false << QStringList({QStringLiteral("Группа B"), "21"});
+    QTest::newRow("flowing") << false << false << QStringList({"25", "26"});
+    // A moved group's header is printed once where the group begins, with its own value,
+    // and again at the top of each page its rows continue onto.
+    QTest::newRow("kept and reprinted")
+        << true << true << QStringList({QStringLiteral("Группа B"), "21"});
 }
 
 void BandOptionsTest::groupKeptTogether()
 {
     QFETCH(bool, keep);
+    QFETCH(bool, reprint);
     QFETCH(QStringList, secondPageStart);
     MemoryDataset rows = numbered(70, [](int i) { return i <= 20 ? "A" : i <= 30 ? "B" : "C"; });
     Band group = withText(band(BandKind::GroupHeader, "GroupHeader1", 10), "Group",
                           QStringLiteral("Группа [rows.\"G\"]"));
     group.condition = "rows.\"G\"";
     group.keepTogether = keep;
+    group.reprintOnNewPage = reprint;
     Band data = withText(band(BandKind::MasterData, "MasterData1", 10, "rows"), "N", "[rows.\"N\"]");
     Band footer = withText(band(BandKind::GroupFooter, "GroupFooter1", 10), "Sum",
                            QStringLiteral("Строк: [COUNT(MasterData1)]"));
@@ -261,6 +336,18 @@ void BandOptionsTest::groupKeptTogether()
         QVERIFY(!texts(doc.pages[0]).contains(QStringLiteral("Группа B")));
         QCOMPARE(texts(doc.pages[2]).value(0), QStringLiteral("Группа C"));
         QCOMPARE(pdfLines(pdfOf(engine, "kept-group.pdf"), 1).value(0), QStringLiteral("Группа B"));
+    }
+    if (reprint) {
+        // Each page starts with the header of the group its first row is in, and names no
+        // other group.
+        const QStringList heads({QStringLiteral("Группа A"), QStringLiteral("Группа B"),
+                                 QStringLiteral("Группа C"), QStringLiteral("Группа C")});
+        QCOMPARE(doc.pageCount(), int(heads.size()));
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const QStringList t = texts(doc.pages[size_t(p)]);
+            QCOMPARE(t.value(0), heads[p]);
+            QCOMPARE(t.filter(QStringLiteral("Группа ")), QStringList({heads[p]}));
+        }
     }
 }
 

@@ -51,6 +51,9 @@ private slots:
     void richTextSubset_data();
     void richTextSubset();
     void richTextSplitAcrossPages();
+    void richTextOverManyPages();
+    void deepOrLongSourcesAreRefusedBriefly_data();
+    void deepOrLongSourcesAreRefusedBriefly();
     void turnedTextStretches_data();
     void turnedTextStretches();
     void watermark_data();
@@ -256,6 +259,100 @@ void TextOptionsTest::richTextSplitAcrossPages()
     QString error;
     QVERIFY2(loaded.load(buffer, &error), qPrintable(error));
     QCOMPARE(item(loaded.pages[1], "Rich")->html, tail->html);
+}
+
+void TextOptionsTest::richTextOverManyPages()
+{
+    // Two rich texts side by side, 400 and 300 lines, cut over many pages at once: each
+    // part holds its own lines, in order, with its words' formatting.
+    auto content = [](int count, const QString &word) -> QString {
+        QString c = "<font color=\"#0000c0\">";
+        for (int i = 1; i <= count; ++i)
+            c += QStringLiteral("%1 %2: <b>жирно</b> <i>косо</i>").arg(word).arg(i)
+                + (i < count ? "<br>" : "");
+        return c + "</font>";
+    };
+    Band b = band(BandKind::MasterData, "MasterData1", 10);
+    b.stretch = true;
+    ReportObject left = text("Left", QRectF(0, 0, 90, 8), content(400, QStringLiteral("Слева")));
+    ReportObject right = text("Right", QRectF(95, 0, 90, 8), content(300, QStringLiteral("Справа")));
+    for (ReportObject *o : {&left, &right}) {
+        o->richText = true;
+        o->stretch = true;
+        o->wordWrap = true;
+    }
+    b.objects = {left, right};
+    Engine engine;
+    engine.setTemplate(throughFile(withBands({b})));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QVERIFY(doc.pageCount() >= 5);
+    struct Part
+    {
+        QString object, word;
+        int count;
+    };
+    const Part parts[] = {{"Left", QStringLiteral("Слева"), 400}, {"Right", QStringLiteral("Справа"), 300}};
+    for (const Part &p : parts) {
+        const QString &object = p.object, &word = p.word;
+        const int count = p.count;
+        QStringList lines;
+        for (const PreparedPage &page : doc.pages)
+            if (const PreparedItem *part = item(page, object)) {
+                QVERIFY(detail::isCleanRichText(part->html));
+                QVERIFY2(part->html.startsWith("<span style=\"color:#0000c0\">"),
+                         qPrintable(part->html.left(100)));
+                QVERIFY(part->html.contains("<b>жирно</b>"));
+                lines << part->text().split('\n');
+            }
+        QCOMPARE(lines.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(lines[i], QStringLiteral("%1 %2: жирно косо").arg(word).arg(i + 1));
+    }
+}
+
+void TextOptionsTest::deepOrLongSourcesAreRefusedBriefly_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("rich");
+    QTest::addColumn<QString>("says"); // empty: it builds
+    const int deep = 100000;
+    QTest::newRow("rich text nested as deep as a template goes")
+        << QString("<b>").repeated(60) + "x" << true << QString();
+    QTest::newRow("rich text nested 100 000 deep")
+        << QString("<b>").repeated(deep) + "x" << true
+        << "Deep: the rich text nests its tags deeper than 64 levels";
+    QTest::newRow("brackets nested 100 000 deep")
+        << "[" + QString("(").repeated(deep) + "1" + QString(")").repeated(deep) + "]" << false
+        << "brackets nested deeper than 256 levels";
+    // A message quotes the expression's first line, cut short.
+    QTest::newRow("a long expression that fails")
+        << "[1 +* " + QString("x").repeated(5000) + "\nsecond line]" << false << "1 +* xxxx";
+}
+
+void TextOptionsTest::deepOrLongSourcesAreRefusedBriefly()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, rich);
+    QFETCH(QString, says);
+    Band b = band(BandKind::MasterData, "MasterData1", 10);
+    ReportObject o = text("Deep", QRectF(0, 0, 150, 8), content);
+    o.richText = rich;
+    b.objects = {o};
+    Engine engine;
+    engine.setTemplate(withBands({b}));
+    const bool built = engine.prepare();
+    if (says.isEmpty()) {
+        QVERIFY2(built, qPrintable(engine.errorString().left(300)));
+        QCOMPARE(item(engine.document().pages[0], "Deep")->text(), QStringLiteral("x"));
+        return;
+    }
+    QVERIFY(!built);
+    const QString message = engine.errorString();
+    QVERIFY2(message.contains(says), qPrintable(message.left(300)));
+    QVERIFY2(message.contains("Deep"), qPrintable(message.left(300)));
+    QVERIFY2(message.size() < 300, qPrintable(message.left(300)));
+    QVERIFY(!message.contains("second line"));
 }
 
 void TextOptionsTest::turnedTextStretches_data()
