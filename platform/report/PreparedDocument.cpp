@@ -22,6 +22,19 @@ constexpr quint32 Version = 5;
 constexpr quint32 MaxCount = 10'000'000;
 constexpr quint32 MaxFontFamilies = 64;
 
+// Qt writes a font by its first family name, and has none to take from a font without
+// one: such a font is written as the default family.
+void writeFont(QDataStream &s, const QFont &font)
+{
+    if (!font.families().isEmpty()) {
+        s << font;
+        return;
+    }
+    QFont named = font;
+    named.setFamilies({Template::defaultFont().family()});
+    s << named;
+}
+
 void writeFrame(QDataStream &s, const Frame &f)
 {
     s << f.left << f.top << f.right << f.bottom << f.width << f.color << qint32(f.style);
@@ -192,6 +205,13 @@ public:
             return {};
         }
         QFont f = raw<QFont>();
+        // Qt writes a font by its first family name: a font of none could not be written
+        // back.
+        if (ok() && f.families().isEmpty()) {
+            fail(QCoreApplication::translate("report::PreparedDocument", "invalid %1")
+                     .arg(QCoreApplication::translate("report::PreparedDocument", "font")));
+            return {};
+        }
         const double points = f.pointSizeF();
         const int pixels = f.pixelSize();
         const bool sound = (std::isfinite(points) && points > 0 && points <= MaxFontSize)
@@ -328,7 +348,9 @@ bool PreparedDocument::save(QIODevice &device, QString *error) const
             s << qint32(item.kind) << item.objectName << item.rect;
             switch (item.kind) {
             case PreparedItem::Kind::Text:
-                s << item.lines << item.lineHeight << item.font << item.fontColor
+                s << item.lines << item.lineHeight;
+                writeFont(s, item.font);
+                s << item.fontColor
                   << qint32(item.hAlign) << qint32(item.vAlign) << item.padding << item.fill;
                 writeFrame(s, item.frame);
                 s << item.wrapped << item.numeric << item.number << item.numberFormat;

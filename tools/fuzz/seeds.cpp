@@ -11,6 +11,7 @@
 #endif
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -126,6 +127,34 @@ bool write(const QDir &dir)
     };
     ok &= store(QStringLiteral("example.doc"), engine.document());
     ok &= store(QStringLiteral("empty.doc"), report::PreparedDocument());
+    {
+        // A text whose font has no family names: read by Qt, it crashed the writer, which
+        // writes a font by its first name.
+        report::PreparedDocument doc;
+        report::PreparedPage page;
+        report::PreparedItem text;
+        text.objectName = QStringLiteral("T");
+        text.rect = QRectF(10, 10, 50, 8);
+        text.lines = QStringList {QStringLiteral("line")};
+        text.lineHeight = 5;
+        text.font = QFont(QStringLiteral("Arial"));
+        page.items.push_back(text);
+        doc.pages.push_back(page);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        ok &= doc.save(b);
+        // The family names as a font ends with them: a count of one, then "Arial".
+        QByteArray names;
+        QDataStream ns(&names, QIODevice::WriteOnly);
+        ns.setVersion(QDataStream::Qt_6_4);
+        ns << QStringList {QStringLiteral("Arial")};
+        QByteArray none;
+        QDataStream zs(&none, QIODevice::WriteOnly);
+        zs << quint32(0);
+        ok &= bytes.contains(names) && save(dir, QStringLiteral("font-without-family.doc"),
+                                            bytes.replace(names, none));
+    }
 #elif defined(SEEDS_REPORTDATA)
     ok &= save(dir, QStringLiteral("agreements.json"), source(QStringLiteral("tools/report/examples/agreements.json")));
     ok &= save(dir, QStringLiteral("windows.csv"), source(QStringLiteral("tools/report/examples/windows.csv")));

@@ -618,6 +618,7 @@ void ExportTest::preparedDocumentFile()
 enum class BadValue {
     None,
     HugeFontFamilies,
+    NoFontFamily,
     DamagedFontName,
     ColourSpec,
     HueOutOfRange,
@@ -660,6 +661,19 @@ static QByteArray preparedWith(BadValue bad)
             return {}; // not the layout this case damages
         qToBigEndian<quint32>(0xFFFFFFFF, font.data() + countAt);
         s.writeRawData(font.constData(), int(font.size()));
+    } else if (bad == BadValue::NoFontFamily) {
+        // No family names at all: Qt reads such a font, and its writer then takes the first
+        // name of none.
+        QByteArray font;
+        QDataStream fs(&font, QIODevice::WriteOnly);
+        fs.setVersion(s.version());
+        fs << QFont(QStringLiteral("Arial"));
+        const qsizetype countAt = font.size() - 4 - (4 + 2 * 5);
+        if (qFromBigEndian<quint32>(font.constData() + countAt) != 1)
+            return {};
+        font.truncate(countAt);
+        s.writeRawData(font.constData(), int(font.size()));
+        s << quint32(0);
     } else if (bad == BadValue::DamagedFontName) {
         // A family name of an odd number of bytes stops Qt's read of that name only: it
         // reads on, and what follows then counts as the family names.
@@ -700,6 +714,7 @@ void ExportTest::preparedDocumentBadValues_data()
     QTest::newRow("huge item count") << int(BadValue::HugeItemCount) << "invalid number of items";
     QTest::newRow("billions of font families") << int(BadValue::HugeFontFamilies) << "invalid font";
     QTest::newRow("damaged font name") << int(BadValue::DamagedFontName) << "invalid font";
+    QTest::newRow("a font without a family") << int(BadValue::NoFontFamily) << "invalid font";
 }
 
 void ExportTest::preparedDocumentBadValues()
@@ -717,6 +732,17 @@ void ExportTest::preparedDocumentBadValues()
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(doc.pages[0].items.size(), size_t(2));
         QCOMPARE(doc.pages[0].items[1].fill, QColor(255, 0, 0));
+        // What the reader takes, the writer writes, and it reads back the same.
+        QByteArray saved;
+        QBuffer out(&saved);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY2(doc.save(out, &error), qPrintable(error));
+        out.close();
+        out.open(QIODevice::ReadOnly);
+        PreparedDocument back;
+        QVERIFY2(back.load(out, &error), qPrintable(error));
+        QCOMPARE(allTexts(back), allTexts(doc));
+        QCOMPARE(back.pages[0].items[0].font, doc.pages[0].items[0].font);
         return;
     }
     QVERIFY(!loaded);
