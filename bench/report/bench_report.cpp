@@ -2,22 +2,33 @@
 // draws the same primitives straight onto a QPdfWriter: a plain list of 3,000 rows of 12
 // texts (first, so that its peak memory is its own), and a master-detail report of 500
 // master rows with 5 detail rows each, one picture and a dozen text objects per master row.
+// Then the same list at 200,000 rows (KORVANA_BENCH_LONG_ROWS), ours and the baseline each
+// in a process of its own, so that each peak memory is that side's alone: the memory of a
+// long report must stay bounded, not grow with its pages.
 //
 // Last lines:
 //   RESULT report-list ratio=<ours/baseline> cpu_ratio=<same in CPU time> pages=<n>
 //          ms=<ours> peak_rss_mb=<peak>
 //   RESULT report ratio=<ours/baseline> cpu_ratio=<same in CPU time> pages=<n> ms=<ours>
 //          peak_rss_mb=<peak>
+//   RESULT report-long ratio=<median ours/median baseline> cpu_ratio=<same in CPU time>
+//          pages=<n> ms=<median ours> base_ms=<median baseline> peak_rss_mb=<highest of
+//          ours> base_peak_rss_mb=<same of the baseline>
 // Ratios are of the best of the runs (3 unless given as the first argument); the CPU time
 // is this thread's, which a busy machine disturbs less than the time on the clock.
 // A second argument "ours" or "baseline" runs that side alone (no RESULT lines), so that
-// an outside timer can compare the two as whole processes.
+// an outside timer can compare the two as whole processes. "long ours|baseline" runs one
+// side of the long list once and ends with "LONG ms=<> cpu_ms=<> pages=<> peak_rss_mb=<>"
+// (the CPU time of the whole process, from the list filled to the PDF written).
 
 #include "bench/support/BenchRun.h"
 #include "platform/report/Engine.h"
 #include "platform/report/MemoryDataset.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -26,6 +37,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <sys/resource.h>
 
 using namespace report;
 
@@ -37,6 +49,7 @@ constexpr int TextsPerMaster = 12;
 constexpr double MasterHeight = 40; // mm
 constexpr double DetailHeight = 6; // mm
 constexpr int ListRows = 3000;
+constexpr int LongRows = 200000;
 constexpr int ListTexts = 12;
 constexpr double ListHeight = 6; // mm
 
@@ -184,13 +197,13 @@ QRectF listTextRect(int i)
     return QRectF(i * (190.0 / ListTexts), 0, 190.0 / ListTexts - 1, 5);
 }
 
-void fillList(MemoryDataset &rows)
+void fillList(MemoryDataset &rows, int count = ListRows)
 {
     QStringList fields;
     for (int i = 0; i < ListTexts; ++i)
         fields << QStringLiteral("C%1").arg(i);
     rows.setFields(fields);
-    for (int r = 1; r <= ListRows; ++r) {
+    for (int r = 1; r <= count; ++r) {
         QVariantList row;
         for (int i = 0; i < ListTexts; ++i)
             row << QStringLiteral("%1-%2").arg(r).arg(i);
@@ -238,6 +251,105 @@ int listBaseline(const MemoryDataset &rows, const QString &path)
     return pages;
 }
 
+// The CPU time of this process, every thread, user and system.
+double processCpuMs()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// One side of the long list, once, in this process: its time and this process's peak.
+int runLongSide(const QString &side, const QDir &dir, QTextStream &out)
+{
+    MemoryDataset rows;
+    fillList(rows, bench::setting("KORVANA_BENCH_LONG_ROWS", LongRows));
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = processCpuMs();
+    int pages = 0;
+    if (side == "ours") {
+        Engine engine;
+        engine.setTemplate(listTemplate());
+        engine.setDataset("frxList", &rows);
+        if (!engine.prepare() || !engine.exportTo(ExportFormat::Pdf, dir.filePath("long.pdf"))) {
+            out << "long list failed: " << engine.errorString() << '\n';
+            return 1;
+        }
+        pages = engine.document().pageCount();
+    } else {
+        pages = listBaseline(rows, dir.filePath("long-baseline.pdf"));
+    }
+    out << "LONG ms=" << timer.elapsed() << " cpu_ms=" << qint64(processCpuMs() - cpu0)
+        << " pages=" << pages
+        << " peak_rss_mb=" << QString::number(bench::peakRssMb(), 'f', 1) << '\n';
+    return 0;
+}
+
+struct LongRun
+{
+    double ms = 0;
+    double cpuMs = 0;
+    double peakMb = 0;
+    int pages = 0;
+};
+
+// Runs one side of the long list in a process of its own.
+bool runLongChild(const QString &side, int run, LongRun *result, QTextStream &out)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"1", "long", side});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        out << "long " << side << " failed: " << child.readAllStandardOutput() << '\n';
+        return false;
+    }
+    const QString text = QString::fromUtf8(child.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression(
+        "LONG ms=(\\d+) cpu_ms=(\\d+) pages=(\\d+) peak_rss_mb=([0-9.]+)").match(text);
+    if (!m.hasMatch()) {
+        out << "long " << side << " said: " << text << '\n';
+        return false;
+    }
+    *result = {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(4).toDouble(),
+               m.captured(3).toInt()};
+    out << "long run " << run << ": " << side << ' ' << result->ms << " ms (cpu " << result->cpuMs
+        << " ms), " << result->pages
+        << " pages, peak " << result->peakMb << " MB\n";
+    out.flush();
+    return true;
+}
+
+int runLong(int runs, QTextStream &out)
+{
+    std::vector<double> ours, base, oursCpu, baseCpu, peak, basePeak;
+    int pages = 0;
+    for (int r = 1; r <= runs; ++r) {
+        LongRun o, b;
+        if (!runLongChild("ours", r, &o, out) || !runLongChild("baseline", r, &b, out))
+            return 1;
+        ours.push_back(o.ms);
+        base.push_back(b.ms);
+        oursCpu.push_back(o.cpuMs);
+        baseCpu.push_back(b.cpuMs);
+        peak.push_back(o.peakMb);
+        basePeak.push_back(b.peakMb);
+        pages = o.pages;
+    }
+    const double oursMs = bench::median(ours), baseMs = bench::median(base);
+    out << QStringLiteral("RESULT report-long ratio=%1 cpu_ratio=%7 pages=%2 ms=%3 base_ms=%4 "
+                          "peak_rss_mb=%5 base_peak_rss_mb=%6\n")
+               .arg(oursMs / std::max(1.0, baseMs), 0, 'f', 2)
+               .arg(pages)
+               .arg(oursMs, 0, 'f', 0)
+               .arg(baseMs, 0, 'f', 0)
+               .arg(*std::max_element(peak.begin(), peak.end()), 0, 'f', 1)
+               .arg(*std::max_element(basePeak.begin(), basePeak.end()), 0, 'f', 1)
+               .arg(bench::median(oursCpu) / std::max(1.0, bench::median(baseCpu)), 0, 'f', 2);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -252,6 +364,8 @@ int main(int argc, char *argv[])
                        : qEnvironmentVariable("KORVANA_BENCH_OUT"));
 
     const int runs = argc > 1 ? qMax(1, QString(argv[1]).toInt()) : 3;
+    if (argc > 3 && QString(argv[2]) == "long")
+        return runLongSide(QString(argv[3]), dir, out);
     const QString side = argc > 2 ? QString(argv[2]) : QString();
     if (!side.isEmpty() && side != "ours" && side != "baseline") {
         out << "usage: bench_report [RUNS [ours|baseline]]\n";
@@ -373,5 +487,6 @@ int main(int argc, char *argv[])
                .arg(pages)
                .arg(best)
                .arg(bench::peakRssMb(), 0, 'f', 1);
-    return 0;
+    out.flush();
+    return runLong(runs, out);
 }
