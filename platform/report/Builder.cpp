@@ -2185,7 +2185,7 @@ void Builder::walk(Node &node)
     auto takeBack = [&] {
         if (!kept.open || kept.retried || m_out->pages.size() == kept.pages)
             return false;
-        m_out->pages.erase(m_out->pages.begin() + std::ptrdiff_t(kept.pages), m_out->pages.end());
+        m_out->pages.truncate(kept.pages);
         std::vector<PreparedItem> &onPage = m_out->pages.back().items;
         onPage.erase(onPage.begin() + std::ptrdiff_t(kept.items), onPage.end());
         m_y = kept.y;
@@ -2366,7 +2366,7 @@ void Builder::printRow(Node &node)
     print();
     if (m_out->pages.size() == pages)
         return;
-    m_out->pages.erase(m_out->pages.begin() + std::ptrdiff_t(pages), m_out->pages.end());
+    m_out->pages.truncate(pages);
     std::vector<PreparedItem> &onPage = m_out->pages.back().items;
     onPage.erase(onPage.begin() + std::ptrdiff_t(items), onPage.end());
     m_y = y;

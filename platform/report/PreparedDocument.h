@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/PageList.h"
 #include "platform/report/Template.h"
 
 #include <QColor>
@@ -91,11 +92,12 @@ struct PreparedPage
 
 // The output of a build: the pages of positioned items that the preview shows, the
 // printer prints and the exporters write. A value type, independent of the template and
-// of the datasets it was built from.
+// of the datasets it was built from; its memory stays bounded however long it is.
 class PreparedDocument
 {
 public:
-    std::vector<PreparedPage> pages;
+    // A long document keeps only some dozens of its pages in memory (see PageList).
+    PageList pages;
     // What the build noticed without stopping (a picture that could not be read...), one
     // message each, for the preview's status line and the headless tool.
     QStringList warnings;

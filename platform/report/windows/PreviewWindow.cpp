@@ -368,8 +368,9 @@ void PreviewWindow::refresh()
     const PreparedDocument &doc = m_engine.document();
     std::vector<QSizeF> sizes;
     sizes.reserve(doc.pages.size());
-    for (const PreparedPage &p : doc.pages)
-        sizes.push_back(p.size);
+    // Each page's paper without reading the pages of a long document back.
+    for (size_t i = 0; i < doc.pages.size(); ++i)
+        sizes.push_back(doc.pages.pageSize(i));
     // The painter reads the engine's document when a page comes into view; the document
     // stays put until the next refresh.
     auto painter = [this](QPainter &p, int page, const QRectF &target) {

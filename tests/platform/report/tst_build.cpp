@@ -41,6 +41,7 @@ class BuildTest : public QObject
 private slots:
     void bandsInOrder();
     void pageBreaksAndTotals();
+    void longDocumentKeepsFewPagesInMemory();
     void masterDetailWalk();
     void groupsAndAggregates();
     void aggregatesAheadOfTheirRows();
@@ -141,6 +142,64 @@ void BuildTest::pageBreaksAndTotals()
     QCOMPARE(texts(engine.document().pages[0]).first(), QStringLiteral("Row 1"));
     QVERIFY(!texts(engine.document().pages.back()).contains("Page 3 of 3"));
     QVERIFY(texts(engine.document().pages[1]).contains("Header"));
+}
+
+void BuildTest::longDocumentKeepsFewPagesInMemory()
+{
+    // 3,000 rows in groups of seven kept together, with page numbers of the whole: far more
+    // pages than stay in memory, taken back across the pages that wait on disk.
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back({i, (i - 1) / 7});
+    MemoryDataset items({"N", "G"}, rows);
+    Band group = withText(band(BandKind::GroupHeader, "GroupHeader1", 10), "Group [frxItems.\"G\"]");
+    group.condition = "frxItems.\"G\"";
+    group.keepTogether = true;
+    Band master = withText(band(BandKind::MasterData, "MasterData1", 10, "frxItems"),
+                           "Row [frxItems.\"N\"]");
+    Band footer
+        = withText(band(BandKind::PageFooter, "PageFooter1", 10), "Page [Page#] of [TotalPages#]");
+    Engine engine;
+    engine.setDataset("frxItems", &items);
+    engine.setTemplate(withBands({group, master, footer}));
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    const int pages = doc.pageCount();
+    QVERIFY(size_t(pages) > 2 * PageList::MemoryPages);
+    QVERIFY(doc.pages.anyOnDisk());
+    // Every row once and in order, every group whole on its page, every page numbered.
+    auto check = [&](const PreparedDocument &d) {
+        QCOMPARE(d.pageCount(), pages);
+        int next = 1;
+        for (int p = 0; p < d.pageCount(); ++p) {
+            const QStringList t = texts(d.pages[size_t(p)]);
+            QCOMPARE(t.last(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
+            QVERIFY2(t.first().startsWith("Group "), qPrintable(t.first()));
+            for (const QString &line : t)
+                if (line.startsWith("Row "))
+                    QCOMPARE(line, QStringLiteral("Row %1").arg(next++));
+        }
+        QCOMPARE(next, 3001);
+    };
+    check(doc);
+    // A copy, the file it saves to and the PDF hold the same pages.
+    const PreparedDocument copy = doc;
+    check(copy);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(doc.save(buffer));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    PreparedDocument loaded;
+    QString error;
+    QVERIFY2(loaded.load(buffer, &error), qPrintable(error));
+    check(loaded);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("long.pdf");
+    QVERIFY2(engine.exportTo(pdf), qPrintable(engine.errorString()));
+    const QString last = QString::number(pages);
+    QVERIFY(run("pdftotext", {"-f", last, "-l", last, pdf, "-"})
+                .contains(QStringLiteral("Row 3000")));
 }
 
 void BuildTest::masterDetailWalk()
@@ -318,7 +377,8 @@ void BuildTest::stretchedBandSplitsAcrossPages()
     const PreparedDocument &doc = engine.document();
     QVERIFY(doc.pageCount() >= 2);
     QStringList seen;
-    for (const PreparedPage &page : doc.pages) {
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const PreparedPage &page = doc.pages[size_t(p)];
         for (const PreparedItem &it : page.items) {
             if (it.objectName != "Note")
                 continue;
@@ -327,7 +387,7 @@ void BuildTest::stretchedBandSplitsAcrossPages()
             QVERIFY(it.rect.top() >= 10 - 1e-6);
             QVERIFY2(it.rect.bottom() <= 277 + 1e-6, qPrintable(QString::number(it.rect.bottom())));
         }
-        QCOMPARE(texts(page).last(), QString::number(&page - &doc.pages.front() + 1));
+        QCOMPARE(texts(page).last(), QString::number(p + 1));
     }
     // Each line once, in order: nothing lost or repeated at the cuts.
     QCOMPARE(seen, lines);
