@@ -554,6 +554,13 @@
     </message>
 </context>
 <context>
+    <name>report::PageList</name>
+    <message>
+        <source>the pages of the report cannot be kept in the temporary file %1: %2</source>
+        <translation>страницы отчета нельзя сохранить во временном файле %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>report::PreparedDocument</name>
     <message>
         <source>invalid %1</source>
@@ -726,6 +733,10 @@
 </context>
 <context>
     <name>report::Template</name>
+    <message>
+        <source>line %1: &lt;%2&gt; has an unknown attribute &quot;%3&quot;; it is left out</source>
+        <translation>строка %1: у &lt;%2&gt; неизвестный атрибут «%3»; он пропущен</translation>
+    </message>
     <message>
         <source>%1: not found</source>
         <translation>%1: файл не найден</translation>

@@ -2,7 +2,6 @@
 
 #include "platform/report/TextLayout.h"
 
-#include <QLocale>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -24,9 +23,20 @@ double niceStep(double span, int parts)
     return (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * power;
 }
 
+// Numbers as the firm writes them, whatever the machine's locale: a decimal comma and
+// thousands parted by a space ("6 000", "60,0").
 QString number(double v, int decimals)
 {
-    return QLocale().toString(v, 'f', decimals);
+    const QString digits = QString::number(std::fabs(v), 'f', decimals);
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(' '));
+    QString out = dot < 0 ? whole : whole + QLatin1Char(',') + digits.mid(dot + 1);
+    const bool zero = std::all_of(out.cbegin(), out.cend(), [](QChar c) {
+        return !c.isDigit() || c == QLatin1Char('0');
+    });
+    return v < 0 && !zero ? QLatin1Char('-') + out : out;
 }
 
 // Whole numbers without decimals, others with two.
@@ -48,6 +58,8 @@ public:
 
     double lineHeight() const { return m_measure.lineHeight(); }
     double width(const QString &t) const { return m_measure.width(t); }
+    // The text broken into lines that fit `w` mm.
+    QStringList wrap(const QString &t, double w) const { return m_measure.layout(t, w, true); }
 
     void text(const QString &t, const QRectF &r, HAlign h, VAlign v = VAlign::Top,
               const QColor &color = QColor())
@@ -275,7 +287,7 @@ void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const Q
         return;
     const double lh = p.lineHeight();
     const double swatch = lh * 0.8;
-    double legendWidth = 0;
+    double widest = 0;
     QStringList legend;
     for (const ChartPoint &pt : points) {
         const double v = valueOf(pt, 0);
@@ -283,10 +295,16 @@ void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const Q
             ? QStringLiteral("%1 — %2 (%3 %)").arg(pt.label, valueText(v), number(v / total * 100, 1))
             : QString();
         legend << t;
-        legendWidth = std::max(legendWidth, p.width(t));
+        widest = std::max(widest, p.width(t));
     }
-    legendWidth = std::min(legendWidth + swatch + Gap, rect.width() / 2);
-    const double d = std::min(rect.height(), rect.width() - legendWidth - Gap) - 2 * Gap;
+    // The pie keeps a third of the width (or its height, when that is less); the legend
+    // takes what it needs of the rest, and an entry longer than that wraps within it
+    // instead of running past the chart's edge. (Room to spare, as for the axis labels.)
+    const double pieAtLeast = std::max(0.0, std::min(rect.height() - 2 * Gap, rect.width() / 3));
+    const double room = rect.width() - pieAtLeast - 3 * Gap - swatch - Gap;
+    const double textWidth = std::max(1.0, std::min(widest * 1.1 + 0.5, room));
+    const double legendWidth = swatch + Gap + textWidth;
+    const double d = std::min(rect.height() - 2 * Gap, rect.width() - legendWidth - 3 * Gap);
     if (d <= 0)
         return;
     const QRectF circle(rect.left() + Gap, rect.top() + (rect.height() - d) / 2, d, d);
@@ -294,6 +312,7 @@ void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const Q
     int shown = 0;
     const double legendX = circle.right() + 2 * Gap;
     double legendY = rect.top() + Gap;
+    bool legendFull = false;
     for (size_t i = 0; i < points.size(); ++i) {
         const double v = valueOf(points[i], 0);
         if (!(v > 0))
@@ -305,13 +324,17 @@ void pie(const std::vector<ChartPoint> &points, const ChartStyle &style, const Q
         slice.closeSubpath();
         p.path(slice, color, Qt::white, 0.2);
         angle -= sweep;
-        if (legendY + lh <= rect.bottom() + 1e-6) {
-            QPainterPath box;
-            box.addRect(QRectF(legendX, legendY + (lh - swatch) / 2, swatch, swatch));
-            p.path(box, color);
-            p.text(legend[int(i)],
-                   QRectF(legendX + swatch + Gap, legendY, rect.right() - legendX - swatch - Gap, lh),
-                   HAlign::Left);
+        const QStringList lines = p.wrap(legend[int(i)], std::max(0.5, (textWidth - 0.5) / 1.1));
+        // Entries that the chart's height cannot hold whole are left out, not cut.
+        if (legendFull || legendY + lh * double(lines.size()) > rect.bottom() + 1e-6) {
+            legendFull = true;
+            continue;
+        }
+        QPainterPath box;
+        box.addRect(QRectF(legendX, legendY + (lh - swatch) / 2, swatch, swatch));
+        p.path(box, color);
+        for (const QString &line : lines) {
+            p.text(line, QRectF(legendX + swatch + Gap, legendY, textWidth, lh), HAlign::Left);
             legendY += lh;
         }
     }

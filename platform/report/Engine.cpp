@@ -86,6 +86,8 @@ struct Engine::Private
     std::vector<UserFunction> functions;
     FunctionHandler handler;
     PreparedDocument doc;
+    // What loading the template read past, for the warnings of every report built from it.
+    QStringList loadWarnings;
     QString error;
     bool cancelled = false;
     bool stoppedByCancel = false; // the last step failed because it was cancelled
@@ -109,6 +111,9 @@ LoadResult Engine::loadFromFile(const QString &path)
     d->fileName = path;
     const LoadResult result = d->templ.load(path);
     d->error = result.ok() ? QString() : result.message;
+    d->loadWarnings.clear();
+    for (const QString &w : result.warnings)
+        d->loadWarnings << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), w);
     return result;
 }
 
@@ -148,12 +153,14 @@ const Template &Engine::reportTemplate() const
 void Engine::setTemplate(const Template &templ)
 {
     d->templ = templ;
+    d->loadWarnings.clear();
 }
 
 void Engine::clearTemplate()
 {
     d->templ = Template::empty();
     d->fileName.clear();
+    d->loadWarnings.clear();
 }
 
 ReportObject *Engine::findObject(const QString &name)
@@ -349,6 +356,8 @@ bool Engine::prepare()
     d->stoppedByCancel = !ok && d->cancelled;
     if (!ok)
         d->doc.clear();
+    else
+        d->doc.warnings = d->loadWarnings + d->doc.warnings;
     return ok;
 }
 

@@ -327,6 +327,9 @@ struct LoadResult
     Status status = Status::Loaded;
     QString message; // for Failed: what went wrong, naming the line
     int line = 0; // for Failed: the line of the file, 0 when not tied to a line
+    // For Loaded: what the reader went past (an attribute it does not know), each message
+    // naming the line; the engine adds them to the warnings of the reports it builds.
+    QStringList warnings;
 
     bool ok() const { return status == Status::Loaded; }
 };

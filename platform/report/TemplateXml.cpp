@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -494,6 +495,7 @@ public:
                 unknown();
             }
         }
+        attributesRead();
         // Anything after the root element is an error too.
         while (!r.atEnd()) {
             r.readNext();
@@ -513,6 +515,9 @@ public:
                  0);
         return t;
     }
+
+    // What was read past, each naming its line.
+    const QStringList &warnings() const { return m_warnings; }
 
 private:
     [[noreturn]] void fail(const QString &message, qint64 line = -1)
@@ -552,11 +557,14 @@ private:
     void nextElement()
     {
         while (!r.atEnd()) {
+            attributesRead();
             r.readNext();
             check();
             guardToken();
-            if (r.isStartElement())
+            if (r.isStartElement()) {
+                elementStarts();
                 return;
+            }
         }
         check();
         fail(QCoreApplication::translate("report::Template", "the file holds no element"));
@@ -566,11 +574,14 @@ private:
     bool nextChild()
     {
         while (!r.atEnd()) {
+            attributesRead();
             r.readNext();
             check();
             guardToken();
-            if (r.isStartElement())
+            if (r.isStartElement()) {
+                elementStarts();
                 return true;
+            }
             if (r.isEndElement())
                 return false;
             if (r.isCharacters() && !r.isWhitespace())
@@ -585,6 +596,7 @@ private:
     {
         QString out;
         while (!r.atEnd()) {
+            attributesRead();
             r.readNext();
             check();
             guardToken();
@@ -617,14 +629,16 @@ private:
             unknown();
     }
 
-    QString attr(const char *name, const QString &def = {}) const
+    QString attr(const char *name, const QString &def = {})
     {
+        ask(name);
         const auto a = r.attributes();
         return a.hasAttribute(QLatin1String(name)) ? a.value(QLatin1String(name)).toString() : def;
     }
 
     QString requiredAttr(const char *name)
     {
+        ask(name);
         const auto a = r.attributes();
         if (!a.hasAttribute(QLatin1String(name)))
             fail(QCoreApplication::translate("report::Template", "<%1> lacks the attribute %2")
@@ -632,7 +646,47 @@ private:
         return a.value(QLatin1String(name)).toString();
     }
 
-    bool has(const char *name) const { return r.attributes().hasAttribute(QLatin1String(name)); }
+    bool has(const char *name)
+    {
+        ask(name);
+        return r.attributes().hasAttribute(QLatin1String(name));
+    }
+
+    // Attributes the reader does not know are read past, and each one is named with its
+    // line (a misspelt heigth= would otherwise leave its default without a word): every
+    // attribute the reader asks for is noted while its element is current, and the rest
+    // are told when the reader moves on.
+    void ask(const char *name)
+    {
+        if (m_element.active)
+            m_element.asked.insert(QLatin1String(name));
+    }
+    void elementStarts()
+    {
+        attributesRead();
+        m_element.active = true;
+        m_element.name = r.name().toString();
+        m_element.line = r.lineNumber();
+        m_element.attributes = r.attributes();
+        m_element.asked.clear();
+    }
+    void attributesRead()
+    {
+        if (!m_element.active)
+            return;
+        m_element.active = false;
+        constexpr qsizetype MostWarnings = 100;
+        for (const QXmlStreamAttribute &a : m_element.attributes) {
+            const QString name = a.qualifiedName().toString();
+            if (m_element.asked.contains(name) || m_warnings.size() >= MostWarnings)
+                continue;
+            m_warnings << QCoreApplication::translate("report::Template",
+                                                      "line %1: <%2> has an unknown attribute "
+                                                      "\"%3\"; it is left out")
+                              .arg(m_element.line)
+                              .arg(m_element.name, name.left(40));
+        }
+    }
 
     [[noreturn]] void badValue(const char *name)
     {
@@ -1035,6 +1089,16 @@ private:
     }
 
     QXmlStreamReader r;
+    // The element whose attributes are being read, and what its attributes told so far.
+    struct Element
+    {
+        bool active = false;
+        QString name;
+        qint64 line = 0;
+        QXmlStreamAttributes attributes;
+        QSet<QString> asked;
+    } m_element;
+    QStringList m_warnings;
 };
 
 } // namespace
@@ -1136,6 +1200,7 @@ LoadResult Template::loadFromData(const QByteArray &xml)
     try {
         Reader reader(xml);
         *this = reader.read();
+        result.warnings = reader.warnings();
     } catch (const ParseError &e) {
         result.status = LoadResult::Status::Failed;
         result.line = int(e.line);

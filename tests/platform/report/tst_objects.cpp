@@ -3,6 +3,7 @@
 // objects refuse.
 
 #include "ReportTestUtil.h"
+#include "platform/report/TextLayout.h"
 
 #include "platform/report/Chart.h"
 #include "platform/report/Engine.h"
@@ -105,6 +106,7 @@ private slots:
     void chartRefusesData_data();
     void chartRefusesData();
     void chartSeries();
+    void chartNumbersAndLegend();
     void chartSeriesRefuseData_data();
     void chartSeriesRefuseData();
     void fileFormat();
@@ -145,7 +147,7 @@ void ObjectsTest::templateToPdf()
     // The human-readable lines (EAN-13 with its check digit), the chart labels and values.
     for (const QString &s : {QStringLiteral("4006381333931"), QStringLiteral("KRV-4825050"),
                              QStringLiteral("Январь"), QStringLiteral("Март"),
-                             QStringLiteral("Петров"), QStringLiteral("45000"),
+                             QStringLiteral("Петров"), QStringLiteral("45 000"),
                              QStringLiteral("15.03.2026"), QStringLiteral("(75")})
         QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
     // No zero-value slice in the pie's legend.
@@ -369,6 +371,45 @@ void ObjectsTest::chartRefusesData()
              qPrintable(engine.errorString()));
 }
 
+void ObjectsTest::chartNumbersAndLegend()
+{
+    // Whatever the machine's locale, the firm's numbers: a decimal comma, thousands apart.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ReportObject pie = Template::makeObject(ObjectKind::Chart, "Pie", QRectF(0, 0, 90, 30));
+    pie.chartKind = ChartKind::Pie;
+    pie.chartValues = QStringLiteral("[[\"Объявления в газете «Вечерний город» и на радио\", 6000], "
+                                     "[\"Листовки у подъездов\", 4000]]");
+    ReportObject bars = Template::makeObject(ObjectKind::Chart, "Bars", QRectF(95, 0, 90, 30));
+    bars.chartKind = ChartKind::Bar;
+    bars.chartValues = QStringLiteral("[[\"Газета\", 6000.5], [\"Радио\", 4000]]");
+    Band b = band(BandKind::ReportTitle, "Band1", 40);
+    b.objects = {pie, bars};
+    Engine engine;
+    engine.setTemplate(throughFile(withBands({b})));
+    const bool built = engine.prepare();
+    QLocale::setDefault(saved);
+    QVERIFY2(built, qPrintable(engine.errorString()));
+    const PreparedDocument &doc = engine.document();
+    QStringList legend, axis;
+    for (const PreparedItem *item : itemsOf(doc, "Pie", PreparedItem::Kind::Text)) {
+        const detail::TextMeasure measure(item->font);
+        legend << item->text();
+        // Inside the chart, and wide enough for its text: nothing cut at the edge.
+        QVERIFY2(item->rect.right() <= 10 + 90 + 1e-6, qPrintable(item->text()));
+        QVERIFY2(measure.width(item->text()) <= item->rect.width() + 1e-6, qPrintable(item->text()));
+    }
+    for (const PreparedItem *item : itemsOf(doc, "Bars", PreparedItem::Kind::Text))
+        axis << item->text();
+    const QString shown = legend.join(' ');
+    QVERIFY2(shown.contains(QStringLiteral("Объявления в газете «Вечерний город» и на радио")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("6 000 (60,0 %)")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Листовки у подъездов — 4 000 (40,0 %)")), qPrintable(shown));
+    QVERIFY2(axis.contains(QStringLiteral("6 000")) && axis.contains(QStringLiteral("6 000,50")),
+             qPrintable(axis.join(" | ")));
+}
+
 void ObjectsTest::chartSeries()
 {
     MemoryDataset salary({"WorkmanId", "Name", "summa", "paid"},
@@ -396,7 +437,7 @@ void ObjectsTest::chartSeries()
                              QStringLiteral("Газета"), QStringLiteral("Интернет"),
                              QStringLiteral("Радио"), QStringLiteral("Сидоров"),
                              QStringLiteral("15.03.2026"), QStringLiteral("Февраль"),
-                             QLocale().toString(9000), QLocale().toString(45000)})
+                             QStringLiteral("9 000"), QStringLiteral("45 000")})
         QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
 
     // The page as drawn, at 100 dpi: the colour of the paper at a point in mm.
@@ -464,8 +505,8 @@ void ObjectsTest::chartSeries()
             out << item->text();
         return out;
     }();
-    for (int sum : {8000, 9000, 4000, 6000})
-        QVERIFY2(adsTexts.contains(QLocale().toString(sum)), qPrintable(adsTexts.join('|')));
+    for (const char *sum : {"8 000", "9 000", "4 000", "6 000"})
+        QVERIFY2(adsTexts.contains(QString::fromUtf8(sum)), qPrintable(adsTexts.join('|')));
 
     // Two lines of three points from the script's array, each in its colour, drawn.
     int lines = 0;

@@ -6,6 +6,8 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Template.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@ private slots:
     void malformedFile_data();
     void malformedFile();
     void failedLoadLeavesEmptyTemplate();
+    void unknownAttributesAreWarned();
     void plainText_data();
     void plainText();
     void uniqueNames();
@@ -317,6 +320,58 @@ void TemplateTest::malformedFile()
     QCOMPARE(engine.reportTemplate().toXml(), Template::empty().toXml());
     // The engine carries on with the empty template.
     QVERIFY(engine.prepare());
+}
+
+void TemplateTest::unknownAttributesAreWarned()
+{
+    // A misspelt height on line 5 and a foreign attribute on line 4: the template loads,
+    // and each is named with its line.
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<report version=\"1\">\n"
+                           " <page name=\"Page1\">\n"
+                           "  <band kind=\"MasterData\" name=\"MasterData1\" height=\"10\" colour=\"red\">\n"
+                           "   <text name=\"Memo1\" left=\"0\" top=\"0\" width=\"50\" heigth=\"5\">"
+                           "<content>Текст</content></text>\n"
+                           "  </band>\n"
+                           " </page>\n"
+                           "</report>\n";
+    Template t;
+    const LoadResult r = t.loadFromData(xml);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(r.warnings,
+             QStringList({"line 4: <band> has an unknown attribute \"colour\"; it is left out",
+                          "line 5: <text> has an unknown attribute \"heigth\"; it is left out"}));
+    QCOMPARE(t.findObject("Memo1")->geometry.height(), Template::makeObject(ObjectKind::Text, "x", {}).geometry.height());
+    // The reports built from it say so too, naming the file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("typo.xml");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    f.close();
+    Engine engine;
+    QVERIFY(engine.loadFromFile(path).ok());
+    QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
+    QVERIFY(engine.document().warnings.contains(
+        "typo.xml: line 5: <text> has an unknown attribute \"heigth\"; it is left out"));
+    // What the program writes it reads without a word: every shipped template, every
+    // example and fixture, and the template of every kind of object through its file.
+    const QString source = qEnvironmentVariable("KORVANA_SOURCE_DIR");
+    QStringList files;
+    for (const char *folder : {"/reports/templates", "/tools/report/examples", "/tests/platform/report/templates"})
+        for (const QFileInfo &info : QDir(source + folder).entryInfoList({"*.xml"}, QDir::Files))
+            files << info.filePath();
+    QVERIFY(files.size() >= 6);
+    for (const QString &file : files) {
+        Template shipped;
+        const LoadResult loaded = shipped.load(file);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+        QVERIFY2(loaded.warnings.isEmpty(), qPrintable(file + ": " + loaded.warnings.join('\n')));
+        Template back;
+        const LoadResult again = back.loadFromData(shipped.toXml());
+        QVERIFY2(again.ok() && again.warnings.isEmpty(),
+                 qPrintable(file + ": " + again.message + again.warnings.join('\n')));
+    }
 }
 
 void TemplateTest::failedLoadLeavesEmptyTemplate()
