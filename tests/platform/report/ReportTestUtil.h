@@ -6,6 +6,7 @@
 #include "platform/report/MemoryDataset.h"
 #include "platform/report/Template.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -51,6 +52,21 @@ inline report::Template throughFile(const report::Template &t)
     if (!r.ok())
         qWarning("%s", qPrintable(r.message));
     return back;
+}
+
+// The document saved to a stream and loaded back into `back`; false (and `error`) when
+// either step fails.
+inline bool throughStream(const report::PreparedDocument &doc, report::PreparedDocument *back,
+                          QString *error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!doc.save(buffer, error))
+        return false;
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    return back->load(buffer, error);
 }
 
 // The texts of a prepared page in painting order.

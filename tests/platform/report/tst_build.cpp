@@ -185,14 +185,9 @@ void BuildTest::longDocumentKeepsFewPagesInMemory()
     // A copy, the file it saves to and the PDF hold the same pages.
     const PreparedDocument copy = doc;
     check(copy);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(doc.save(buffer));
-    buffer.close();
-    buffer.open(QIODevice::ReadOnly);
     PreparedDocument loaded;
     QString error;
-    QVERIFY2(loaded.load(buffer, &error), qPrintable(error));
+    QVERIFY2(throughStream(doc, &loaded, &error), qPrintable(error));
     check(loaded);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("long.pdf");

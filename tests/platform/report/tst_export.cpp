@@ -650,7 +650,7 @@ static QByteArray preparedWith(BadValue bad)
     else
         s << QStringList {"line"};
     s << (bad == BadValue::NaNLineHeight ? qQNaN() : 5.0);
-    if (bad == BadValue::HugeFontFamilies) {
+    if (bad == BadValue::HugeFontFamilies || bad == BadValue::NoFontFamily) {
         // The font's stream ends with its family names: a count, then each name.
         QByteArray font;
         QDataStream fs(&font, QIODevice::WriteOnly);
@@ -658,22 +658,16 @@ static QByteArray preparedWith(BadValue bad)
         fs << QFont(QStringLiteral("Arial"));
         const qsizetype countAt = font.size() - 4 - (4 + 2 * 5);
         if (qFromBigEndian<quint32>(font.constData() + countAt) != 1)
-            return {}; // not the layout this case damages
-        qToBigEndian<quint32>(0xFFFFFFFF, font.data() + countAt);
+            return {}; // not the layout these cases damage
+        if (bad == BadValue::HugeFontFamilies) {
+            qToBigEndian<quint32>(0xFFFFFFFF, font.data() + countAt);
+        } else {
+            // No family names at all: Qt reads such a font, and its writer then takes the
+            // first name of none.
+            font.truncate(countAt);
+            QDataStream(&font, QIODevice::Append) << quint32(0);
+        }
         s.writeRawData(font.constData(), int(font.size()));
-    } else if (bad == BadValue::NoFontFamily) {
-        // No family names at all: Qt reads such a font, and its writer then takes the first
-        // name of none.
-        QByteArray font;
-        QDataStream fs(&font, QIODevice::WriteOnly);
-        fs.setVersion(s.version());
-        fs << QFont(QStringLiteral("Arial"));
-        const qsizetype countAt = font.size() - 4 - (4 + 2 * 5);
-        if (qFromBigEndian<quint32>(font.constData() + countAt) != 1)
-            return {};
-        font.truncate(countAt);
-        s.writeRawData(font.constData(), int(font.size()));
-        s << quint32(0);
     } else if (bad == BadValue::DamagedFontName) {
         // A family name of an odd number of bytes stops Qt's read of that name only: it
         // reads on, and what follows then counts as the family names.
@@ -733,14 +727,8 @@ void ExportTest::preparedDocumentBadValues()
         QCOMPARE(doc.pages[0].items.size(), size_t(2));
         QCOMPARE(doc.pages[0].items[1].fill, QColor(255, 0, 0));
         // What the reader takes, the writer writes, and it reads back the same.
-        QByteArray saved;
-        QBuffer out(&saved);
-        out.open(QIODevice::WriteOnly);
-        QVERIFY2(doc.save(out, &error), qPrintable(error));
-        out.close();
-        out.open(QIODevice::ReadOnly);
         PreparedDocument back;
-        QVERIFY2(back.load(out, &error), qPrintable(error));
+        QVERIFY2(throughStream(doc, &back, &error), qPrintable(error));
         QCOMPARE(allTexts(back), allTexts(doc));
         QCOMPARE(back.pages[0].items[0].font, doc.pages[0].items[0].font);
         return;

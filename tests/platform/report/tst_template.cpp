@@ -16,6 +16,20 @@
 using namespace report;
 using namespace reporttest;
 
+namespace {
+
+// A file of the content in the folder; its path, empty when it cannot be written.
+QString written(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return {};
+    return path;
+}
+
+} // namespace
+
 class TemplateTest : public QObject
 {
     Q_OBJECT
@@ -301,11 +315,8 @@ void TemplateTest::malformedFile()
     QFETCH(QString, words);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath("bad.xml");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
+    const QString path = written(dir, "bad.xml", content);
+    QVERIFY(!path.isEmpty());
 
     Engine engine;
     const LoadResult r = engine.loadFromFile(path);
@@ -344,11 +355,8 @@ void TemplateTest::unknownAttributesAreWarned()
     QCOMPARE(t.findObject("Memo1")->geometry.height(), Template::makeObject(ObjectKind::Text, "x", {}).geometry.height());
     // The reports built from it say so too, naming the file.
     QTemporaryDir dir;
-    const QString path = dir.filePath("typo.xml");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(xml);
-    f.close();
+    const QString path = written(dir, "typo.xml", xml);
+    QVERIFY(!path.isEmpty());
     Engine engine;
     QVERIFY(engine.loadFromFile(path).ok());
     QVERIFY2(engine.prepare(), qPrintable(engine.errorString()));
