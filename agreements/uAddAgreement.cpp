@@ -2,6 +2,7 @@
 
 #include "agreements/DialogStrip.h"
 #include "agreements/uAddClient.h"
+#include "data/PriceData.h"
 #include "data/uDBData.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DBEdit.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Values.h"
+#include "prices/AgreementPriceBox.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -127,11 +129,28 @@ TfAddAgreement::TfAddAgreement(TfDBData &data, QWidget *parent)
     grid->addWidget(DBEditEh2, 7, 0);
     grid->addWidget(vPayment, 7, 1);
 
+    PriceBox = new AgreementPriceBox(DBData, this);
+    PriceBox->hide();
+    connect(PriceBox, &AgreementPriceBox::priceAgreed, this, [this](double total) {
+        // The agreed price becomes the sum, as if typed; "Далее" stores it.
+        db::Dataset &contracts = *DBData.qAgreement;
+        if (!contracts.isEditing())
+            contracts.edit();
+        contracts.fieldByName(QStringLiteral("summa")).setValue(total);
+        DBEditEh2->setText(ui::displayText(total, db::FieldType::Float));
+    });
+    connect(DBEditEh2, &QLineEdit::textChanged, this, [this] {
+        bool ok = false;
+        const std::optional<double> sum = amountOf(DBEditEh2->text(), ok);
+        PriceBox->setTypedSum(ok ? sum : std::nullopt);
+    });
+
     QWidget *strip = AddDialogStrip(this, &Button1, "Button1", &Button2, "Button2");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(grid);
     layout->addStretch(1);
+    layout->addWidget(PriceBox);
     layout->addWidget(strip);
 
     QWidget *order[]
@@ -164,7 +183,29 @@ void TfAddAgreement::FormShow()
     vPayment->setEnabled(!EditMode);
     if (!EditMode)
         vPayment->setText(QStringLiteral("0"));
+    showPrice();
     DBEditEh1->setFocus();
+}
+
+void TfAddAgreement::showPrice()
+{
+    // A contract being edited shows its price once the firm prices by lists; a new one has
+    // no windows yet, and a firm without lists sees the dialog as it always was.
+    const db::Dataset &contracts = *DBData.qAgreement;
+    bool priced = EditMode && contracts.isActive() && !contracts.isEmpty();
+    if (priced)
+        ui::guarded([&] { priced = PriceData::of(DBData).HasPriceLists(); }, this);
+    if (priced)
+        ui::guarded(
+            [&] {
+                PriceBox->load(contracts.fieldByName(QStringLiteral("AgreementId")).value());
+                bool ok = false;
+                const std::optional<double> sum = amountOf(DBEditEh2->text(), ok);
+                PriceBox->setTypedSum(ok ? sum : std::nullopt);
+            },
+            this);
+    PriceBox->setVisible(priced);
+    setFixedSize(273, priced ? 244 + PriceBox->sizeHint().height() : 244);
 }
 
 void TfAddAgreement::FormClose()

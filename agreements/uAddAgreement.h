@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class AgreementPriceBox;
 class QLineEdit;
 class QPushButton;
 class TfDBData;
@@ -30,6 +31,9 @@ public:
     QLineEdit *vPayment; // the first payment
     QPushButton *Button1; // "Далее"
     QPushButton *Button2; // "Отмена"
+    // Ours: the contract's price by the firm's price lists, shown in EditMode once the
+    // firm has a price list (the dialog grows by it).
+    AgreementPriceBox *PriceBox;
 
     // Set by the contract panel before showing; lasts one showing.
     bool EditMode = false;
@@ -49,6 +53,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void showPrice();
     void done(int result) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -8,6 +8,7 @@
 #include "agreements/ucAgreementWindowSizePosition.h"
 #include "data/uDBCommand.h"
 #include "data/uDBData.h"
+#include "prices/WindowPriceLabel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -74,6 +75,8 @@ TfAddAgreementWindow::TfAddAgreementWindow(TfDBData &data, TfDBCommand &command,
     right->addWidget(fcAgreementWindowMaterial1);
     right->addWidget(fcAgreementWindowOtliv1, 1);
     right->addLayout(buttonRow(Button2, Button3));
+    WindowPrice = new WindowPriceLabel(data, fcAgreementWindowSizePosition1->DBGridEh1, this);
+    left->addWidget(WindowPrice);
 
     auto *columns = new QHBoxLayout(this);
     columns->setContentsMargins(8, 8, 8, 8);
@@ -101,6 +104,11 @@ void TfAddAgreementWindow::writtenChanged()
 {
     // Drip edges belong to a written window.
     fcAgreementWindowOtliv1->tbAddAgreementWindowOtliv->setEnabled(Written);
+    const db::Dataset &windows = *m_data.qAgreementWindow;
+    const QVariant key = Written && windows.isActive() && !windows.isEmpty()
+                             ? windows.fieldByName(u"AgreementWindowId"_s).value()
+                             : QVariant();
+    ui::guarded([&] { WindowPrice->follow(key); }, this);
 }
 
 void TfAddAgreementWindow::Button1Click()

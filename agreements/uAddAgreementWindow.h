@@ -7,6 +7,7 @@ class TfDBData;
 class TfcAgreementWindowMaterial;
 class TfcAgreementWindowOtliv;
 class TfcAgreementWindowSizePosition;
+class WindowPriceLabel;
 
 namespace ui {
 class DBLookupCombo;
@@ -32,6 +33,8 @@ public:
     TfcAgreementWindowSizePosition *fcAgreementWindowSizePosition1;
     TfcAgreementWindowMaterial *fcAgreementWindowMaterial1;
     TfcAgreementWindowOtliv *fcAgreementWindowOtliv1;
+    // Ours: the window's price as its sizes are typed (empty while the firm has no list).
+    WindowPriceLabel *WindowPrice;
 
     void Button1Click() override;
     void Button2Click() override;

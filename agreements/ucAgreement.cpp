@@ -2,11 +2,14 @@
 
 #include "agreements/PanelHooks.h"
 #include "agreements/uAddAgreement.h"
+#include "data/PriceData.h"
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Values.h"
 
 #include <QApplication>
+#include <QPainter>
 
 namespace {
 
@@ -36,9 +39,15 @@ TfcAgreement::TfcAgreement(TfDBData &data, QWidget *parent)
     ui::GridColumn debt = ui::GridColumn::of(QStringLiteral("Debt"));
     debt.readOnly = true;
     debt.footers[0] = ui::FooterValue::sum();
-    columns << summa << debt << ui::GridColumn::of(QStringLiteral("AData"))
+    // What the contract comes to by the firm's price lists; shown only once there are any.
+    ui::GridColumn price = ui::GridColumn::of(QString(), QStringLiteral("Расчет"), 80);
+    price.readOnly = true;
+    columns << summa;
+    const int priceColumn = int(columns.size());
+    columns << price << debt << ui::GridColumn::of(QStringLiteral("AData"))
             << ui::GridColumn::of(QStringLiteral("DataFolder"));
     DBGridEh1->setColumns(columns);
+    followPrices(priceColumn);
     DBGridEh1->setTitleHeight(24);
     DBGridEh1->setFooterRowCount(2);
     DBGridEh1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -51,6 +60,34 @@ TfcAgreement::TfcAgreement(TfDBData &data, QWidget *parent)
                                [this] { tbAddAgreementClick(); });
     tbDelAgreement = addButton("tbDelAgreement", QStringLiteral("Удалить"), 5,
                                [this] { tbDelAgreementClick(); });
+}
+
+void TfcAgreement::followPrices(int column)
+{
+    PriceData &prices = PriceData::of(DBData);
+    prices.FollowContracts();
+    const int key = DBData.qAgreement->fieldIndex(QStringLiteral("AgreementId"));
+    DBGridEh1->setColumnHidden(column, true);
+    connect(&prices, &PriceData::pricesChanged, DBGridEh1, [this, &prices, column] {
+        // Shown from the first price read on: a firm without price lists never sees it.
+        DBGridEh1->setColumnHidden(column, !prices.HasPriceLists());
+        DBGridEh1->viewport()->update();
+    });
+    DBGridEh1->setDrawCellHandler([&prices, column, key](QPainter &painter, const QRect &rect,
+                                                          const ui::CellInfo &cell) {
+        if (cell.column != column || key < 0)
+            return;
+        const auto price = prices.PeriodPrice(cell.dataset->valueAt(cell.row, key));
+        if (!price)
+            return;
+        painter.save();
+        const QString text = ui::displayText(price->price, db::FieldType::Float);
+        if (price->problems > 0)
+            painter.setPen(QColor(180, 0, 0));
+        painter.drawText(rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         price->problems > 0 ? text + QStringLiteral(" !") : text);
+        painter.restore();
+    });
 }
 
 QString TfcAgreement::DeleteQuestion()

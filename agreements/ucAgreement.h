@@ -22,4 +22,7 @@ public:
 
     // The question asked before a contract is deleted.
     static QString DeleteQuestion();
+
+private:
+    void followPrices(int column);
 };

@@ -2,21 +2,29 @@
 
 #include "agreements/DrawingView.h"
 #include "agreements/PanelHooks.h"
+#include "data/PriceData.h"
 #include "data/uDBData.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Values.h"
+
+#include <QPainter>
 
 TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
     : TfcPanel(data, QStringLiteral("Окна"), "DBGridEh2", data.dAgreementWindow, parent)
     , DBGridEh2(grid())
 {
     setObjectName(QStringLiteral("fcAgreementWindow"));
-    // A column without a field and without a title, with each row's drawing.
+    // A column without a field and without a title, with each row's drawing; last, the
+    // window's price by the firm's price lists, shown only once there are any.
+    ui::GridColumn price = ui::GridColumn::of(QString(), QStringLiteral("Цена"), 90);
+    price.readOnly = true;
     setDrawingColumns(
         86, [this](int row) { return DBGridEh2DrawColumnCell(row); },
         {ui::GridColumn::of(QStringLiteral("WindowTypeName")),
-         ui::GridColumn::of(QStringLiteral("WindowProfileName"))},
+         ui::GridColumn::of(QStringLiteral("WindowProfileName")), price},
         [this] { ShowDrawing(); });
+    followPrices(3);
     DrawingView = new TDrawingView(this);
 
     // "Редактировать" has no action on windows.
@@ -27,6 +35,41 @@ TfcAgreementWindow::TfcAgreementWindow(TfDBData &data, QWidget *parent)
                                      [this] { tbAddAgreementWindowClick(); });
     tbDelAgreementWindow = addButton("tbDelAgreementWindow", QStringLiteral("Удалить"), 5,
                                      [this] { tbDelAgreementWindowClick(); });
+}
+
+void TfcAgreementWindow::followPrices(int column)
+{
+    PriceData &prices = PriceData::of(DBData);
+    prices.FollowContracts();
+    const int key = DBData.qAgreementWindow->fieldIndex(QStringLiteral("AgreementWindowId"));
+    DBGridEh2->setColumnHidden(column, true);
+    connect(&prices, &PriceData::pricesChanged, DBGridEh2, [this, &prices, column] {
+        DBGridEh2->setColumnHidden(column, !prices.HasPriceLists());
+        DBGridEh2->viewport()->update();
+    });
+    DBGridEh2->setDrawCellHandler([&prices, column, key](QPainter &painter, const QRect &rect,
+                                                          const ui::CellInfo &cell) {
+        if (cell.column != column || key < 0)
+            return;
+        const auto price = prices.CurrentWindowPrice(cell.dataset->valueAt(cell.row, key));
+        if (!price)
+            return;
+        painter.save();
+        const QRect inner = rect.adjusted(3, 2, -3, -2);
+        if (price->problem.isEmpty()) {
+            painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter,
+                             ui::displayText(price->price, db::FieldType::Float));
+        } else {
+            // Why the window is not priced, in small red type.
+            painter.setPen(QColor(180, 0, 0));
+            QFont small = painter.font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            painter.setFont(small);
+            painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                             price->problem);
+        }
+        painter.restore();
+    });
 }
 
 QImage TfcAgreementWindow::DBGridEh2DrawColumnCell(int row) const

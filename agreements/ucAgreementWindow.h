@@ -26,4 +26,7 @@ public:
     void ShowDrawing();
 
     TDrawingView *DrawingView;
+
+private:
+    void followPrices(int column);
 };

@@ -27,6 +27,8 @@
 #include "drawings/uWindowOption.h"
 #include "operations/uOperationParamColor.h"
 #include "operations/uProperties.h"
+#include "prices/uPriceList.h"
+#include "prices/uPrices.h"
 #include "staff/uAdvertismentMoney.h"
 #include "staff/uApartmentWindowMaterial.h"
 #include "staff/uApartmentWindowWorkmanSalary.h"
@@ -122,6 +124,9 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
                  c.mainForm);
          },
          Child},
+        // Ours: the price lists and the prices of materials and work.
+        {"fPriceList", createWindow<TfPriceList>, Child},
+        {"fPrices", createWindow<TfPrices>, Child},
     };
     return windows;
 }

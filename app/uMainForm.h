@@ -69,6 +69,10 @@ public:
     QAction *N25;
     QAction *N23;
     QAction *N8;
+    // Ours: the price lists and the prices of materials and work.
+    QAction *NPrices;
+    QAction *NPriceList;
+    QAction *NPricesWork;
     QAction *N3;
     QAction *N1;
     QAction *N13;

@@ -455,9 +455,119 @@ CALL `korvana_add_row_token`('workman_consuption');
 CALL `korvana_add_row_token`('advertisment_money');
 DROP PROCEDURE `korvana_add_row_token`;
 
+-- ------------------------------------------------------------------------ prices (ours)
+-- The firm's price lists and prices, and what each contract window was priced at. Tables of
+-- our own beside the given ones; a firm that enters no price list never reads them.
+
+-- A manufacturer's price list: from ValidFrom on it prices the windows of one profile,
+-- optionally only of one kind and one type. Scheme 1: a table of widths across and heights
+-- down (price_list_cell); 2: AreaPrice per square metre, at least MinArea square metres.
+-- Rounding 1: a size between nodes takes the next larger node; 2: interpolated between
+-- the nodes around it.
+CREATE TABLE IF NOT EXISTS `price_list` (
+  `PriceListId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(75) NULL,
+  `ValidFrom` DATE NULL,
+  `Scheme` TINYINT NULL DEFAULT 1,
+  `Rounding` TINYINT NULL DEFAULT 1,
+  `WindowProfileId` INT NULL,
+  `WindowGroupId` INT NULL,
+  `WindowTypeId` INT NULL,
+  `AreaPrice` DOUBLE NULL,
+  `MinArea` DOUBLE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  `RowToken` BINARY(16) NULL,
+  PRIMARY KEY (`PriceListId`),
+  UNIQUE KEY `ux_RowToken` (`RowToken`),
+  KEY `ix_WindowProfileId` (`WindowProfileId`, `IsDeleted`, `ValidFrom`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- One price of a table list: the window of this width and height, in millimetres.
+CREATE TABLE IF NOT EXISTS `price_list_cell` (
+  `PriceListCellId` INT NOT NULL AUTO_INCREMENT,
+  `PriceListId` INT NULL,
+  `Width` INT NULL,
+  `Height` INT NULL,
+  `price` DOUBLE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`PriceListCellId`),
+  KEY `ix_PriceListId_Width` (`PriceListId`, `IsDeleted`, `Width`, `Height`),
+  KEY `ix_PriceListId_Height` (`PriceListId`, `IsDeleted`, `Height`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The price of a material or option per its unit (шт, м, м², комплект).
+CREATE TABLE IF NOT EXISTS `material_price` (
+  `MaterialPriceId` INT NOT NULL AUTO_INCREMENT,
+  `MaterialId` INT NULL,
+  `price` DOUBLE NULL,
+  `Unit` VARCHAR(10) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  `RowToken` BINARY(16) NULL,
+  PRIMARY KEY (`MaterialPriceId`),
+  UNIQUE KEY `ux_RowToken` (`RowToken`),
+  KEY `ix_MaterialId` (`MaterialId`, `IsDeleted`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The price of a metre of drip edge of a kind.
+CREATE TABLE IF NOT EXISTS `otliv_group_price` (
+  `OtlivGroupPriceId` INT NOT NULL AUTO_INCREMENT,
+  `OtlivGroupId` INT NULL,
+  `price` DOUBLE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  `RowToken` BINARY(16) NULL,
+  PRIMARY KEY (`OtlivGroupPriceId`),
+  UNIQUE KEY `ux_RowToken` (`RowToken`),
+  KEY `ix_OtlivGroupId` (`OtlivGroupId`, `IsDeleted`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The installation of one window of a kind in an apartment of a planning.
+CREATE TABLE IF NOT EXISTS `installation_price` (
+  `InstallationPriceId` INT NOT NULL AUTO_INCREMENT,
+  `WindowGroupId` INT NULL,
+  `ApartmentPlanningId` INT NULL,
+  `price` DOUBLE NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  `RowToken` BINARY(16) NULL,
+  PRIMARY KEY (`InstallationPriceId`),
+  UNIQUE KEY `ux_RowToken` (`RowToken`),
+  KEY `ix_WindowGroupId` (`WindowGroupId`, `ApartmentPlanningId`, `IsDeleted`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The firm's settings of prices: one row, the markup in percent on every price.
+CREATE TABLE IF NOT EXISTS `price_setting` (
+  `PriceSettingId` INT NOT NULL,
+  `Markup` DOUBLE NULL,
+  PRIMARY KEY (`PriceSettingId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+INSERT IGNORE INTO `price_setting` (`PriceSettingId`, `Markup`) VALUES (1, 0);
+
+-- The agreed price of a contract window, line by line, as it was priced: once a window has
+-- lines here its price no longer follows the lists or the catalog prices. Kind 1 the window
+-- by its list (with the list used), 2 a material or option, 3 a drip edge, 4 installation.
+CREATE TABLE IF NOT EXISTS `agreement_window_price` (
+  `AgreementWindowPriceId` INT NOT NULL AUTO_INCREMENT,
+  `AgreementId` INT NULL,
+  `AgreementWindowId` INT NULL,
+  `Kind` TINYINT NULL,
+  `Seq` INT NULL,
+  `name` VARCHAR(200) NULL,
+  `quantity` DOUBLE NULL,
+  `Unit` VARCHAR(10) NULL,
+  `price` DOUBLE NULL,
+  `amount` DOUBLE NULL,
+  `PriceListId` INT NULL,
+  `PriceDate` DATE NULL,
+  `PricedAt` DATETIME NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AgreementWindowPriceId`),
+  KEY `ix_AgreementId` (`AgreementId`, `IsDeleted`, `AgreementWindowId`),
+  KEY `ix_AgreementWindowId` (`AgreementWindowId`, `IsDeleted`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 -- ------------------------------------------------------------- columns added for prices
 -- Nullable columns of our own, added where missing (a re-run or an upgrade finds them in
--- place); the given read procedures do not return them.
+-- place); the given read procedures do not return them. Those of a contract's price are
+-- read and written by the price procedures alone.
 --  * The mark of a kind's position as what the window is priced and listed by:
 --    1 the window's width, 2 its height (window kinds), 3 a drip edge's length.
 DROP PROCEDURE IF EXISTS `korvana_add_column`;
@@ -480,58 +590,288 @@ DELIMITER ;
 
 CALL `korvana_add_column`('window_group_size_position', 'Measure', 'TINYINT NULL');
 CALL `korvana_add_column`('otliv_group_size_position', 'Measure', 'TINYINT NULL');
+-- A contract's discount in percent, and the date whose lists price its windows once it was
+-- priced again (NULL: its own date).
+CALL `korvana_add_column`('agreement', 'Discount', 'DOUBLE NULL');
+CALL `korvana_add_column`('agreement', 'PriceDate', 'DATE NULL');
 DROP PROCEDURE `korvana_add_column`;
 
 -- What a contract window measures by its kind's marks, and a drip edge's length: the text
 -- typed, and its number where it is one (a decimal comma or point; NULL otherwise, or
 -- where the kind has no such mark). Read by the price and by the lists of windows.
+-- One level over the tables, with no derived table inside, so that the server merges it
+-- into a query and reads only the windows that query asks for.
 CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_window_measure` AS
-SELECT m.`AgreementWindowId`, m.`AgreementId`, m.`WindowGroupId`,
-       m.`WidthValue`,
-       CASE WHEN REPLACE(TRIM(m.`WidthValue`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
-            THEN CAST(REPLACE(TRIM(m.`WidthValue`), ',', '.') AS DECIMAL(12,3)) END AS `Width`,
-       m.`HeightValue`,
-       CASE WHEN REPLACE(TRIM(m.`HeightValue`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
-            THEN CAST(REPLACE(TRIM(m.`HeightValue`), ',', '.') AS DECIMAL(12,3)) END AS `Height`,
-       m.`HasWidthMark`, m.`HasHeightMark`
-  FROM (SELECT aw.`AgreementWindowId`, aw.`AgreementId`, w.`WindowGroupId`,
-               (SELECT v.`value` FROM `agreement_window_size_position` v
+SELECT aw.`AgreementWindowId`, aw.`AgreementId`, w.`WindowGroupId`,
+       (SELECT v.`value` FROM `agreement_window_size_position` v
                   JOIN `window_group_size_position` g
                     ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
                    AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 1
                  WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
                  ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1) AS `WidthValue`,
-               (SELECT v.`value` FROM `agreement_window_size_position` v
+       CASE WHEN REPLACE(TRIM((SELECT v.`value` FROM `agreement_window_size_position` v
+                  JOIN `window_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 1
+                 WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1)), ',', '.')
+             REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
+       THEN CAST(REPLACE(TRIM((SELECT v.`value` FROM `agreement_window_size_position` v
+                  JOIN `window_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 1
+                 WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1)), ',', '.') AS DECIMAL(12,3)) END AS `Width`,
+       (SELECT v.`value` FROM `agreement_window_size_position` v
                   JOIN `window_group_size_position` g
                     ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
                    AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 2
                  WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
                  ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1) AS `HeightValue`,
-               EXISTS (SELECT 1 FROM `window_group_size_position` g
-                        WHERE g.`WindowGroupId` = w.`WindowGroupId` AND g.`IsDeleted` = 0
-                          AND g.`Measure` = 1) AS `HasWidthMark`,
-               EXISTS (SELECT 1 FROM `window_group_size_position` g
-                        WHERE g.`WindowGroupId` = w.`WindowGroupId` AND g.`IsDeleted` = 0
-                          AND g.`Measure` = 2) AS `HasHeightMark`
-          FROM `agreement_window` aw
-          LEFT JOIN `window` w ON w.`WindowId` = aw.`WindowId`
-         WHERE aw.`IsDeleted` = 0) m;
+       CASE WHEN REPLACE(TRIM((SELECT v.`value` FROM `agreement_window_size_position` v
+                  JOIN `window_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 2
+                 WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1)), ',', '.')
+             REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
+       THEN CAST(REPLACE(TRIM((SELECT v.`value` FROM `agreement_window_size_position` v
+                  JOIN `window_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`WindowGroupId` = w.`WindowGroupId` AND g.`Measure` = 2
+                 WHERE v.`AgreementWindowId` = aw.`AgreementWindowId` AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowSizePositionId` LIMIT 1)), ',', '.') AS DECIMAL(12,3)) END AS `Height`,
+       EXISTS (SELECT 1 FROM `window_group_size_position` g
+                WHERE g.`WindowGroupId` = w.`WindowGroupId` AND g.`IsDeleted` = 0
+                  AND g.`Measure` = 1) AS `HasWidthMark`,
+       EXISTS (SELECT 1 FROM `window_group_size_position` g
+                WHERE g.`WindowGroupId` = w.`WindowGroupId` AND g.`IsDeleted` = 0
+                  AND g.`Measure` = 2) AS `HasHeightMark`
+  FROM `agreement_window` aw
+  LEFT JOIN `window` w ON w.`WindowId` = aw.`WindowId`
+ WHERE aw.`IsDeleted` = 0;
 
 CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_otliv_measure` AS
-SELECT m.`AgreementWindowOtlivId`, m.`AgreementWindowId`, m.`OtlivGroupId`, m.`LengthValue`,
-       CASE WHEN REPLACE(TRIM(m.`LengthValue`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
-            THEN CAST(REPLACE(TRIM(m.`LengthValue`), ',', '.') AS DECIMAL(12,3)) END AS `Length`
-  FROM (SELECT o.`AgreementWindowOtlivId`, o.`AgreementWindowId`, d.`OtlivGroupId`,
-               (SELECT v.`value` FROM `agreement_window_otliv_size_position` v
+SELECT o.`AgreementWindowOtlivId`, o.`AgreementWindowId`, d.`OtlivGroupId`,
+       (SELECT v.`value` FROM `agreement_window_otliv_size_position` v
                   JOIN `otliv_group_size_position` g
                     ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
                    AND g.`OtlivGroupId` = d.`OtlivGroupId` AND g.`Measure` = 3
                  WHERE v.`AgreementWindowOtlivId` = o.`AgreementWindowOtlivId`
                    AND v.`IsDeleted` = 0
-                 ORDER BY v.`AgreementWindowOtlivSizePositionId` LIMIT 1) AS `LengthValue`
-          FROM `agreement_window_otliv` o
-          LEFT JOIN `otliv` d ON d.`OtlivId` = o.`OtlivId`
-         WHERE o.`IsDeleted` = 0) m;
+                 ORDER BY v.`AgreementWindowOtlivSizePositionId` LIMIT 1) AS `LengthValue`,
+       CASE WHEN REPLACE(TRIM((SELECT v.`value` FROM `agreement_window_otliv_size_position` v
+                  JOIN `otliv_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`OtlivGroupId` = d.`OtlivGroupId` AND g.`Measure` = 3
+                 WHERE v.`AgreementWindowOtlivId` = o.`AgreementWindowOtlivId`
+                   AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowOtlivSizePositionId` LIMIT 1)), ',', '.')
+             REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
+       THEN CAST(REPLACE(TRIM((SELECT v.`value` FROM `agreement_window_otliv_size_position` v
+                  JOIN `otliv_group_size_position` g
+                    ON g.`SizePositionId` = v.`SizePositionId` AND g.`IsDeleted` = 0
+                   AND g.`OtlivGroupId` = d.`OtlivGroupId` AND g.`Measure` = 3
+                 WHERE v.`AgreementWindowOtlivId` = o.`AgreementWindowOtlivId`
+                   AND v.`IsDeleted` = 0
+                 ORDER BY v.`AgreementWindowOtlivSizePositionId` LIMIT 1)), ',', '.') AS DECIMAL(12,3)) END AS `Length`
+  FROM `agreement_window_otliv` o
+  LEFT JOIN `otliv` d ON d.`OtlivId` = o.`OtlivId`
+ WHERE o.`IsDeleted` = 0;
+
+-- What prices a contract window today, as the lists and catalog prices stand, at the date
+-- its contract is priced at (PriceDate once repriced, else the contract's date): the list
+-- that holds for its profile (one narrowed to its kind and type first, then the latest),
+-- its measured width and height, and the table's nodes around them.
+CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_price_window` AS
+SELECT x.*, pl.`name` AS `PriceListName`, pl.`Scheme`, pl.`Rounding`, pl.`AreaPrice`,
+       pl.`MinArea`,
+       (SELECT MAX(c.`Width`) FROM `price_list_cell` c
+         WHERE c.`PriceListId` = x.`PriceListId` AND c.`IsDeleted` = 0
+           AND c.`Width` <= x.`Width`) AS `W0`,
+       (SELECT MIN(c.`Width`) FROM `price_list_cell` c
+         WHERE c.`PriceListId` = x.`PriceListId` AND c.`IsDeleted` = 0
+           AND c.`Width` >= x.`Width`) AS `W1`,
+       (SELECT MAX(c.`Height`) FROM `price_list_cell` c
+         WHERE c.`PriceListId` = x.`PriceListId` AND c.`IsDeleted` = 0
+           AND c.`Height` <= x.`Height`) AS `H0`,
+       (SELECT MIN(c.`Height`) FROM `price_list_cell` c
+         WHERE c.`PriceListId` = x.`PriceListId` AND c.`IsDeleted` = 0
+           AND c.`Height` >= x.`Height`) AS `H1`
+  FROM (SELECT m.`AgreementWindowId`, m.`AgreementId`, m.`WindowGroupId`, aw.`WindowTypeId`,
+               aw.`WindowProfileId`, a.`ApartmentPlanningId`, a.`AData`, m.`WidthValue`, m.`Width`,
+               m.`HeightValue`, m.`Height`, m.`HasWidthMark`, m.`HasHeightMark`,
+               COALESCE(a.`PriceDate`, a.`AData`, CURDATE()) AS `PriceDate`,
+               (SELECT pl.`PriceListId` FROM `price_list` pl
+                 WHERE pl.`IsDeleted` = 0 AND pl.`WindowProfileId` = aw.`WindowProfileId`
+                   AND (pl.`WindowGroupId` IS NULL OR pl.`WindowGroupId` = m.`WindowGroupId`)
+                   AND (pl.`WindowTypeId` IS NULL OR pl.`WindowTypeId` = aw.`WindowTypeId`)
+                   AND pl.`ValidFrom` <= COALESCE(a.`PriceDate`, a.`AData`, CURDATE())
+                 ORDER BY (pl.`WindowGroupId` IS NOT NULL) + (pl.`WindowTypeId` IS NOT NULL) DESC,
+                          pl.`ValidFrom` DESC, pl.`PriceListId` DESC
+                 LIMIT 1) AS `PriceListId`
+          FROM `korvana_window_measure` m
+          JOIN `agreement_window` aw ON aw.`AgreementWindowId` = m.`AgreementWindowId`
+          JOIN `agreement` a ON a.`AgreementId` = m.`AgreementId` AND a.`IsDeleted` = 0) x
+  LEFT JOIN `price_list` pl ON pl.`PriceListId` = x.`PriceListId`;
+
+-- The window's own price by its list, before the markup (NULL with the reason in Problem).
+-- A size below the table's first node takes that node; beyond its last one it is refused.
+CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_price_window_base` AS
+SELECT n.*,
+       CASE
+         WHEN n.`WindowProfileId` IS NULL THEN 'Не выбран профиль окна'
+         WHEN n.`PriceListId` IS NULL THEN
+           CONCAT('Нет прайс-листа для профиля «', COALESCE(wp.`name`, ''), '» на ',
+                  DATE_FORMAT(n.`PriceDate`, '%d.%m.%Y'))
+         WHEN NOT (n.`HasWidthMark` AND n.`HasHeightMark`) THEN
+           CONCAT('У вида окна «', COALESCE(wg.`name`, ''),
+                  '» не отмечены ширина и высота (Виды окон - Размеры позиции): ',
+                  'окно не считается по прайс-листу')
+         WHEN n.`Width` IS NULL OR n.`Height` IS NULL OR n.`Width` <= 0 OR n.`Height` <= 0 THEN
+           'Не введены ширина и высота окна'
+         WHEN n.`Scheme` = 2 AND n.`AreaPrice` IS NULL THEN
+           CONCAT('В прайс-листе «', n.`PriceListName`, '» нет цены за м²')
+         WHEN n.`Scheme` = 2 THEN NULL
+         WHEN n.`W1` IS NULL OR n.`H1` IS NULL THEN
+           CONCAT('Размер ', TRIM(n.`WidthValue`), ' × ', TRIM(n.`HeightValue`),
+                  ' вне таблицы прайс-листа «', n.`PriceListName`, '»')
+         WHEN n.`P11` IS NULL OR (n.`Rounding` = 2 AND (n.`P00` IS NULL OR n.`P10` IS NULL
+                                                     OR n.`P01` IS NULL)) THEN
+           CONCAT('В таблице прайс-листа «', n.`PriceListName`, '» нет цены для размера ',
+                  TRIM(n.`WidthValue`), ' × ', TRIM(n.`HeightValue`))
+       END AS `Problem`,
+       CASE
+         WHEN n.`Scheme` = 2 THEN
+           n.`AreaPrice` * GREATEST(n.`Width` * n.`Height` * 1e0 / 1000000, COALESCE(n.`MinArea`, 0))
+         WHEN n.`Rounding` = 2 THEN
+           n.`P00` * (1 - n.`TX`) * (1 - n.`TY`) + n.`P10` * n.`TX` * (1 - n.`TY`)
+           + n.`P01` * (1 - n.`TX`) * n.`TY` + n.`P11` * n.`TX` * n.`TY`
+         ELSE n.`P11`
+       END AS `BasePrice`
+  FROM (SELECT q.*,
+               (SELECT c.`price` FROM `price_list_cell` c
+                 WHERE c.`PriceListId` = q.`PriceListId` AND c.`IsDeleted` = 0
+                   AND c.`Width` = q.`X0` AND c.`Height` = q.`Y0`
+                 ORDER BY c.`PriceListCellId` DESC LIMIT 1) AS `P00`,
+               (SELECT c.`price` FROM `price_list_cell` c
+                 WHERE c.`PriceListId` = q.`PriceListId` AND c.`IsDeleted` = 0
+                   AND c.`Width` = q.`W1` AND c.`Height` = q.`Y0`
+                 ORDER BY c.`PriceListCellId` DESC LIMIT 1) AS `P10`,
+               (SELECT c.`price` FROM `price_list_cell` c
+                 WHERE c.`PriceListId` = q.`PriceListId` AND c.`IsDeleted` = 0
+                   AND c.`Width` = q.`X0` AND c.`Height` = q.`H1`
+                 ORDER BY c.`PriceListCellId` DESC LIMIT 1) AS `P01`,
+               (SELECT c.`price` FROM `price_list_cell` c
+                 WHERE c.`PriceListId` = q.`PriceListId` AND c.`IsDeleted` = 0
+                   AND c.`Width` = q.`W1` AND c.`Height` = q.`H1`
+                 ORDER BY c.`PriceListCellId` DESC LIMIT 1) AS `P11`,
+               IF(q.`W1` > q.`X0`, (q.`Width` - q.`X0`) * 1e0 / (q.`W1` - q.`X0`), 0) AS `TX`,
+               IF(q.`H1` > q.`Y0`, (q.`Height` - q.`Y0`) * 1e0 / (q.`H1` - q.`Y0`), 0) AS `TY`
+          FROM (SELECT p.*,
+                       IF(p.`Rounding` = 2, COALESCE(p.`W0`, p.`W1`), p.`W1`) AS `X0`,
+                       IF(p.`Rounding` = 2, COALESCE(p.`H0`, p.`H1`), p.`H1`) AS `Y0`
+                  FROM `korvana_price_window` p) q) n
+  LEFT JOIN `window_profile` wp ON wp.`WindowProfileId` = n.`WindowProfileId`
+  LEFT JOIN `window_group` wg ON wg.`WindowGroupId` = n.`WindowGroupId`;
+
+-- Every line of every live contract window's price as the lists and prices stand today,
+-- with the firm's markup in each price: the window by its list (Kind 1), its materials and
+-- options that have a price (2: quantity as in the window's materials), its drip edges that
+-- have a price per metre (3: measured length times their number), its installation (4).
+CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_price_line` AS
+SELECT l.`AgreementId`, l.`AData`, l.`AgreementWindowId`, l.`Kind`, l.`Seq`, l.`name`,
+       l.`quantity`, l.`Unit`, l.`price`, ROUND(l.`price` * l.`quantity`, 2) AS `amount`,
+       l.`PriceListId`, l.`PriceDate`, l.`Problem`
+  FROM (
+    SELECT b.`AgreementId`, b.`AData`, b.`AgreementWindowId`, 1 AS `Kind`, 0 AS `Seq`,
+           CONCAT(COALESCE(wg.`name`, 'Окно'),
+                  IF(b.`Width` IS NULL OR b.`Height` IS NULL, '',
+                     CONCAT(' ', TRIM(b.`WidthValue`), ' × ', TRIM(b.`HeightValue`))),
+                  IF(b.`PriceListId` IS NULL, '', CONCAT(', ', b.`PriceListName`))) AS `name`,
+           1 AS `quantity`, 'шт' AS `Unit`,
+           IF(b.`Problem` IS NULL, ROUND(b.`BasePrice` * (1 + COALESCE(s.`Markup`, 0) / 100), 2), NULL) AS `price`,
+           b.`PriceListId`, b.`PriceDate`, b.`Problem`
+      FROM `korvana_price_window_base` b
+      LEFT JOIN `window_group` wg ON wg.`WindowGroupId` = b.`WindowGroupId`
+      LEFT JOIN `price_setting` s ON s.`PriceSettingId` = 1
+    UNION ALL
+    SELECT aw.`AgreementId`, a.`AData`, aw.`AgreementWindowId`, 2,
+           t.`AgreementWindowMaterialId`, m.`name`,
+           CASE WHEN REPLACE(TRIM(t.`value`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$'
+                THEN CAST(REPLACE(TRIM(t.`value`), ',', '.') AS DECIMAL(12,3)) END,
+           mp.`Unit`, ROUND(mp.`price` * (1 + COALESCE(s.`Markup`, 0) / 100), 2), NULL,
+           COALESCE(a.`PriceDate`, a.`AData`, CURDATE()),
+           IF(REPLACE(TRIM(t.`value`), ',', '.') REGEXP '^[0-9]{1,9}([.][0-9]{1,3})?$', NULL,
+              CONCAT('Количество «', COALESCE(t.`value`, ''), '» материала «', m.`name`,
+                     '» не число'))
+      FROM `agreement_window` aw
+      JOIN `agreement` a ON a.`AgreementId` = aw.`AgreementId` AND a.`IsDeleted` = 0
+      JOIN `agreement_window_material` t
+        ON t.`AgreementWindowId` = aw.`AgreementWindowId` AND t.`IsDeleted` = 0
+      JOIN `material` m ON m.`MaterialId` = t.`MaterialId` AND m.`IsDeleted` = 0
+      JOIN `material_price` mp ON mp.`MaterialId` = t.`MaterialId` AND mp.`IsDeleted` = 0
+                              AND mp.`price` IS NOT NULL
+      LEFT JOIN `price_setting` s ON s.`PriceSettingId` = 1
+     WHERE aw.`IsDeleted` = 0
+    UNION ALL
+    SELECT aw.`AgreementId`, a.`AData`, aw.`AgreementWindowId`, 3, om.`AgreementWindowOtlivId`,
+           CONCAT(COALESCE(og.`name`, 'Отлив'),
+                  IF(om.`Length` IS NULL, '', CONCAT(' ', TRIM(om.`LengthValue`), ' мм')),
+                  IF(COALESCE(o.`amount`, 1) = 1, '', CONCAT(' × ', o.`amount`))),
+           ROUND(om.`Length` / 1000 * COALESCE(o.`amount`, 1), 3), 'м',
+           ROUND(gp.`price` * (1 + COALESCE(s.`Markup`, 0) / 100), 2), NULL,
+           COALESCE(a.`PriceDate`, a.`AData`, CURDATE()),
+           CASE
+             WHEN NOT EXISTS (SELECT 1 FROM `otliv_group_size_position` g
+                               WHERE g.`OtlivGroupId` = om.`OtlivGroupId` AND g.`IsDeleted` = 0
+                                 AND g.`Measure` = 3) THEN
+               CONCAT('У вида отлива «', COALESCE(og.`name`, ''), '» не отмечена длина')
+             WHEN om.`Length` IS NULL OR om.`Length` <= 0 THEN
+               CONCAT('Не введена длина отлива «', COALESCE(og.`name`, ''), '»')
+           END
+      FROM `korvana_otliv_measure` om
+      JOIN `agreement_window_otliv` o ON o.`AgreementWindowOtlivId` = om.`AgreementWindowOtlivId`
+      JOIN `agreement_window` aw
+        ON aw.`AgreementWindowId` = om.`AgreementWindowId` AND aw.`IsDeleted` = 0
+      JOIN `agreement` a ON a.`AgreementId` = aw.`AgreementId` AND a.`IsDeleted` = 0
+      JOIN `otliv_group_price` gp ON gp.`OtlivGroupId` = om.`OtlivGroupId`
+                                 AND gp.`IsDeleted` = 0 AND gp.`price` IS NOT NULL
+      LEFT JOIN `otliv_group` og ON og.`OtlivGroupId` = om.`OtlivGroupId`
+      LEFT JOIN `price_setting` s ON s.`PriceSettingId` = 1
+    UNION ALL
+    SELECT aw.`AgreementId`, a.`AData`, aw.`AgreementWindowId`, 4, 0, 'Монтаж', 1, 'шт',
+           ROUND(ip.`price` * (1 + COALESCE(s.`Markup`, 0) / 100), 2), NULL,
+           COALESCE(a.`PriceDate`, a.`AData`, CURDATE()), NULL
+      FROM `agreement_window` aw
+      JOIN `agreement` a ON a.`AgreementId` = aw.`AgreementId` AND a.`IsDeleted` = 0
+      JOIN `window` w ON w.`WindowId` = aw.`WindowId`
+      JOIN `installation_price` ip
+        ON ip.`WindowGroupId` = w.`WindowGroupId`
+       AND ip.`ApartmentPlanningId` = a.`ApartmentPlanningId`
+       AND ip.`IsDeleted` = 0 AND ip.`price` IS NOT NULL
+      LEFT JOIN `price_setting` s ON s.`PriceSettingId` = 1
+     WHERE aw.`IsDeleted` = 0
+  ) l;
+
+-- A contract window's lines as the contract shows them: the agreed ones where the window
+-- was priced (Agreed 1), the ones of today's lists where it was not.
+CREATE OR REPLACE SQL SECURITY INVOKER VIEW `korvana_agreement_price_line` AS
+SELECT p.`AgreementId`, a.`AData`, p.`AgreementWindowId`, p.`Kind`, p.`Seq`, p.`name`,
+       p.`quantity`, p.`Unit`, p.`price`, p.`amount`, p.`PriceListId`, p.`PriceDate`,
+       NULL AS `Problem`, 1 AS `Agreed`
+  FROM `agreement_window_price` p
+  JOIN `agreement_window` aw ON aw.`AgreementWindowId` = p.`AgreementWindowId`
+                            AND aw.`IsDeleted` = 0
+  JOIN `agreement` a ON a.`AgreementId` = p.`AgreementId`
+ WHERE p.`IsDeleted` = 0
+UNION ALL
+SELECT l.`AgreementId`, l.`AData`, l.`AgreementWindowId`, l.`Kind`, l.`Seq`, l.`name`,
+       l.`quantity`, l.`Unit`, l.`price`, l.`amount`, l.`PriceListId`, l.`PriceDate`,
+       l.`Problem`, 0
+  FROM `korvana_price_line` l
+ WHERE NOT EXISTS (SELECT 1 FROM `agreement_window_price` p
+                    WHERE p.`AgreementWindowId` = l.`AgreementWindowId` AND p.`IsDeleted` = 0);
 
 -- ------------------------------------------------------------------------- procedures
 
@@ -2390,6 +2730,289 @@ BEGIN
      AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)
      AND (pIDWindowProfile IS NULL OR w.`WindowProfileId` = pIDWindowProfile)
    ORDER BY a.`AData`, a.`AgreementId`, w.`AgreementWindowId`;
+END$$
+
+-- ---- prices (ours): a contract's price from the firm's price lists
+
+DROP PROCEDURE IF EXISTS `korvana_get_agreement_price`$$
+-- A contract's price: first its sums (the lines' total, the discount, what it comes to,
+-- how many lines could not be priced and why the first one not, how many windows are
+-- agreed, whether the firm has price lists at all); then every window's total; then the
+-- lines, window by window, as korvana_agreement_price_line gives them.
+CREATE PROCEDURE `korvana_get_agreement_price`(IN pIDAgreement INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT a.`AgreementId`, a.`summa`, COALESCE(a.`Discount`, 0) AS `Discount`,
+         s.`Subtotal`, ROUND(s.`Subtotal` * COALESCE(a.`Discount`, 0) / 100, 2) AS `DiscountSum`,
+         s.`Subtotal` - ROUND(s.`Subtotal` * COALESCE(a.`Discount`, 0) / 100, 2) AS `Total`,
+         s.`Problems`, s.`FirstProblem`, s.`Windows`, s.`AgreedWindows`,
+         COALESCE(a.`PriceDate`, a.`AData`) AS `PriceDate`,
+         EXISTS (SELECT 1 FROM `price_list` pl WHERE pl.`IsDeleted` = 0) AS `HasPriceLists`
+    FROM `agreement` a
+   CROSS JOIN (SELECT ROUND(COALESCE(SUM(l.`amount`), 0), 2) AS `Subtotal`,
+                      COALESCE(SUM(l.`Problem` IS NOT NULL), 0) AS `Problems`,
+                      MIN(l.`Problem`) AS `FirstProblem`,
+                      COUNT(DISTINCT l.`AgreementWindowId`) AS `Windows`,
+                      COUNT(DISTINCT IF(l.`Agreed` = 1, l.`AgreementWindowId`, NULL)) AS `AgreedWindows`
+                 FROM `korvana_agreement_price_line` l
+                WHERE l.`AgreementId` = pIDAgreement) s
+   WHERE a.`AgreementId` = pIDAgreement;
+  SELECT l.`AgreementWindowId`, ROUND(COALESCE(SUM(l.`amount`), 0), 2) AS `Price`,
+         MIN(l.`Problem`) AS `Problem`, MAX(l.`Agreed`) AS `Agreed`
+    FROM `korvana_agreement_price_line` l
+   WHERE l.`AgreementId` = pIDAgreement
+   GROUP BY l.`AgreementWindowId`
+   ORDER BY l.`AgreementWindowId`;
+  SELECT l.`AgreementWindowId`, l.`Kind`, l.`Seq`, l.`name`, l.`quantity`, l.`Unit`, l.`price`,
+         l.`amount`, l.`PriceListId`, l.`PriceDate`, l.`Problem`, l.`Agreed`
+    FROM `korvana_agreement_price_line` l
+   WHERE l.`AgreementId` = pIDAgreement
+   ORDER BY l.`AgreementWindowId`, l.`Kind`, l.`Seq`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_price_agreement`$$
+-- Agrees a contract's price: the lines of every window not yet agreed are recorded as they
+-- stand today, so later lists and catalog prices leave them be. pAgain 1 first drops the
+-- agreed lines and moves the contract's price date to today: every window is priced anew
+-- under today's lists. When a line cannot be priced nothing is recorded (and an again
+-- keeps the old price): the first set lists the contract's lines then, those that could
+-- not be priced with why (empty when it was agreed). Then
+-- the price as korvana_get_agreement_price gives it.
+CREATE PROCEDURE `korvana_price_agreement`(IN pIDAgreement INT, IN pAgain INT)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vLock INT;
+  DECLARE vProblems INT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  -- The contract's row first, so two workstations agreeing it at once take turns.
+  SELECT a.`AgreementId` INTO vLock FROM `agreement` a
+   WHERE a.`AgreementId` = pIDAgreement FOR UPDATE;
+  IF pAgain = 1 THEN
+    UPDATE `agreement` SET `PriceDate` = CURDATE() WHERE `AgreementId` = pIDAgreement;
+    UPDATE `agreement_window_price` SET `IsDeleted` = 1
+     WHERE `AgreementId` = pIDAgreement AND `IsDeleted` = 0;
+  END IF;
+  -- Problems are counted, not selected by (see korvana_get_window_price_basis: a condition
+  -- on a column the view's union makes constant is not to be trusted on a second run).
+  SELECT COALESCE(SUM(l.`Problem` IS NOT NULL), 0) INTO vProblems
+    FROM `korvana_agreement_price_line` l
+   WHERE l.`AgreementId` = pIDAgreement;
+  IF vProblems > 0 THEN
+    SELECT l.`AgreementWindowId`, l.`name`, l.`Problem`
+      FROM `korvana_agreement_price_line` l
+     WHERE l.`AgreementId` = pIDAgreement
+     ORDER BY l.`AgreementWindowId`, l.`Kind`, l.`Seq`;
+    ROLLBACK;
+  ELSE
+    SELECT NULL AS `AgreementWindowId`, NULL AS `name`, NULL AS `Problem` FROM DUAL WHERE FALSE;
+    INSERT INTO `agreement_window_price`
+           (`AgreementId`, `AgreementWindowId`, `Kind`, `Seq`, `name`, `quantity`, `Unit`,
+            `price`, `amount`, `PriceListId`, `PriceDate`, `PricedAt`)
+    SELECT l.`AgreementId`, l.`AgreementWindowId`, l.`Kind`, l.`Seq`, l.`name`, l.`quantity`,
+           l.`Unit`, l.`price`, l.`amount`, l.`PriceListId`, l.`PriceDate`, NOW()
+      FROM `korvana_price_line` l
+     WHERE l.`AgreementId` = pIDAgreement
+       AND NOT EXISTS (SELECT 1 FROM `agreement_window_price` p
+                        WHERE p.`AgreementWindowId` = l.`AgreementWindowId`
+                          AND p.`IsDeleted` = 0);
+    COMMIT;
+  END IF;
+  CALL korvana_get_agreement_price(pIDAgreement);
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_period_price`$$
+-- What each contract of a period comes to (as korvana_get_agreement_price's Total), and how
+-- many of its lines could not be priced; nothing when the firm has no price list.
+CREATE PROCEDURE `korvana_get_period_price`(IN pBeginDate DATE, IN pEndDate DATE)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT a.`AgreementId`,
+         s.`Subtotal` - ROUND(s.`Subtotal` * COALESCE(a.`Discount`, 0) / 100, 2) AS `Price`,
+         s.`Problems`
+    FROM `agreement` a
+    JOIN (SELECT l.`AgreementId`, ROUND(COALESCE(SUM(l.`amount`), 0), 2) AS `Subtotal`,
+                 COALESCE(SUM(l.`Problem` IS NOT NULL), 0) AS `Problems`
+            FROM `korvana_agreement_price_line` l
+           WHERE l.`AData` BETWEEN pBeginDate AND pEndDate
+           GROUP BY l.`AgreementId`) s ON s.`AgreementId` = a.`AgreementId`
+   WHERE a.`IsDeleted` = 0
+     AND EXISTS (SELECT 1 FROM `price_list` pl WHERE pl.`IsDeleted` = 0)
+   ORDER BY a.`AgreementId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_set_agreement_discount`$$
+-- The contract's discount in percent (NULL: none); refused outside 0 to 100.
+CREATE PROCEDURE `korvana_set_agreement_discount`(IN pIDAgreement INT, IN pDiscount DOUBLE)
+SQL SECURITY INVOKER
+BEGIN
+  IF pDiscount < 0 OR pDiscount > 100 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Скидка должна быть от 0 до 100 %';
+  END IF;
+  UPDATE `agreement` SET `Discount` = pDiscount WHERE `AgreementId` = pIDAgreement;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_window_price_basis`$$
+-- What the window editor prices a window by while its sizes are typed: the window's list
+-- (none: Problem says why), the firm's markup, the positions marked width and height, and
+-- the sum of its other lines (materials, drip edges, installation); then the list's table.
+CREATE PROCEDURE `korvana_get_window_price_basis`(IN pIDAgreementWindow INT)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vList INT;
+  DECLARE vOther DOUBLE;
+  DECLARE vOtherProblems INT;
+  SET vList = (SELECT p.`PriceListId` FROM `korvana_price_window` p
+                WHERE p.`AgreementWindowId` = pIDAgreementWindow);
+  -- The line kind is tested in the sums, not in WHERE: MariaDB 10.11 pushes a condition on
+  -- the view's constant Kind column into its union and, on the second run of the statement
+  -- in a session, loses the rows (or refuses the sums as a subquery).
+  SELECT ROUND(COALESCE(SUM(IF(l.`Kind` <> 1, l.`amount`, 0)), 0), 2),
+         COALESCE(SUM(l.`Kind` <> 1 AND l.`Problem` IS NOT NULL), 0)
+    INTO vOther, vOtherProblems
+    FROM `korvana_price_line` l
+   WHERE l.`AgreementWindowId` = pIDAgreementWindow;
+  SELECT b.`AgreementWindowId`, b.`PriceListId`, b.`PriceListName`, b.`Scheme`, b.`Rounding`,
+         b.`AreaPrice`, b.`MinArea`,
+         (SELECT COALESCE(MAX(t.`Markup`), 0) FROM `price_setting` t
+           WHERE t.`PriceSettingId` = 1) AS `Markup`,
+         (SELECT g.`SizePositionId` FROM `window_group_size_position` g
+           WHERE g.`WindowGroupId` = b.`WindowGroupId` AND g.`IsDeleted` = 0 AND g.`Measure` = 1
+           LIMIT 1) AS `WidthPositionId`,
+         (SELECT g.`SizePositionId` FROM `window_group_size_position` g
+           WHERE g.`WindowGroupId` = b.`WindowGroupId` AND g.`IsDeleted` = 0 AND g.`Measure` = 2
+           LIMIT 1) AS `HeightPositionId`,
+         vOther AS `OtherSum`, vOtherProblems AS `OtherProblems`,
+         CASE
+           WHEN b.`WindowProfileId` IS NULL OR b.`PriceListId` IS NULL
+             OR NOT (b.`HasWidthMark` AND b.`HasHeightMark`) THEN b.`Problem`
+         END AS `Problem`,
+         EXISTS (SELECT 1 FROM `price_list` pl WHERE pl.`IsDeleted` = 0) AS `HasPriceLists`
+    FROM `korvana_price_window_base` b
+   WHERE b.`AgreementWindowId` = pIDAgreementWindow;
+  SELECT c.`Width`, c.`Height`, c.`price`
+    FROM `price_list_cell` c
+   WHERE c.`PriceListId` = vList AND c.`IsDeleted` = 0
+   ORDER BY c.`Width`, c.`Height`, c.`PriceListCellId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_price_list_cells`$$
+-- The table of a price list, node by node.
+CREATE PROCEDURE `korvana_get_price_list_cells`(IN pIDPriceList INT)
+SQL SECURITY INVOKER
+BEGIN
+  SELECT c.`PriceListCellId`, c.`PriceListId`, c.`Width`, c.`Height`, c.`price`, c.`IsDeleted`
+    FROM `price_list_cell` c
+   WHERE c.`PriceListId` = pIDPriceList AND c.`IsDeleted` = 0
+   ORDER BY c.`Height`, c.`Width`, c.`PriceListCellId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_set_price_list_cells`$$
+-- Replaces a price list's table with the one given as JSON, [[width, height, price], ...]
+-- in millimetres and roubles, in one transaction: the table stands whole, old or new.
+CREATE PROCEDURE `korvana_set_price_list_cells`(IN pIDPriceList INT, IN pCells LONGTEXT)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  UPDATE `price_list_cell` SET `IsDeleted` = 1
+   WHERE `PriceListId` = pIDPriceList AND `IsDeleted` = 0;
+  INSERT INTO `price_list_cell` (`PriceListId`, `Width`, `Height`, `price`)
+  SELECT pIDPriceList, j.`w`, j.`h`, j.`p`
+    FROM JSON_TABLE(pCells, '$[*]' COLUMNS (`w` INT PATH '$[0]', `h` INT PATH '$[1]',
+                                           `p` DOUBLE PATH '$[2]')) j;
+  COMMIT;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_price_lists`$$
+CREATE PROCEDURE `korvana_get_price_lists`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`PriceListId`, t.`name`, t.`ValidFrom`, t.`Scheme`, t.`Rounding`,
+         t.`WindowProfileId`, t.`WindowGroupId`, t.`WindowTypeId`, t.`AreaPrice`, t.`MinArea`,
+         t.`IsDeleted`
+    FROM `price_list` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`ValidFrom` DESC, t.`PriceListId` DESC;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_del_price_list`$$
+CREATE PROCEDURE `korvana_del_price_list`(IN pPriceListId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `price_list` SET `IsDeleted` = 1 WHERE `PriceListId` = pPriceListId;
+  UPDATE `price_list_cell` SET `IsDeleted` = 1 WHERE `PriceListId` = pPriceListId;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_material_prices`$$
+-- Every live material with its price row (the price and unit NULL where it has none yet).
+CREATE PROCEDURE `korvana_get_material_prices`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`MaterialPriceId`, t.`MaterialId`, t.`price`, t.`Unit`, t.`IsDeleted`
+    FROM `material_price` t
+    JOIN `material` m ON m.`MaterialId` = t.`MaterialId` AND m.`IsDeleted` = 0
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`MaterialPriceId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_del_material_price`$$
+CREATE PROCEDURE `korvana_del_material_price`(IN pMaterialPriceId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `material_price` SET `IsDeleted` = 1 WHERE `MaterialPriceId` = pMaterialPriceId;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_otliv_group_prices`$$
+CREATE PROCEDURE `korvana_get_otliv_group_prices`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`OtlivGroupPriceId`, t.`OtlivGroupId`, t.`price`, t.`IsDeleted`
+    FROM `otliv_group_price` t
+    JOIN `otliv_group` g ON g.`OtlivGroupId` = t.`OtlivGroupId` AND g.`IsDeleted` = 0
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`OtlivGroupPriceId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_del_otliv_group_price`$$
+CREATE PROCEDURE `korvana_del_otliv_group_price`(IN pOtlivGroupPriceId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `otliv_group_price` SET `IsDeleted` = 1 WHERE `OtlivGroupPriceId` = pOtlivGroupPriceId;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_installation_prices`$$
+CREATE PROCEDURE `korvana_get_installation_prices`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`InstallationPriceId`, t.`WindowGroupId`, t.`ApartmentPlanningId`, t.`price`,
+         t.`IsDeleted`
+    FROM `installation_price` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`InstallationPriceId`;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_del_installation_price`$$
+CREATE PROCEDURE `korvana_del_installation_price`(IN pInstallationPriceId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `installation_price` SET `IsDeleted` = 1
+   WHERE `InstallationPriceId` = pInstallationPriceId;
+END$$
+
+DROP PROCEDURE IF EXISTS `korvana_get_price_setting`$$
+CREATE PROCEDURE `korvana_get_price_setting`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`PriceSettingId`, t.`Markup` FROM `price_setting` t WHERE t.`PriceSettingId` = 1;
 END$$
 
 DELIMITER ;

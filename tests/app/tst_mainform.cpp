@@ -640,7 +640,7 @@ private Q_SLOTS:
         QCOMPARE(order.first(), QStringLiteral("fMainForm"));
         QVERIFY(order.indexOf(QStringLiteral("fFilterPeriod"))
                 < order.indexOf(QStringLiteral("fAgreement")));
-        QCOMPARE(order.size(), 33); // the given ones; card, find, debtors, production, installation
+        QCOMPARE(order.size(), 35); // the given ones; card, find, debtors, production, installation; prices
 
         // Typed lookups: the global instances are the registry's windows.
         QCOMPARE(windows.find<TfBasicChild>(QStringLiteral("fBasicChild")), fBasicChild);

@@ -884,8 +884,10 @@ void TestServerContract::agreementWindowInserts()
 QString TestServerContract::dump()
 {
     QString out;
+    // Views hold no rows of their own (and list theirs in no fixed order).
     const db::Result tables = m_c.execute("SELECT TABLE_NAME FROM information_schema.TABLES "
-                                          "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME");
+                                          "WHERE TABLE_SCHEMA = DATABASE() "
+                                          "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME");
     for (const auto &t : tables.rows) {
         const QString table = db::Connection::quoteIdentifier(t.front().toString());
         out += m_c.execute("SHOW CREATE TABLE " + table).rows.front().at(1).toString() + '\n';

@@ -9,6 +9,7 @@
 #include "tools/demo/DemoPictures.h"
 
 #include <QMap>
+#include <map>
 #include <cmath>
 #include <initializer_list>
 #include <random>
@@ -127,6 +128,8 @@ public:
         note(QStringLiteral("contracts"));
         contracts();
         money();
+        note(QStringLiteral("prices"));
+        prices();
         return s;
     }
 
@@ -779,6 +782,98 @@ private:
             ? w - 20
             : w - 2 * (w - openingSashCentre) + 20;
         return {handleX, h / 2 + 14};
+    }
+
+    // The firm's prices: table lists for two profiles (one rounding up, one interpolated),
+    // a list per square metre for a third, the fourth without a list (its windows say so);
+    // prices of materials, options, drip edges and installation, a markup of 15 %; and the
+    // contracts older than a fortnight priced (agreed) as they stand.
+    void prices()
+    {
+        db::Connection &c = *d.connection();
+        const QDate from = o.today.addDays(-200);
+        const auto list = [&](const QString &name, int profile, int scheme, int rounding,
+                              const QVariant &areaPrice, const QVariant &minArea) {
+            c.execute(QStringLiteral("INSERT INTO price_list(name, ValidFrom, Scheme, Rounding, "
+                                     "WindowProfileId, AreaPrice, MinArea) VALUES (:n, :f, :s, "
+                                     ":r, :p, :a, :m)"),
+                      {{QStringLiteral("n"), name},
+                       {QStringLiteral("f"), from},
+                       {QStringLiteral("s"), scheme},
+                       {QStringLiteral("r"), rounding},
+                       {QStringLiteral("p"), profile},
+                       {QStringLiteral("a"), areaPrice},
+                       {QStringLiteral("m"), minArea}});
+            return c.execute(QStringLiteral("SELECT LAST_INSERT_ID()")).rows.front().front().toInt();
+        };
+        const auto table = [&](int listId, double factor) {
+            QStringList cells;
+            for (int w = 400; w <= 2400; w += 200)
+                for (int h = 1000; h <= 2400; h += 200) {
+                    const double price
+                        = std::round((2600 + 2.4 * w + 1.6 * h + 0.0021 * w * h) * factor / 10) * 10;
+                    cells << QStringLiteral("[%1,%2,%3]").arg(w).arg(h).arg(price);
+                }
+            c.execute(QStringLiteral("call korvana_set_price_list_cells(:l, :c);"),
+                      {{QStringLiteral("l"), listId},
+                       {QStringLiteral("c"), QString(u'[' + cells.join(u',') + u']')}});
+        };
+        table(list(QStringLiteral("REHAU Blitz, дилерский"), profiles[0], 1, 1, {}, {}), 1.0);
+        table(list(QStringLiteral("KBE Эталон, дилерский"), profiles[1], 1, 2, {}, {}), 0.92);
+        list(QStringLiteral("VEKA Softline за м²"), profiles[2], 2, 1, 7400, 1.2);
+
+        const std::vector<std::pair<QString, std::pair<double, const char *>>> perUnit = {
+            {QStringLiteral("Подоконник ПВХ 250 мм"), {950, "м"}},
+            {QStringLiteral("Подоконник ПВХ 400 мм"), {1450, "м"}},
+            {QStringLiteral("Пена монтажная, баллон"), {480, "шт"}},
+            {QStringLiteral("Герметик, туба"), {320, "шт"}},
+            {QStringLiteral("Саморезы 4,2x40"), {4, "шт"}},
+            {QStringLiteral("Анкерная пластина"), {28, "шт"}},
+            {QStringLiteral("Откос ПВХ, м.п."), {390, "м"}},
+            {QStringLiteral("Пароизоляционная лента, м"), {65, "м"}},
+            {QStringLiteral("Москитная сетка"), {1900, "шт"}},
+            {QStringLiteral("Детский замок"), {850, "шт"}},
+            {QStringLiteral("Приточный клапан"), {2600, "шт"}},
+            {QStringLiteral("Ручка с ключом"), {1150, "шт"}},
+        };
+        std::map<QString, int> materialIds;
+        for (const Material &m : materials)
+            materialIds[m.name] = m.id;
+        for (const Option &op : options)
+            materialIds[op.name] = op.materialId;
+        for (const auto &[name, price] : perUnit)
+            if (const auto it = materialIds.find(name); it != materialIds.end())
+                c.execute(QStringLiteral("INSERT INTO material_price(MaterialId, price, Unit) "
+                                         "VALUES (:m, :p, :u)"),
+                          {{QStringLiteral("m"), it->second},
+                           {QStringLiteral("p"), price.first},
+                           {QStringLiteral("u"), QString::fromUtf8(price.second)}});
+        for (std::size_t k = 0; k < otlivKinds.size(); ++k)
+            c.execute(QStringLiteral("INSERT INTO otliv_group_price(OtlivGroupId, price) VALUES (:g, :p)"),
+                      {{QStringLiteral("g"), otlivKinds[k].groupId},
+                       {QStringLiteral("p"), k == 0 ? 420 : 640}});
+        for (std::size_t p = 0; p < plannings.size(); ++p)
+            for (std::size_t k = 0; k < kinds.size(); ++k)
+                c.execute(QStringLiteral("INSERT INTO installation_price(WindowGroupId, "
+                                         "ApartmentPlanningId, price) VALUES (:g, :p, :v)"),
+                          {{QStringLiteral("g"), kinds[k].groupId},
+                           {QStringLiteral("p"), plannings[p]},
+                           {QStringLiteral("v"),
+                            std::round((2200 + 900 * double(k)) * planningFactor(p) / 10) * 10}});
+        c.execute(QStringLiteral("UPDATE price_setting SET Markup = 15 WHERE PriceSettingId = 1"));
+
+        // Agreed as they stood, in one statement: what korvana_price_agreement records.
+        c.execute(QStringLiteral(R"sql(
+INSERT INTO agreement_window_price (AgreementId, AgreementWindowId, Kind, Seq, name, quantity,
+                                    Unit, price, amount, PriceListId, PriceDate, PricedAt)
+SELECT l.AgreementId, l.AgreementWindowId, l.Kind, l.Seq, l.name, l.quantity, l.Unit, l.price,
+       l.amount, l.PriceListId, l.PriceDate, NOW()
+  FROM korvana_price_line l
+  JOIN agreement a ON a.AgreementId = l.AgreementId
+ WHERE a.AData < :cut
+   AND NOT EXISTS (SELECT 1 FROM korvana_price_line b
+                    WHERE b.AgreementId = l.AgreementId AND b.Problem IS NOT NULL))sql"),
+                  {{QStringLiteral("cut"), o.today.addDays(-14)}});
     }
 
     void money()
