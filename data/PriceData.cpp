@@ -1,6 +1,8 @@
 #include "data/PriceData.h"
 
+#include "data/PriceReport.h"
 #include "data/uDBData.h"
+#include "platform/report/Engine.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -221,7 +223,20 @@ PriceData::PriceData(TfDBData &data)
 
     // A list entered or deleted decides whether contracts are priced at all.
     connect(qPriceList, &db::Dataset::stateChanged, this, [this] { m_hasLists.reset(); });
+
+    // The itemised price for the report engine (the offer, the contract sheet). The engine
+    // is the module's child made before this one, so it goes first and never reads these
+    // after they are gone.
+    if (data.frxMainReport) {
+        for (auto [kind, name] : {std::pair {TPriceReportDataset::Lines, "frxAgreementPrice"},
+                                  std::pair {TPriceReportDataset::Sums, "frxAgreementPriceSum"}}) {
+            m_reportDatasets.push_back(std::make_unique<TPriceReportDataset>(data, kind));
+            data.frxMainReport->setDataset(QLatin1String(name), m_reportDatasets.back().get());
+        }
+    }
 }
+
+PriceData::~PriceData() = default;
 
 PriceData &PriceData::of(TfDBData &data)
 {

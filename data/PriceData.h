@@ -6,10 +6,14 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TfDBData;
+namespace report {
+class ReportDataset;
+}
 
 namespace db {
 class DataSource;
@@ -142,6 +146,7 @@ public:
         int problems = 0;
     };
     std::optional<ContractPrice> PeriodPrice(const QVariant &agreementId) const;
+    int PeriodPriceCount() const { return int(m_period.size()); }
     // The price of the current contract's windows (read with ReadAgreementPrice).
     const AgreementPrice &CurrentAgreementPrice() const { return m_current; }
     std::optional<WindowPrice> CurrentWindowPrice(const QVariant &agreementWindowId) const;
@@ -160,6 +165,7 @@ signals:
 
 private:
     explicit PriceData(TfDBData &data);
+    ~PriceData() override;
     db::Dataset *makeDataset(const QString &name, const QString &title, const QString &readSql,
                              const QString &deleteSql, db::DataSource **source);
     void remember(const AgreementPrice &price);
@@ -167,6 +173,7 @@ private:
     void schedule();
 
     TfDBData &m_data;
+    std::vector<std::unique_ptr<report::ReportDataset>> m_reportDatasets;
     bool m_following = false;
     bool m_pendingPeriod = false;
     bool m_pendingCurrent = false;

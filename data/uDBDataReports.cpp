@@ -1,5 +1,6 @@
 // The dataset module's report objects: the engine, the designer's settings and the report
 // datasets the templates see.
+#include "data/PriceData.h"
 #include "data/ProgramFolders.h"
 #include "data/ReportDatasets.h"
 #include "data/uDBData.h"
@@ -32,6 +33,9 @@ void TfDBData::CreateReportObjects()
         });
     frxMainReport->setDataset(QStringLiteral("frxAgreementMaterialTotal"), m_materialTotals.get());
     CreateReportFunctions();
+    // The itemised price (frxAgreementPrice, frxAgreementPriceSum) for every template,
+    // whichever window or batch print runs it; nothing is read until a report asks.
+    PriceData::of(*this);
 
     // One reports folder for opening, saving and new templates: the program's own, never
     // the working folder the program happened to be started from.

@@ -4,6 +4,7 @@
 #include "data/uDBData.h"
 #include "platform/report/Engine.h"
 #include "tests/data/tst_dbdata_support.h"
+#include "data/PriceData.h"
 #include "tools/demo/DemoData.h"
 
 #include <QProcess>
@@ -99,7 +100,8 @@ private slots:
                      qPrintable(row[1].toString()));
         }
         QCOMPARE(listed, QStringList({u"Договор"_s, u"Наряд на монтаж"_s,
-                                      u"Ведомость оплаты работ"_s, u"Деньги на рекламу"_s}));
+                                      u"Ведомость оплаты работ"_s, u"Деньги на рекламу"_s,
+                                      u"Коммерческое предложение"_s}));
     }
 
     // Three ticked contracts with windows, each a sheet set of its own: every page names
@@ -221,6 +223,40 @@ private slots:
                     numbers << match.captured(1);
             QVERIFY2(!numbers.isEmpty() && numbers.count(numbers.first()) == numbers.size(),
                      qPrintable(u"page %1 names %2"_s.arg(p + 1).arg(numbers.join(u", "_s))));
+        }
+    }
+
+    // The offer and the contract sheet of two priced contracts: each line of each window
+    // as the server prices it, the sums, and how long the offer holds.
+    void offerAndItemisedSheet()
+    {
+        rows(u"UPDATE agreement SET IsSelected = 0"_s);
+        const db::Result picked = rows(
+            u"SELECT DISTINCT AgreementId FROM agreement_window_price WHERE IsDeleted = 0 "
+            " ORDER BY AgreementId LIMIT 2"_s);
+        QCOMPARE(int(picked.rows.size()), 2);
+        for (const auto &row : picked.rows)
+            rows(u"UPDATE agreement SET IsSelected = 1 WHERE AgreementId = %1"_s.arg(row[0].toInt()));
+        openContracts(Today.addYears(-1), Today);
+        PriceData &prices = PriceData::of(*m->data);
+        int pages = 0;
+        const QString offer = build(u"offer.xml"_s, &pages);
+        QVERIFY2(pages >= 2, qPrintable(offer.left(300)));
+        QVERIFY(offer.contains(u"Коммерческое предложение к договору №"_s));
+        QVERIFY(offer.contains(u"Предложение действительно до %1."_s.arg(
+            QDate::currentDate().addDays(14).toString(u"dd.MM.yyyy"_s))));
+        const QString sheet = build(u"contract.xml"_s);
+        for (const auto &row : picked.rows) {
+            const AgreementPrice p = prices.ReadAgreementPrice(row[0]);
+            QVERIFY(p.windows > 0 && p.problems == 0);
+            for (const QString &text : {offer, sheet}) {
+                QVERIFY2(text.contains(u"К оплате: %1"_s.arg(money(p.total))), qPrintable(text));
+                // A long name may wrap in its cell: its part up to the list's name is read.
+                for (const PriceLine &l : p.lines)
+                    QVERIFY2(text.contains(words(l.name.section(u',', 0, 0)))
+                                 && text.contains(money(*l.amount)),
+                             qPrintable(l.name));
+            }
         }
     }
 

@@ -202,7 +202,8 @@ private:
                  {"Договор", "contract.xml"},
                  {"Наряд на монтаж", "installers.xml"},
                  {"Ведомость оплаты работ", "salary.xml"},
-                 {"Деньги на рекламу", "advertising.xml"}})
+                 {"Деньги на рекламу", "advertising.xml"},
+                 {"Коммерческое предложение", "offer.xml"}})
             postNew(d.qReport, {{"Name", QString::fromUtf8(name)},
                                 {"FileName", QString::fromUtf8(file)}});
 
@@ -862,18 +863,28 @@ private:
                             std::round((2200 + 900 * double(k)) * planningFactor(p) / 10) * 10}});
         c.execute(QStringLiteral("UPDATE price_setting SET Markup = 15 WHERE PriceSettingId = 1"));
 
-        // Agreed as they stood, in one statement: what korvana_price_agreement records.
+        // Agreed as they stood, in one statement, what korvana_price_agreement records: the
+        // 300 latest contracts older than a fortnight that price without a problem (a
+        // bigger firm's older contracts stay as their sums were typed).
+        const QDate cut = o.today.addDays(-14);
+        const db::Result earliest = c.execute(
+            QStringLiteral("SELECT AData FROM agreement WHERE AData < :cut ORDER BY AData DESC "
+                           "LIMIT 1 OFFSET 299"),
+            {{QStringLiteral("cut"), cut}});
+        const QDate first = earliest.rows.empty() ? QDate(1900, 1, 1)
+                                                  : earliest.rows.front().front().toDate();
         c.execute(QStringLiteral(R"sql(
 INSERT INTO agreement_window_price (AgreementId, AgreementWindowId, Kind, Seq, name, quantity,
                                     Unit, price, amount, PriceListId, PriceDate, PricedAt)
 SELECT l.AgreementId, l.AgreementWindowId, l.Kind, l.Seq, l.name, l.quantity, l.Unit, l.price,
        l.amount, l.PriceListId, l.PriceDate, NOW()
   FROM korvana_price_line l
-  JOIN agreement a ON a.AgreementId = l.AgreementId
- WHERE a.AData < :cut
-   AND NOT EXISTS (SELECT 1 FROM korvana_price_line b
-                    WHERE b.AgreementId = l.AgreementId AND b.Problem IS NOT NULL))sql"),
-                  {{QStringLiteral("cut"), o.today.addDays(-14)}});
+  JOIN (SELECT p.AgreementId FROM korvana_price_line p
+         WHERE p.AData >= :first AND p.AData < :cut
+         GROUP BY p.AgreementId HAVING SUM(p.Problem IS NOT NULL) = 0) ok
+    ON ok.AgreementId = l.AgreementId
+ WHERE l.AData >= :first AND l.AData < :cut)sql"),
+                  {{QStringLiteral("first"), first}, {QStringLiteral("cut"), cut}});
     }
 
     void money()
