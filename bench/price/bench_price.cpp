@@ -116,26 +116,30 @@ void measureContract(const db::ConnectionSettings &settings)
     PriceData &prices = PriceData::of(data);
     RawClient raw(settings);
     db::Connection &c = custom.MyConnect;
-    // The newest contract is not agreed (the demo agrees those older than a fortnight); the
-    // oldest is.
+    c.execute(QStringLiteral("UPDATE agreement_window SET WindowProfileId = (SELECT MIN(l.WindowProfileId) "
+                             "FROM price_list l WHERE l.Scheme = 1)"));
+    // Every window on the profile of the table list, so that a whole contract prices. The
+    // newest contract is then priced live; another one is agreed and read back.
     const QVariant live = c.execute(QStringLiteral(
                                         "SELECT AgreementId FROM agreement ORDER BY AData DESC, "
                                         "AgreementId DESC LIMIT 1"))
                               .rows[0][0];
     c.execute(QStringLiteral("UPDATE agreement_window_price SET IsDeleted = 1 WHERE AgreementId = :a"),
               {{QStringLiteral("a"), live}});
+    // Another one agreed as it stands, to read it back the way the register's panels do.
     const QVariant agreed = c.execute(QStringLiteral(
-                                          "SELECT AgreementId FROM agreement_window_price "
-                                          "WHERE IsDeleted = 0 ORDER BY AgreementId LIMIT 1"))
+                                          "SELECT AgreementId FROM agreement WHERE AgreementId <> :a "
+                                          "ORDER BY AgreementId LIMIT 1"),
+                                      {{QStringLiteral("a"), live}})
                                 .rows[0][0];
+    prices.PriceAgreement(agreed, true);
     const AgreementPrice p = prices.ReadAgreementPrice(live);
     std::printf("contract: %d windows, %d lines, %.2f (problems %d)\n", p.windows,
                 int(p.lines.size()), p.total, p.problems);
     const QString id = live.toString();
     run(c, raw, {"contract_live", [&] { return int(prices.ReadAgreementPrice(live).lines.size()); },
                  QStringLiteral("call korvana_get_agreement_price(%1)").arg(id)});
-    if (!agreed.isNull())
-        run(c, raw,
+    run(c, raw,
             {"contract_agreed",
              [&] { return int(prices.ReadAgreementPrice(agreed).lines.size()); },
              QStringLiteral("call korvana_get_agreement_price(%1)").arg(agreed.toString())});

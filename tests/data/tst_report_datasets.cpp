@@ -29,6 +29,8 @@ private slots:
         QVERIFY(expected.contains(u"frxAgreement"_s));
         expected << u"frxAgreementMaterialTotal"_s; // the sheet's materials, computed
         QVERIFY(expected.contains(u"frxAgreementWindow"_s));
+        // Beside the module's datasets: the itemised price of the contract.
+        expected << u"frxAgreementPrice"_s << u"frxAgreementPriceSum"_s;
         QStringList offered = engine.datasetNames();
         offered.sort();
         expected.sort();
