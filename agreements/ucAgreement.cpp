@@ -67,10 +67,10 @@ void TfcAgreement::followPrices(int column)
     PriceData &prices = PriceData::of(DBData);
     prices.FollowContracts();
     const int key = DBData.qAgreement->fieldIndex(QStringLiteral("AgreementId"));
-    DBGridEh1->setColumnHidden(column, true);
+    DBGridEh1->setColumnShown(column, false);
     connect(&prices, &PriceData::pricesChanged, DBGridEh1, [this, &prices, column] {
         // Shown from the first price read on: a firm without price lists never sees it.
-        DBGridEh1->setColumnHidden(column, !prices.HasPriceLists());
+        DBGridEh1->setColumnShown(column, prices.HasPriceLists());
         DBGridEh1->viewport()->update();
     });
     DBGridEh1->setDrawCellHandler([&prices, column, key](QPainter &painter, const QRect &rect,

@@ -42,9 +42,9 @@ void TfcAgreementWindow::followPrices(int column)
     PriceData &prices = PriceData::of(DBData);
     prices.FollowContracts();
     const int key = DBData.qAgreementWindow->fieldIndex(QStringLiteral("AgreementWindowId"));
-    DBGridEh2->setColumnHidden(column, true);
+    DBGridEh2->setColumnShown(column, false);
     connect(&prices, &PriceData::pricesChanged, DBGridEh2, [this, &prices, column] {
-        DBGridEh2->setColumnHidden(column, !prices.HasPriceLists());
+        DBGridEh2->setColumnShown(column, prices.HasPriceLists());
         DBGridEh2->viewport()->update();
     });
     DBGridEh2->setDrawCellHandler([&prices, column, key](QPainter &painter, const QRect &rect,

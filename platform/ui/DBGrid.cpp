@@ -601,6 +601,14 @@ int DBGrid::defaultWidth(int column) const
 
 // Fitted grids give the fixed columns their widths and share the rest of the width among
 // the other columns in proportion to their natural widths.
+void DBGrid::setColumnShown(int column, bool shown)
+{
+    if (isColumnHidden(column) == !shown)
+        return;
+    setColumnHidden(column, !shown);
+    applyColumnWidths();
+}
+
 void DBGrid::applyColumnWidths()
 {
     if (!m_fit || m_fitting || m_columns.isEmpty())
@@ -611,6 +619,8 @@ void DBGrid::applyColumnWidths()
     int natural = 0;
     QList<int> flexible;
     for (int c = 0; c < m_columns.size(); ++c) {
+        if (isColumnHidden(c))
+            continue;
         if (m_columns.at(c).fixedWidth || m_columns.at(c).fitPictures) {
             fixed += defaultWidth(c);
         } else {

@@ -119,6 +119,8 @@ public:
 
     // Layout.
     void setFitColumns(bool fit); // stretch the non-fixed columns to fill the width
+    // Shows or hides a column; a hidden one takes none of the width the others are fitted to.
+    void setColumnShown(int column, bool shown);
     bool fitColumns() const { return m_fit; }
     void setRowHeight(int pixels);
     int rowHeight() const;

@@ -184,6 +184,8 @@ private Q_SLOTS:
             {"fProductionList", "Окна по договорам"},
             {"fInstallationEdit", "Монтаж"},
             {"fInstallations", "Монтаж"},
+            {"fPriceList", "Прайс-листы"},
+            {"fPrices", "Цены материалов и работ"},
         };
         const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         int checked = 0;
