@@ -5,6 +5,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -90,12 +91,7 @@ QHBoxLayout *buttonRow(QPushButton *next, QPushButton *cancel)
 
 void chainTabOrder(std::initializer_list<QWidget *> widgets)
 {
-    QWidget *previous = nullptr;
-    for (QWidget *w : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
+    ui::setTabChain(QList<QWidget *>(widgets));
 }
 
 QVariant currentKey(const db::Dataset &ds, const QString &field)

@@ -11,6 +11,7 @@
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Values.h"
 #include "prices/AgreementPriceBox.h"
 
@@ -153,11 +154,8 @@ TfAddAgreement::TfAddAgreement(TfDBData &data, QWidget *parent)
     layout->addWidget(PriceBox);
     layout->addWidget(strip);
 
-    QWidget *order[]
-        = {DBLookupComboboxEh1, DBLookupComboboxEh2, DBLookupComboboxEh3, Button1, Button2,
-           DBEditEh1,           DBDateTimeEditEh1,   DBEditEh2,           vPayment};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabChain({DBLookupComboboxEh1, DBLookupComboboxEh2, DBLookupComboboxEh3, Button1,
+                     Button2, DBEditEh1, DBDateTimeEditEh1, DBEditEh2, vPayment});
 
     ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

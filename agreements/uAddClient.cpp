@@ -6,6 +6,7 @@
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,10 +79,8 @@ TfAddClient::TfAddClient(TfDBData &data, QWidget *parent)
     layout->addStretch(1);
     layout->addWidget(strip);
 
-    QWidget *order[] = {DBEditEh1, DBEditEh2, DBEditEh3, DBEditEh4,  DBEditEh5, DBEditEh6,
-                        DBEditEh7, DBEditEh8, DBEditEh9, DBEditEh10, Button1,   Button2};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabChain({DBEditEh1, DBEditEh2, DBEditEh3, DBEditEh4, DBEditEh5, DBEditEh6, DBEditEh7,
+                     DBEditEh8, DBEditEh9, DBEditEh10, Button1, Button2});
 
     ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

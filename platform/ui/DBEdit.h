@@ -72,6 +72,9 @@ public:
     bool isNull() const;
     static QDate nullDate();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void refresh();
     void onDateChanged(const QDate &date);

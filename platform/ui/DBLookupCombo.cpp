@@ -22,6 +22,9 @@ DBLookupCombo::DBLookupCombo(QWidget *parent)
     layout->setSpacing(1);
     layout->addWidget(m_box, 1);
     setFocusProxy(m_box);
+    // Taking focus as its box does puts the box where a tab order names it; a widget that
+    // takes none is passed over by setTabOrder.
+    setFocusPolicy(m_box->focusPolicy());
     setSizePolicy(m_box->sizePolicy());
     connect(m_link, &FieldLink::changed, this, &DBLookupCombo::refresh);
     connect(m_box, &LookupBox::rowChosen, this, &DBLookupCombo::onChosen);

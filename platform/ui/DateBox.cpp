@@ -3,6 +3,7 @@
 #include "platform/ui/DateTyping.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <algorithm>
 
 namespace ui {
@@ -22,6 +23,24 @@ void DateBox::changeEvent(QEvent *event)
     QDateEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         fit();
+}
+
+// Tab goes on to the next box, as from every other box: Qt's date box would take it
+// for a move between the day, the month and the year (and keep it when empty), so what
+// is typed after Tab would land in the date. A separator typed still moves to the next
+// part.
+bool DateBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab
+                                        && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDateEdit::event(event);
 }
 
 void DateBox::fit()
