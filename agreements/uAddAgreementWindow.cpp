@@ -128,16 +128,27 @@ void TfAddAgreementWindow::Button1Click()
     norms.setParam(u"IDWindowGroup"_s, kind);
     norms.open();
     std::vector<std::pair<QVariant, QString>> materials;
-    for (int r = 0; r < norms.recordCount(); ++r)
-        materials.emplace_back(
-            norms.valueAt(r, norms.fieldIndex(u"MaterialId"_s)),
-            ui::displayText(norms.valueAt(r, norms.fieldIndex(u"value"_s)), db::FieldType::Float));
+    QString tooLong; // a norm stored before its length was checked
+    for (int r = 0; r < norms.recordCount(); ++r) {
+        materials.emplace_back(norms.valueAt(r, norms.fieldIndex(u"MaterialId"_s)),
+                               TfDBData::NormValueText(norms.valueAt(r, norms.fieldIndex(u"value"_s))));
+        const QString refusal = m_data.NormValueTooLong(materials.back().second);
+        if (tooLong.isEmpty() && !refusal.isEmpty())
+            tooLong = u"Материал «%1» в нормах этой планировки и вида окна. %2 Исправьте норму в "
+                      "окне норм материалов."_s
+                          .arg(norms.valueAt(r, norms.fieldIndex(u"MaterialName"_s)).toString(),
+                               refusal);
+    }
     // The norm window goes back to the planning it shows.
     m_data.ReopenNorms();
 
     // 3
     if (positions.empty() || materials.empty()) {
         ui::showError(u"Данному окну неназначены параметры: Размеры/Расходные материалы!"_s, this);
+        return;
+    }
+    if (!tooLong.isEmpty()) {
+        ui::showError(tooLong, this);
         return;
     }
     const QVariant picture = Pictures->key();

@@ -1,6 +1,7 @@
 #include "app/uMainForm.h"
 
 #include "app/MainMenu.h"
+#include "app/PendingRowQuestion.h"
 #include "app/UserGuide.h"
 #include "app/WindowRegistry.h"
 #include "app/uBasicChild.h"
@@ -55,6 +56,7 @@ TfMainForm::TfMainForm(const TWindowContext &context)
     setContextMenuPolicy(Qt::NoContextMenu); // the tool bar cannot be switched off
 
     ReportEngine = m_data.frxMainReport;
+    InstallPendingRowQuestion(m_data, MdiArea);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -68,6 +70,7 @@ TfMainForm::TfMainForm(const TWindowContext &context)
 
 TfMainForm::~TfMainForm()
 {
+    m_data.PendingRowRefused = {};
     if (fMainForm == this)
         fMainForm = nullptr;
 }

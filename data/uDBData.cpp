@@ -8,6 +8,8 @@
 #include "platform/db/BatchRead.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Values.h"
 
 #include <QHash>
 #include <algorithm>
@@ -596,22 +598,42 @@ void TfDBData::CopyMasterKeys(db::Dataset &row)
         row.fieldByName(field).setValue(key);
 }
 
+void TfDBData::PostPendingRow(db::Dataset &rows)
+{
+    if (!rows.isActive() || !rows.isEditing() || !rows.isModified())
+        return;
+    try {
+        rows.post();
+    } catch (const db::Error &e) {
+        // A row refused for what it holds may belong to a window other than the one the
+        // move is made in: the clerk there cannot correct it, so he is asked.
+        if (e.connectionLost() || !PendingRowRefused)
+            throw;
+        switch (PendingRowRefused(rows, e)) {
+        case TPendingRefusal::Stop:
+            throw;
+        case TPendingRefusal::Drop:
+            rows.cancel();
+            return;
+        case TPendingRefusal::GoBack:
+            throw ui::Answered();
+        }
+    }
+}
+
 void TfDBData::PostPendingNorms()
 {
     // Posted while the pair (and trade) they were typed under is still current, so they
     // keep its keys; an untouched new row is left for the reopen to drop.
-    for (db::Dataset *norms : {qApartmentWindowMaterial, qApartmentWindowWorkmanSalary}) {
-        if (norms->isActive() && norms->isEditing() && norms->isModified())
-            norms->post();
-    }
+    for (db::Dataset *norms : {qApartmentWindowMaterial, qApartmentWindowWorkmanSalary})
+        PostPendingRow(*norms);
 }
 
 void TfDBData::PostPendingDetails(const db::Dataset &master)
 {
     for (db::Dataset *detail : DetailsOf(master)) {
         PostPendingDetails(*detail);
-        if (detail->isActive() && detail->isEditing() && detail->isModified())
-            detail->post();
+        PostPendingRow(*detail);
     }
 }
 
@@ -745,14 +767,56 @@ void TfDBData::qAgreementWindowOtlivSizePositionBeforePost(db::Dataset &DataSet)
     CopyMasterKeys(DataSet);
 }
 
+namespace {
+
+// A position assigned to a kind once more would give every new window (or drip edge) of
+// the kind two values of it, drawn one over the other.
+void RequireNewPosition(db::Dataset &DataSet, const QString &kindWords)
+{
+    const db::Field &position = DataSet.fieldByName(QStringLiteral("SizePositionId"));
+    if (position.isNull())
+        return;
+    for (int raw = 0; raw < DataSet.rawRowCount(); ++raw) {
+        if (DataSet.visibleRowOfRaw(raw) == DataSet.recNo() && DataSet.recNo() >= 0)
+            continue; // the row being posted
+        if (!db::sameKey(DataSet.rowValue(raw, position.index()), position.value()))
+            continue;
+        const QString name = DataSet.fieldByName(QStringLiteral("SizePositionName")).asString();
+        throw db::Error(QStringLiteral("Позиция «%1» уже назначена %2: у каждого нового окна "
+                                       "было бы два ее значения, одно поверх другого. Выберите "
+                                       "другую позицию.")
+                            .arg(name, kindWords));
+    }
+}
+
+} // namespace
+
 void TfDBData::qWindowGroupSizePositionBeforePost(db::Dataset &DataSet)
 {
     CopyMasterKeys(DataSet);
+    RequireNewPosition(DataSet, QStringLiteral("этому виду окна"));
 }
 
 void TfDBData::qOtlivGroupSizePositionBeforePost(db::Dataset &DataSet)
 {
     CopyMasterKeys(DataSet);
+    RequireNewPosition(DataSet, QStringLiteral("этому виду отлива"));
+}
+
+QString TfDBData::NormValueText(const QVariant &value)
+{
+    return ui::displayText(value, db::FieldType::Float);
+}
+
+QString TfDBData::NormValueTooLong(const QString &text) const
+{
+    const int width = qAgreementWindowMaterial->fieldByName(QStringLiteral("value")).size();
+    if (width <= 0 || text.size() <= width)
+        return {};
+    return QStringLiteral("Значение нормы «%1» длиннее %2 знаков, которые хранит материал окна "
+                          "договора: округлите его.")
+        .arg(text)
+        .arg(width);
 }
 
 void TfDBData::qApartmentWindowMaterialBeforePost(db::Dataset &DataSet)
@@ -763,6 +827,12 @@ void TfDBData::qApartmentWindowMaterialBeforePost(db::Dataset &DataSet)
     if (DataSet.fieldByName(QStringLiteral("MaterialId")).isNull())
         throw db::Error(QStringLiteral("Выберите материал: норма без материала попала бы в "
                                        "окна договоров без названия."));
+    // The value goes into every window of the pair as text: one that does not fit would
+    // stop every window entered for the pair.
+    const QString tooLong
+        = NormValueTooLong(NormValueText(DataSet.fieldByName(QStringLiteral("value")).value()));
+    if (!tooLong.isEmpty())
+        throw db::Error(tooLong);
 }
 
 void TfDBData::qApartmentWindowWorkmanSalaryBeforePost(db::Dataset &DataSet)

@@ -5,6 +5,7 @@
 #include "platform/db/BatchRead.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 
 #include <QDate>
 #include <QObject>
@@ -173,6 +174,20 @@ public:
                                const QVariant &officeId);
     // Posts a norm row (material or pay) that is being typed, before its masters move on.
     void PostPendingNorms();
+    // Posts the row being typed in `rows`, if it has changes. A refusal goes to
+    // PendingRowRefused, which may give the row up (the caller goes on) or stop the caller
+    // quietly (ui::Answered) after taking the clerk back to the row; otherwise it is thrown.
+    void PostPendingRow(db::Dataset &rows);
+    // What becomes of a row refused while a move posts it: the move stops with the refusal
+    // (the row's own window), the row is given up and the move goes on, or the move stops
+    // and the clerk is back at the row. The shell installs the question; without it every
+    // refusal stops the move.
+    enum class TPendingRefusal { Stop, Drop, GoBack };
+    std::function<TPendingRefusal(db::Dataset &rows, const db::Error &refusal)> PendingRowRefused;
+    // A norm value as a new window's material receives it, and the sentence that refuses
+    // it when it does not fit there (empty when it fits).
+    static QString NormValueText(const QVariant &value);
+    QString NormValueTooLong(const QString &text) const;
     // Posts the rows typed into the details of `master` (and into their details), while
     // the master row they were typed under is still current: a move or a reopen of the
     // master closes them. An untouched new row is left for the reopen to drop; a refused

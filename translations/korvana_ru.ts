@@ -19,6 +19,14 @@
 <context>
     <name>db::Connection</name>
     <message>
+        <source>A value is longer than the server keeps for it. Shorten it and save again.</source>
+        <translation>Значение длиннее, чем сервер может сохранить. Сократите его и сохраните ещё раз.</translation>
+    </message>
+    <message>
+        <source>A number is larger than the server keeps for it. Correct it and save again.</source>
+        <translation>Число больше, чем сервер может сохранить. Исправьте его и сохраните ещё раз.</translation>
+    </message>
+    <message>
         <source>Not connected to the server</source>
         <translation>Нет соединения с сервером</translation>
     </message>

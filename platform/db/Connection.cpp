@@ -45,6 +45,22 @@ QString noEncryptionMessage(const QString &host)
         .arg(host);
 }
 
+// The server's own words where the staff can act on what it refused; its text otherwise.
+// A value too long or too large names the column, which tells the staff nothing.
+QString refusalText(unsigned code, const QString &serverText)
+{
+    switch (code) {
+    case 1406: // ER_DATA_TOO_LONG
+        return Connection::tr("A value is longer than the server keeps for it. Shorten it and "
+                              "save again.");
+    case 1264: // ER_WARN_DATA_OUT_OF_RANGE
+        return Connection::tr("A number is larger than the server keeps for it. Correct it "
+                              "and save again.");
+    default:
+        return serverText;
+    }
+}
+
 } // namespace
 
 FieldType ColumnInfo::naturalType() const
@@ -447,7 +463,7 @@ struct Connection::Impl
     [[noreturn]] void fail(unsigned code, const char *message)
     {
         code = statementCode(code);
-        Error e(QString::fromUtf8(message), code);
+        Error e(refusalText(code, QString::fromUtf8(message)), code);
         if (isLostConnection(code))
             dropConnection();
         throw e;
@@ -456,7 +472,7 @@ struct Connection::Impl
     [[noreturn]] void failStatement(const QString &sql, MYSQL_STMT *stmt)
     {
         const unsigned code = statementCode(mysql_stmt_errno(stmt));
-        Error e(QString::fromUtf8(mysql_stmt_error(stmt)), code);
+        Error e(refusalText(code, QString::fromUtf8(mysql_stmt_error(stmt))), code);
         if (isLostConnection(code)) {
             dropConnection();
         } else {

@@ -14,6 +14,8 @@ void showError(const QString &message, QWidget *parent)
 
 void showError(const std::exception &error, QWidget *parent)
 {
+    if (dynamic_cast<const Answered *>(&error))
+        return;
     // A refusal with a way out (a row changed by another workstation) asks whether to take it.
     if (const auto *e = dynamic_cast<const db::Error *>(&error); e && e->hasRemedy()) {
         if (ask(parent, QApplication::applicationDisplayName(),

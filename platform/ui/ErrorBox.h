@@ -14,6 +14,14 @@ namespace ui {
 void showError(const QString &message, QWidget *parent = nullptr);
 void showError(const std::exception &error, QWidget *parent = nullptr);
 
+// Ends an action the user has already settled in a question of its own (he chose to go
+// back to what stopped it): guarded actions stop without another message.
+class Answered : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "answered"; }
+};
+
 // Runs a UI action; any exception it throws is shown in the standard error box and the
 // program carries on. Returns whether the action completed.
 template<class F> bool guarded(F &&action, QWidget *parent = nullptr)

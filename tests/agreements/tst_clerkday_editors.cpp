@@ -6,11 +6,19 @@
 #include "RegisterFixture.h"
 
 #include "agreements/uAddAgreement.h"
+#include "agreements/uAddAgreementWindow.h"
+#include "data/uDBCommand.h"
+#include "drawings/uOtlivGroupSizePosition.h"
+#include "drawings/uWindowGroupSizePosition.h"
+#include "staff/uApartmentWindowMaterial.h"
+#include "staff/uApartmentWindowWorkmanSalary.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/LookupBox.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -57,6 +65,45 @@ void activate(QWidget &window, QWidget *focus)
                                 .arg(int(focus->focusPolicy()))));
 }
 
+// Shows a window through its menu item, as the clerk opens it.
+template<class T> T &open(Register &r, const char *item, const char *name)
+{
+    T &w = r.run->program->Windows.get<T>(QLatin1String(name));
+    // The menu's item, and the tool bar's button that stands for it.
+    for (QAction *action : fMainForm->findChildren<QAction *>(QLatin1String(item))) {
+        action->trigger();
+        if (QTest::qWaitFor([&w] { return w.isVisible(); }, 500))
+            break;
+    }
+    return w;
+}
+
+void clickRow(ui::DBGrid *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 0).center());
+}
+
+// Types into a cell of `grid` as the clerk does: the cell opened, its text replaced.
+void typeIntoCell(ui::DBGrid *grid, int row, int column, const QString &text)
+{
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    QVERIFY(grid->editCurrentCell());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    registertest::typeText(QApplication::focusWidget(), text);
+}
+
+// The register's seed with a layout (the width) and a material norm for its one kind and
+// planning; `normValue` is the norm's value as SQL.
+QString normSeed(const char *normValue)
+{
+    return registertest::seed()
+        + u"INSERT INTO window_group_size_position(WindowGroupId, SizePositionId) VALUES (1, 1);\n"
+          "INSERT INTO otliv_group_size_position(OtlivGroupId, SizePositionId) VALUES (1, 1);\n"
+          "INSERT INTO apartment_window_material(ApartmentPlanningId, WindowGroupId, MaterialId,"
+          " value) VALUES (1, 1, 1, "_s
+        + QLatin1String(normValue) + u");\n"_s;
+}
+
 } // namespace
 
 class tst_ClerkDayEditors : public QObject
@@ -71,6 +118,9 @@ private slots:
     }
 
     void tabGoesThroughTheContractEditorInItsOrder();
+    void normValueLongerThanAWindowTakesIsRefused();
+    void refusedNormOfOneWindowDoesNotHoldAnother();
+    void positionAssignedOnceToAKind();
 };
 
 // Tab from box to box as the clerk types a contract: the number, the date (shown or empty),
@@ -159,6 +209,186 @@ void tst_ClerkDayEditors::tabGoesThroughTheContractEditorInItsOrder()
             " WHERE a.IsDeleted = 0 AND a.Number = '"_s + number + u"'"_s).toString();
         QVERIFY2(stored == QLatin1String(c.stored),
                  qPrintable(u"%1: stored «%2»"_s.arg(QLatin1String(c.name), stored)));
+    }
+}
+
+// A norm whose value no window material can hold is refused where it is typed, and one
+// stored before is named when a window is entered, instead of the server's English.
+void tst_ClerkDayEditors::normValueLongerThanAWindowTakesIsRefused()
+{
+    Register r(normSeed("0.123456789012345"));
+    QVERIFY(r.run->started);
+    QVERIFY(r.showInMainWindow());
+    r.showMarch();
+    TfDBData &d = *r.data;
+    const auto norms = [&r] {
+        return r.scalar(u"SELECT GROUP_CONCAT(0 + value ORDER BY ApartmentWindowMaterialId)"
+                        " FROM apartment_window_material WHERE IsDeleted = 0"_s)
+            .toString();
+    };
+
+    // Typed in the norm window: refused with the reason, the row still as typed.
+    auto &w = open<TfApartmentWindowMaterial>(r, "N16", "fApartmentWindowMaterial");
+    const struct
+    {
+        const char *typed;
+        const char *refusal; // empty: stored
+        const char *stored;
+    } typed[] = {
+        {"0,1234567890123456", "длиннее 15 знаков", "0.123456789012345"},
+        {"1234,56789012345", "длиннее 15 знаков", "0.123456789012345"},
+        {"2,5", "", "0.123456789012345,2.5"},
+    };
+    for (const auto &t : typed) {
+        ScriptedDialogs dialogs;
+        QTest::mouseClick(w.tbAddAPWGM, Qt::LeftButton);
+        d.qApartmentWindowMaterial->fieldByName(u"MaterialId"_s).setValue(1);
+        activate(*fMainForm, w.DBGridEh3);
+        typeIntoCell(w.DBGridEh3, d.qApartmentWindowMaterial->recNo(), 1,
+                     QString::fromUtf8(t.typed));
+        if (*t.refusal)
+            dialogs.error(QString::fromUtf8(t.refusal));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(dialogs.allAnswered(), t.typed);
+        QCOMPARE(norms(), QString::fromUtf8(t.stored));
+        QCOMPARE(d.qApartmentWindowMaterial->isEditing(), *t.refusal != 0);
+        if (d.qApartmentWindowMaterial->isEditing())
+            d.qApartmentWindowMaterial->cancel();
+    }
+
+    // Stored before: "Активировать" names the material and writes nothing.
+    ScriptedDialogs dialogs;
+    r.moveToContract(1);
+    dialogs.window(u"fAddAgreementWindow"_s, [&](QDialog &dialog) {
+        auto &e = static_cast<TfAddAgreementWindow &>(dialog);
+        e.DBLookupComboboxEh1->chooseRow(0);
+        dialogs.error(u"Материал «Подоконник»"_s);
+        QTest::mouseClick(e.Button1, Qt::LeftButton);
+        QVERIFY(!e.Written);
+        QTest::mouseClick(e.Button3, Qt::LeftButton);
+    });
+    QTest::mouseClick(r.window->fcAgreementWindow1->tbAddAgreementWindow, Qt::LeftButton);
+    QVERIFY(dialogs.allAnswered());
+    QCOMPARE(r.scalar(u"SELECT COUNT(*) FROM agreement_window WHERE AgreementId = 1"_s).toInt(), 2);
+
+    // Whatever else the server finds too long is said in the staff's words.
+    db::Command &add = r.run->program->DBCommand->qAddAgreementWindowMaterial;
+    add.setParam(u"IDAgreementWindow"_s, 1);
+    add.setParam(u"IDMaterial"_s, 1);
+    add.setParam(u"Value"_s, u"0,1234567890123456"_s);
+    try {
+        add.execute();
+        QFAIL("the server took a value longer than its column");
+    } catch (const db::Error &e) {
+        QCOMPARE(e.message(), db::Connection::tr("A value is longer than the server keeps for "
+                                                 "it. Shorten it and save again."));
+    }
+}
+
+// A norm left half-typed in the material norm window does not hold the pay norm window:
+// the clerk there is asked whether to drop it or go back to it.
+void tst_ClerkDayEditors::refusedNormOfOneWindowDoesNotHoldAnother()
+{
+    Register r(normSeed("1.5") + u"INSERT INTO window_group(name) VALUES ('Глухое');\n"_s);
+    QVERIFY(r.run->started);
+    QVERIFY(r.showInMainWindow());
+    TfDBData &d = *r.data;
+    const struct
+    {
+        const char *name;
+        QMessageBox::StandardButton answer; // to the question in the pay norm window
+        int trade; // the trade current afterwards
+        const char *active; // the window in front afterwards
+        bool pending; // the half-typed norm still there
+    } cases[] = {
+        {"dropped", QMessageBox::Yes, 1, "fApartmentWindowWorkmanSalary", false},
+        {"gone back to", QMessageBox::No, 0, "fApartmentWindowMaterial", true},
+    };
+    for (const auto &c : cases) {
+        d.qWorkmanGroup->first();
+        auto &norms = open<TfApartmentWindowMaterial>(r, "N16", "fApartmentWindowMaterial");
+        QTest::mouseClick(norms.tbAddAPWGM, Qt::LeftButton);
+        activate(*fMainForm, norms.DBGridEh3);
+        typeIntoCell(norms.DBGridEh3, d.qApartmentWindowMaterial->recNo(), 1, u"3"_s);
+        // In its own window the row is refused by Enter and stops the move to another kind,
+        // as ever.
+        {
+            ScriptedDialogs dialogs;
+            dialogs.error(u"Выберите материал"_s).error(u"Выберите материал"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(d.qApartmentWindowMaterial->state() == db::Dataset::State::Insert);
+            QVERIFY(d.qApartmentWindowMaterial->isModified());
+            d.qApartmentPlanning->first();
+            const int kinds = d.qWindowGroup->recNo();
+            ui::guarded([&] { d.qWindowGroup->moveTo(kinds == 0 ? 1 : 0); });
+            QCOMPARE(d.qWindowGroup->recNo(), kinds);
+            QVERIFY2(dialogs.allAnswered(), c.name);
+        }
+
+        auto &pay = open<TfApartmentWindowWorkmanSalary>(r, "N21", "fApartmentWindowWorkmanSalary");
+        ScriptedDialogs dialogs;
+        dialogs.question(u"Выберите материал"_s, c.answer);
+        clickRow(pay.DBGridEh1, 1);
+        QVERIFY2(dialogs.allAnswered(), qPrintable(dialogs.texts().join(u" | "_s)));
+        QCOMPARE(d.qWorkmanGroup->recNo(), c.trade);
+        QCOMPARE(fMainForm->MdiArea->activeSubWindow()->widget()->objectName(),
+                 QLatin1String(c.active));
+        QCOMPARE(d.qApartmentWindowMaterial->isEditing(), c.pending);
+        QCOMPARE(r.scalar(u"SELECT COUNT(*) FROM apartment_window_material"_s).toInt(), 1);
+        if (d.qApartmentWindowMaterial->isEditing())
+            d.qApartmentWindowMaterial->cancel();
+    }
+}
+
+// A position goes to a kind once: the second assignment is refused, in both layouts.
+void tst_ClerkDayEditors::positionAssignedOnceToAKind()
+{
+    Register r(normSeed("1.5") + u"INSERT INTO size_position(name, xpos, ypos, angle) VALUES"
+                                 " ('Высота', 30, 40, 90);\n"_s);
+    QVERIFY(r.run->started);
+    QVERIFY(r.showInMainWindow());
+    TfDBData &d = *r.data;
+    struct Layout
+    {
+        const char *item;
+        const char *name;
+        const char *addButton;
+        db::Dataset *rows;
+        const char *table;
+        const char *refusal;
+    };
+    const Layout layouts[] = {
+        {"N30", "fWindowGroupSizePosition", "tbAddWindowGroupSizePosition",
+         d.qWindowGroupSizePosition, "window_group_size_position", "уже назначена этому виду окна"},
+        {"N29", "fOtlivGroupSizePosition", "tbAddOtlivGroupSizePosition",
+         d.qOtlivGroupSizePosition, "otliv_group_size_position", "уже назначена этому виду отлива"},
+    };
+    for (const Layout &l : layouts) {
+        auto &w = open<SizePositionLayout>(r, l.item, l.name);
+        const struct
+        {
+            int position;
+            bool refused;
+            int stored; // assignments of the kind on the server afterwards
+        } steps[] = {{1, true, 1}, {2, false, 2}, {2, true, 2}};
+        for (const auto &s : steps) {
+            ScriptedDialogs dialogs;
+            QTest::mouseClick(w.findChild<QToolButton *>(QLatin1String(l.addButton)),
+                              Qt::LeftButton);
+            l.rows->fieldByName(u"SizePositionId"_s).setValue(s.position);
+            if (s.refused)
+                dialogs.error(QString::fromUtf8(l.refusal));
+            activate(*fMainForm, w.DBGridEh2);
+            QTest::keyClick(w.DBGridEh2, Qt::Key_Return);
+            QVERIFY2(dialogs.allAnswered(), l.name);
+            QCOMPARE(r.scalar(u"SELECT COUNT(*) FROM "_s + QLatin1String(l.table)
+                              + u" WHERE IsDeleted = 0"_s)
+                         .toInt(),
+                     s.stored);
+            QCOMPARE(l.rows->isEditing(), s.refused);
+            if (l.rows->isEditing())
+                l.rows->cancel();
+        }
     }
 }
 
