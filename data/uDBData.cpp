@@ -209,6 +209,9 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
         connect(ds, &db::Dataset::rowRemoved, this, &TfDBData::DrawingsChanged);
     }
 
+    connect(qAgreementWindowMaterial, &db::Dataset::rowRemoved, this,
+            [this] { MaterialRowRemoved(); });
+
     CreateReportObjects();
     fDBData = this;
 }

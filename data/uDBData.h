@@ -321,7 +321,12 @@ public:
     void SetOptionPlacement(TOptionPlacer *placer, TfDBCommand *commands);
     // Offers every option of the catalog whose material is that of the posted material row
     // and that is not placed for that row yet, one press each (uDBDataOptionPlacement.cpp).
+    // A placement of an option of another material (the row's material was changed) is
+    // deleted first.
     void PlaceOptions(db::Dataset &material);
+    // A material row of a window is gone: its placed options, which the server's delete
+    // took with it, leave the window's placed options too.
+    void MaterialRowRemoved();
 
     // ---- enumeration (report datasets, catalogs, tests)
     struct DatasetEntry

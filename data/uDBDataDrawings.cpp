@@ -290,16 +290,20 @@ Bitmap composeWindow(TfDBData &m, const QString &windowId, const WindowValues &v
         labels << label;
     }
 
+    // The point of an option was clicked on the bare picture, which labels move by their
+    // margin: the option goes where it was clicked on the picture.
+    const int shift = labels.isEmpty() ? 0 : ImageToolsConst::Margin;
     Bitmap drawing;
     DrawSizeLabels(picture, drawing, std::move(labels));
 
-    // Options go over the labels, each centred on its stored point; the drawing is not
-    // enlarged for them.
+    // Options go over the labels, each centred on its point; the drawing is not enlarged
+    // for them.
     for (const PlacedOption &option : values.options) {
         Bitmap o = PictureFromRowByKey(*m.dWindowOption, u"WindowOptionId"_s,
                                        option.windowOptionId.toString(), u"OptionImage"_s);
         o.setTransparent(true);
-        drawing.draw(option.x - HalfToEven(o.width()), option.y - HalfToEven(o.height()), o);
+        drawing.draw(shift + option.x - HalfToEven(o.width()),
+                     shift + option.y - HalfToEven(o.height()), o);
     }
     return EnsureBitmapNotEmpty(std::move(drawing));
 }
@@ -394,8 +398,7 @@ Bitmap TfDBData::WindowDrawingForRow(int visibleRow)
 
 namespace {
 
-// The current drip edge with the value of `valueRow` of its dimension values (the current
-// row when it is -1).
+// The current drip edge with the value of `valueRow` of its dimension values.
 Bitmap composeCurrentOtliv(TfDBData &m, int valueRow)
 {
     const db::Dataset &otlivs = *m.qAgreementWindowOtliv;
@@ -406,7 +409,7 @@ Bitmap composeCurrentOtliv(TfDBData &m, int valueRow)
     std::optional<QString> value;
     const db::Dataset &sizes = *m.qAgreementWindowOtlivSizePosition;
     if (sizes.isActive() && !sizes.isEmpty())
-        value = visibleValue(sizes, valueRow < 0 ? sizes.recNo() : valueRow, u"value"_s).toString();
+        value = visibleValue(sizes, valueRow, u"value"_s).toString();
     return composeOtliv(m, otlivId.toString(), value);
 }
 
@@ -414,7 +417,9 @@ Bitmap composeCurrentOtliv(TfDBData &m, int valueRow)
 
 Bitmap TfDBData::ComposeOtlivDrawing()
 {
-    return composeCurrentOtliv(*this, -1);
+    // Its first value, as every other drip edge shows: where the clerk stands in the
+    // dimension panel changes nothing of the drawing.
+    return composeCurrentOtliv(*this, 0);
 }
 
 Bitmap TfDBData::OtlivDrawingForRow(int visibleRow)

@@ -2195,6 +2195,22 @@ BEGIN
    WHERE t.`AgreementWindowOptionId` = pAgreementWindowOptionId;
 END$$
 
+DROP PROCEDURE IF EXISTS `DelStaleAgreementWindowOption`$$
+-- A contract window's material row that was given another material keeps no placement of
+-- an option of its old material (nor of an option gone from the catalog).
+CREATE PROCEDURE `DelStaleAgreementWindowOption`(IN pIDAgreementWindowMaterial INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `agreement_window_option` o
+    JOIN `agreement_window_material` m
+      ON m.`AgreementWindowMaterialId` = o.`AgreementWindowMaterialId`
+    LEFT JOIN `window_option` w ON w.`WindowOptionId` = o.`WindowOptionId`
+     SET o.`IsDeleted` = 1
+   WHERE o.`AgreementWindowMaterialId` = pIDAgreementWindowMaterial
+     AND o.`IsDeleted` = 0
+     AND NOT (w.`MaterialId` <=> m.`MaterialId`);
+END$$
+
 DROP PROCEDURE IF EXISTS `DelAgreementWindowOtliv`$$
 CREATE PROCEDURE `DelAgreementWindowOtliv`(IN pAgreementWindowOtlivId INT)
 SQL SECURITY INVOKER

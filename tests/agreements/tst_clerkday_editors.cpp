@@ -8,7 +8,9 @@
 #include "agreements/uAddAgreement.h"
 #include "agreements/uAddAgreementWindow.h"
 #include "data/uDBCommand.h"
+#include "drawings/ImageTools/BitmapFile.h"
 #include "drawings/uOtlivGroupSizePosition.h"
+#include "drawings/uWindowImage.h"
 #include "drawings/uWindowGroupSizePosition.h"
 #include "staff/uApartmentWindowMaterial.h"
 #include "staff/uApartmentWindowWorkmanSalary.h"
@@ -20,11 +22,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using registertest::Register;
@@ -121,6 +127,7 @@ private slots:
     void normValueLongerThanAWindowTakesIsRefused();
     void refusedNormOfOneWindowDoesNotHoldAnother();
     void positionAssignedOnceToAKind();
+    void optionsFollowTheirMaterialRows();
 };
 
 // Tab from box to box as the clerk types a contract: the number, the date (shown or empty),
@@ -390,6 +397,109 @@ void tst_ClerkDayEditors::positionAssignedOnceToAKind()
                 l.rows->cancel();
         }
     }
+}
+
+// Options placed on the window picture, as the clerk places, changes and deletes them in
+// the register's material panel: the stored placements and the drawing the window grid
+// paints follow each step at once; a drip edge's drawing shows its own first value
+// wherever the clerk stands among its values.
+void tst_ClerkDayEditors::optionsFollowTheirMaterialRows()
+{
+    QImage red(11, 11, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    Register r(registertest::seed()
+               + u"INSERT INTO material(name, IsMaterial, IsPodokonnik, IsOtliv) VALUES"
+                 " ('Ручка', 1, 0, 0);\n"
+                 "INSERT INTO agreement_window_otliv_size_position(AgreementWindowOtlivId,"
+                 " SizePositionId, value) VALUES (1, 1, '10'), (1, 1, '2000');\n"_s);
+    QVERIFY(r.run->started);
+    TfDBData &d = *r.data;
+    d.connection()->execute(u"UPDATE `window` SET WindowImage = :p"_s,
+                            {{u"p"_s, WriteBitmapFile(Bitmap(60, 100))}});
+    d.connection()->execute(u"INSERT INTO window_option(MaterialId, OptionImage) VALUES (2, :p)"_s,
+                            {{u"p"_s, WriteBitmapFile(Bitmap(red))}});
+    for (db::Dataset *catalog : {d.qWindow, d.qWindowOption}) {
+        catalog->close();
+        catalog->open();
+    }
+    QVERIFY(r.showInMainWindow());
+    r.showMarch();
+    r.moveToContract(1);
+    db::Dataset &materials = *d.qAgreementWindowMaterial;
+    ui::DBGrid *grid = r.window->fcAgreementWindowMaterial1->DBGridEh2;
+
+    // The material of the row the clerk works on, posted by Enter in the panel; a press on
+    // the picture when the option is asked for.
+    const auto enter = [&](int materialId) {
+        if (!materials.isEditing())
+            materials.edit();
+        materials.fieldByName(u"MaterialId"_s).setValue(materialId);
+        if (materials.state() == db::Dataset::State::Insert)
+            materials.fieldByName(u"value"_s).setValue(u"1"_s);
+        QTest::keyClick(grid, Qt::Key_Return);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        std::optional<QPoint> press; // asked for the option's point
+        const char *stored; // live placements on the server: "x,y"
+        std::optional<QPoint> drawn; // the option's centre on the drawing (picture + 13)
+        std::optional<QPoint> gone; // where no option shows any more
+    } steps[] = {
+        {"a new row of the option's material",
+         [&] {
+             QTest::mouseClick(r.window->fcAgreementWindowMaterial1->tbAddAgreementWindowMaterial,
+                               Qt::LeftButton);
+             enter(2);
+         },
+         QPoint(40, 30), "40,30", QPoint(53, 43), std::nullopt},
+        {"the row made a plain material", [&] { enter(1); }, std::nullopt, "", std::nullopt,
+         QPoint(53, 43)},
+        {"the option's material again", [&] { enter(2); }, QPoint(20, 60), "20,60",
+         QPoint(33, 73), QPoint(53, 43)},
+        {"the row deleted",
+         [&] {
+             QTest::mouseClick(r.window->fcAgreementWindowMaterial1->tbDelAgreementWindowMaterial,
+                               Qt::LeftButton);
+         },
+         std::nullopt, "", std::nullopt, QPoint(33, 73)},
+    };
+    for (const auto &s : steps) {
+        ScriptedDialogs dialogs;
+        dialogs.allow(ui::DialogKind::Question, ui::DialogAnswer::pressed(QMessageBox::Yes));
+        if (s.press)
+            dialogs.window(u"fWindowImage"_s, [point = *s.press](QDialog &dialog) {
+                QLabel *image = static_cast<TfWindowImage &>(dialog).Image1;
+                QMouseEvent down(QEvent::MouseButtonPress, QPointF(point),
+                                 image->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(image, &down);
+            });
+        s.step();
+        QVERIFY2(dialogs.allAnswered(), s.name);
+        QCOMPARE(r.scalar(u"SELECT GROUP_CONCAT(CONCAT(xpos, ',', ypos)) FROM"
+                          " agreement_window_option WHERE IsDeleted = 0 AND AgreementWindowId = 1"_s)
+                     .toString(),
+                 QString::fromUtf8(s.stored));
+        // What the window grid paints for the window, without moving anywhere.
+        QCOMPARE(d.qAgreementWindow->recNo(), 0);
+        const Bitmap drawing = d.WindowDrawingForRow(0);
+        QCOMPARE(drawing.size(), QSize(86, 126));
+        if (s.drawn)
+            QVERIFY2(drawing.pixel(s.drawn->x(), s.drawn->y()) == qRgb(255, 0, 0), s.name);
+        if (s.gone)
+            QVERIFY2(drawing.pixel(s.gone->x(), s.gone->y()) == Bitmap::White, s.name);
+    }
+
+    // The drip edge is drawn with its first value wherever the clerk stands among its values.
+    db::Dataset &values = *d.qAgreementWindowOtlivSizePosition;
+    QCOMPARE(values.recordCount(), 2);
+    values.first();
+    const Bitmap first = d.OtlivDrawingForRow(d.qAgreementWindowOtliv->recNo());
+    values.last();
+    QCOMPARE(d.OtlivDrawingForRow(d.qAgreementWindowOtliv->recNo()), first);
+    QCOMPARE(d.ComposeOtlivDrawing(), first);
 }
 
 QTEST_MAIN(tst_ClerkDayEditors)

@@ -244,9 +244,9 @@ void tst_Drawings::optionCentredOnItsPoint_data()
     // A 200 x 120 picture; the option is placed at (100, 50) in every case.
     QTest::newRow("21 on the bare picture") << 21 << false << QSize(200, 120) << QPoint(90, 40);
     QTest::newRow("23 on the bare picture") << 23 << false << QSize(200, 120) << QPoint(88, 38);
-    // The stored point is used as is on the margin-inclusive drawing, and the option covers
-    // the label lying under it.
-    QTest::newRow("21 over a label") << 21 << true << QSize(226, 146) << QPoint(90, 40);
+    // The stored point is a point of the picture, which the labels' margin moves by 13
+    // pixels; the option covers the label lying under it.
+    QTest::newRow("21 over a label") << 21 << true << QSize(226, 146) << QPoint(103, 53);
     QTest::newRow("missing from the catalog") << 0 << false << QSize(200, 120) << QPoint(100, 50);
 }
 
@@ -461,7 +461,7 @@ void tst_Drawings::gridRowsShowTheirOwnValues()
     m.qAgreementWindow->next();
     QCOMPARE(row2, m.ComposeWindowDrawing());
     QCOMPARE(row2.size(), QSize(146, 126));
-    QCOMPARE(row2.pixel(70 - 10 + 1, 60 - 10), Red);
+    QCOMPARE(row2.pixel(13 + 70 - 10 + 1, 13 + 60 - 10), Red);
 
     // While the second window is current: a value posted through its grid and an option
     // placed by command, its options then reopened.
@@ -474,7 +474,7 @@ void tst_Drawings::gridRowsShowTheirOwnValues()
     m.qAgreementWindowOption->close();
     m.qAgreementWindowOption->open();
     const Bitmap changed = m.ComposeWindowDrawing();
-    QCOMPARE(changed.pixel(120 - 10 + 1, 20 - 10), Red);
+    QCOMPARE(changed.pixel(13 + 120 - 10 + 1, 13 + 20 - 10), Red);
     QVERIFY(changed != row2);
 
     m.qAgreementWindow->first();
