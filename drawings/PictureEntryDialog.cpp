@@ -3,6 +3,7 @@
 #include "drawings/ImageTools/BitmapFile.h"
 #include "drawings/PicturePreview.h"
 #include "platform/db/Command.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Look.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -114,8 +116,10 @@ void PictureEntryDialog::choosePictures()
         Button1->setEnabled(false);
         return;
     }
-    // A file that cannot be read leaves the button as it was.
+    // A file that cannot be read, or that the server would not take, leaves the button as
+    // it was.
     Bitmap picture = LoadPictureFile(files.first(), m_setup.transparent);
+    requireFits(files.first(), WriteBitmapFile(picture));
     m_files = files;
     Image1->setPicture(std::move(picture));
     Button1->setEnabled(true);
@@ -133,10 +137,34 @@ QVariant PictureEntryDialog::owner() const
     return key;
 }
 
-void PictureEntryDialog::storeOne(const Bitmap &picture, const QVariant &owner)
+void PictureEntryDialog::requireFits(const QString &file, const QByteArray &stored) const
 {
+    // The statement carries the picture and a few bytes more; the server drops the
+    // connection on one above its limit, and would on every try again.
+    constexpr qint64 statementBytes = 1024;
+    const db::Connection *connection = m_setup.catalog ? m_setup.catalog->connection() : nullptr;
+    const qint64 limit = connection ? connection->packetLimit() : 0;
+    if (limit <= 0 || stored.size() + statementBytes <= limit)
+        return;
+    const QLocale locale;
+    const auto megabytes = [&locale](qint64 bytes) {
+        return locale.toString(double(bytes) / (1024 * 1024), 'f', 1);
+    };
+    throw std::runtime_error(
+        QStringLiteral("Изображение «%1» слишком велико для сервера: как рисунок оно занимает "
+                       "%2 МБ, а сервер принимает не больше %3 МБ за раз. Уменьшите "
+                       "изображение или попросите администратора поднять этот предел сервера.")
+            .arg(QFileInfo(file).fileName(), megabytes(stored.size()), megabytes(limit))
+            .toStdString());
+}
+
+void PictureEntryDialog::storeOne(const QString &file, const Bitmap &picture,
+                                  const QVariant &owner)
+{
+    const QByteArray stored = WriteBitmapFile(picture);
+    requireFits(file, stored);
     m_setup.command->setParam(m_setup.ownerParam, owner.toInt());
-    m_setup.command->setParam(m_setup.pictureParam, WriteBitmapFile(picture));
+    m_setup.command->setParam(m_setup.pictureParam, stored);
     m_setup.command->execute();
 }
 
@@ -154,7 +182,7 @@ void PictureEntryDialog::addPictures()
             try {
                 if (m_setup.multipleFiles)
                     Image1->setPicture(LoadPictureFile(file, m_setup.transparent));
-                storeOne(Image1->picture(), key);
+                storeOne(file, Image1->picture(), key);
                 ++stored;
             } catch (const std::exception &e) {
                 failure = QString::fromUtf8(e.what());

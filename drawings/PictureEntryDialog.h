@@ -74,7 +74,10 @@ protected:
 
 private:
     QVariant owner() const;
-    void storeOne(const Bitmap &picture, const QVariant &owner);
+    // Refuses, before anything is sent, a picture the server would not take in one
+    // statement (its packet limit, read when the connection was made).
+    void requireFits(const QString &file, const QByteArray &stored) const;
+    void storeOne(const QString &file, const Bitmap &picture, const QVariant &owner);
     Setup m_setup;
     QStringList m_files;
 };

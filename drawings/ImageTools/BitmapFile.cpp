@@ -102,6 +102,9 @@ struct Header
     quint32 compression = Rgb;
     std::vector<QRgb> palette;
     Channel red, green, blue;
+    // 32 bits: where a pixel keeps its coverage, if anywhere (the fourth byte of a plain
+    // 32-bit bitmap, which most writers leave 0, or the alpha mask of the newer headers).
+    quint32 alphaMask = 0;
     qint64 pixelsOffset = 0;
 };
 
@@ -182,6 +185,12 @@ Header readHeader(const Bytes &in)
             h.red = Channel(masks[0]);
             h.green = Channel(masks[1]);
             h.blue = Channel(masks[2]);
+            if (h.bitCount == 32) {
+                if (h.compression == Rgb)
+                    h.alphaMask = 0xff000000u;
+                else if (infoSize >= 56 || h.compression == AlphaBitFields)
+                    h.alphaMask = in.u32(info + 52);
+            }
             break;
         default:
             invalid();
@@ -343,6 +352,37 @@ Bitmap ReadBitmapFile(QByteArrayView file)
     if (h.compression == Rle4 || h.compression == Rle8)
         return Bitmap(readRle(in, h));
     return Bitmap(readRows(in, h));
+}
+
+QImage ReadBitmapFileWithAlpha(QByteArrayView file)
+{
+    const Bytes in(file);
+    const Header h = readHeader(in);
+    const quint32 mask = h.alphaMask;
+    const quint32 value = mask ? mask >> std::countr_zero(mask) : 0;
+    if (h.bitCount != 32 || mask == 0 || (value & (value + 1)) != 0)
+        return QImage();
+    const Channel alpha(mask);
+    QImage image = readRows(in, h).convertToFormat(QImage::Format_ARGB32);
+    const qint64 stride = h.width * 4;
+    const uchar *data = in.at(h.pixelsOffset, stride * h.height);
+    bool covered = false; // some pixel says how much of it shows
+    for (qint64 row = 0; row < h.height; ++row) {
+        const uchar *p = data + row * stride;
+        auto *out
+            = reinterpret_cast<QRgb *>(image.scanLine(int(h.topDown ? row : h.height - 1 - row)));
+        for (qint64 x = 0; x < h.width; ++x, p += 4) {
+            const quint32 v = quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16)
+                | (quint32(p[3]) << 24);
+            const int a = alpha.read(v);
+            covered = covered || a != 0;
+            out[x] = qRgba(qRed(out[x]), qGreen(out[x]), qBlue(out[x]), a);
+        }
+    }
+    // A plain 32-bit bitmap whose fourth bytes are all 0 carries no alpha: it is opaque.
+    if (!covered && h.compression == Rgb)
+        return QImage();
+    return image;
 }
 
 Bitmap ReadBitmapBlob(QByteArrayView blob)

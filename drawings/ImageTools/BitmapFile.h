@@ -28,6 +28,11 @@ Bitmap ReadBitmapBlob(QByteArrayView blob);
 // BitmapError.
 Bitmap ReadBitmapFile(QByteArrayView file);
 
+// The pixels of a 32-bit bitmap file with their alpha (ARGB32): the fourth byte of a plain
+// one when any pixel sets it, or the alpha mask of the newer headers. A null image for a
+// bitmap that carries none. Throws BitmapError.
+QImage ReadBitmapFileWithAlpha(QByteArrayView file);
+
 // A 24-bit bottom-up bitmap file of the pixels (the transparency switch is not part of a
 // picture: transparency is by colour, and 24 bits keep every colour exactly). A bitmap
 // without pixels gives an empty byte array, which reads back as an empty bitmap.

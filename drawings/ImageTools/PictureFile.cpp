@@ -33,7 +33,41 @@ QByteArray readWhole(const QString &path)
     return bytes;
 }
 
-// A PNG or JPEG: its pixels on white, or with its see-through pixels turned into the key.
+// How far a JPEG's pixel may stray from the fuchsia key and still be the key: its
+// compression smears a flat fuchsia background into near-fuchsia shades.
+constexpr int NearKey = 64;
+
+bool nearKey(QRgb p)
+{
+    return 255 - qRed(p) <= NearKey && qGreen(p) <= NearKey && 255 - qBlue(p) <= NearKey;
+}
+
+// The pixels of a picture that knows coverage (PNG, a 32-bit bitmap with alpha): on
+// white, or with their see-through pixels turned into the key; a JPEG's near-fuchsia
+// pixels become the key too.
+Bitmap settle(QImage image, TransparentPixels transparent, bool lossy)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (transparent == TransparentPixels::Key && (a < 128 || (lossy && nearKey(p)))) {
+                line[x] = Bitmap::TransparentColor;
+                continue;
+            }
+            if (a == 255)
+                continue;
+            // Half-covered pixels are laid over white, as they would show on paper.
+            const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            line[x] = qRgb(over(qRed(p)), over(qGreen(p)), over(qBlue(p)));
+        }
+    }
+    return Bitmap(image);
+}
+
+// A PNG or JPEG, read by Qt.
 Bitmap convert(const QString &path, const QByteArray &bytes, const QByteArray &format,
                TransparentPixels transparent)
 {
@@ -49,25 +83,7 @@ Bitmap convert(const QString &path, const QByteArray &bytes, const QByteArray &f
     if (image.isNull())
         throw BitmapError();
     checkSize(path, image.width(), image.height());
-
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            if (a == 255)
-                continue;
-            if (transparent == TransparentPixels::Key && a < 128) {
-                line[x] = Bitmap::TransparentColor;
-                continue;
-            }
-            // Half-covered pixels are laid over white, as they would show on paper.
-            const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-            line[x] = qRgb(over(qRed(p)), over(qGreen(p)), over(qBlue(p)));
-        }
-    }
-    return Bitmap(image);
+    return settle(std::move(image), transparent, format == "jpeg");
 }
 
 } // namespace
@@ -88,6 +104,12 @@ Bitmap LoadPictureFile(const QString &path, TransparentPixels transparent)
 {
     const QByteArray bytes = readWhole(path);
     if (bytes.startsWith("BM")) {
+        // A 32-bit bitmap with alpha is taken as a PNG is: its clear pixels are not black.
+        QImage withAlpha = ReadBitmapFileWithAlpha(bytes);
+        if (!withAlpha.isNull()) {
+            checkSize(path, withAlpha.width(), withAlpha.height());
+            return settle(std::move(withAlpha), transparent, false);
+        }
         Bitmap bitmap = ReadBitmapFile(bytes);
         checkSize(path, bitmap.width(), bitmap.height());
         return bitmap;

@@ -45,6 +45,22 @@ QString noEncryptionMessage(const QString &host)
         .arg(host);
 }
 
+// What the server takes in one statement; 0 when it does not say. A picture larger than
+// that would be refused only once sent, and the server drops the connection with it.
+qint64 readPacketLimit(MYSQL *mysql)
+{
+    if (mysql_query(mysql, "SELECT @@max_allowed_packet") != 0)
+        return 0;
+    MYSQL_RES *result = mysql_store_result(mysql);
+    if (!result)
+        return 0;
+    qint64 limit = 0;
+    if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0])
+        limit = QByteArray(row[0]).toLongLong();
+    mysql_free_result(result);
+    return limit;
+}
+
 // The server's own words where the staff can act on what it refused; its text otherwise.
 // A value too long or too large names the column, which tells the staff nothing.
 QString refusalText(unsigned code, const QString &serverText)
@@ -403,6 +419,7 @@ struct Connection::Impl
     // memory only) serve to make it again without asking anyone.
     bool stood = false;
     int hostIndex = -1; // in settings.servers(), of the server in use
+    qint64 packetLimit = 0;
     QString host;
     int reconnects = 0;
     QElapsedTimer idle; // since the last exchange with the server
@@ -849,6 +866,7 @@ void Connection::Impl::connectFrom(int first)
                 ? hosts.at(at).host + QLatin1Char(':') + QString::number(hosts.at(at).port)
                 : hosts.at(at).socket;
             idle.start();
+            packetLimit = readPacketLimit(mysql.get());
             return;
         }
         // A refused login or an unknown database is the same on every server of the list;
@@ -926,6 +944,11 @@ void Connection::open()
         throw Error(why + QLatin1Char('\n') + e.message(), e.code(), e.link(), e.refusal());
     }
     d->stood = true;
+}
+
+qint64 Connection::packetLimit() const
+{
+    return d->mysql ? d->packetLimit : 0;
 }
 
 void Connection::close()

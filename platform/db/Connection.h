@@ -141,6 +141,9 @@ public:
     // settings first (failing over along the server list); close() ends that.
     // Connections made since the first open (tests and the measurements use it).
     int reconnectCount() const;
+    // The largest statement the server takes (its max_allowed_packet), as it said when the
+    // connection was made; 0 when it did not say.
+    qint64 packetLimit() const;
 
     // Runs one statement and returns its first result set, if any. A connection lost
     // under the statement is restored at once; a read then runs once more, while a write

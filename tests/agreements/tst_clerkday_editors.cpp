@@ -9,7 +9,10 @@
 #include "agreements/uAddAgreementWindow.h"
 #include "data/uDBCommand.h"
 #include "drawings/ImageTools/BitmapFile.h"
+#include "drawings/PictureEntryDialog.h"
+#include "drawings/PicturePreview.h"
 #include "drawings/uOtlivGroupSizePosition.h"
+#include "drawings/uWindow.h"
 #include "drawings/uWindowImage.h"
 #include "drawings/uWindowGroupSizePosition.h"
 #include "staff/uApartmentWindowMaterial.h"
@@ -29,6 +32,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <optional>
 
@@ -128,6 +133,7 @@ private slots:
     void refusedNormOfOneWindowDoesNotHoldAnother();
     void positionAssignedOnceToAKind();
     void optionsFollowTheirMaterialRows();
+    void pictureAboveTheServersLimitIsRefused();
 };
 
 // Tab from box to box as the clerk types a contract: the number, the date (shown or empty),
@@ -500,6 +506,77 @@ void tst_ClerkDayEditors::optionsFollowTheirMaterialRows()
     values.last();
     QCOMPARE(d.OtlivDrawingForRow(d.qAgreementWindowOtliv->recNo()), first);
     QCOMPARE(d.ComposeOtlivDrawing(), first);
+}
+
+// A picture the server would not take is refused before it is sent, naming the file and
+// the limit the server said at login; the connection stays, and a picture that fits goes
+// in. The server is set to a small limit for the login of this one program only.
+void tst_ClerkDayEditors::pictureAboveTheServersLimitIsRefused()
+{
+    std::unique_ptr<Register> r;
+    {
+        db::Connection admin;
+        admin.settings() = testsupport::serverSettings();
+        admin.open();
+        const qint64 usual
+            = admin.execute(u"SELECT @@GLOBAL.max_allowed_packet"_s).rows.at(0).at(0).toLongLong();
+        // The servers we set up take the largest picture the catalogs allow (48 MB).
+        QVERIFY2(usual >= 64 * 1024 * 1024, qPrintable(QString::number(usual)));
+        admin.execute(u"SET GLOBAL max_allowed_packet = 1048576"_s);
+        const auto restore = qScopeGuard([&] {
+            admin.execute(u"SET GLOBAL max_allowed_packet = "_s + QString::number(usual));
+        });
+        r = std::make_unique<Register>();
+    }
+    QVERIFY(r->run->started);
+    TfDBData &d = *r->data;
+    QCOMPARE(d.connection()->packetLimit(), 1024 * 1024);
+    QVERIFY(r->showInMainWindow());
+
+    QTemporaryDir dir;
+    const auto png = [&dir](const char *name, int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(qRgb(20, 40, 200));
+        const QString file = dir.filePath(QLatin1String(name));
+        if (!image.save(file, "PNG"))
+            qFatal("cannot write %s", qPrintable(file));
+        return file;
+    };
+    auto &catalog = r->run->program->Windows.get<TfWindow>(u"fWindow"_s);
+    fMainForm->ShowWindow(u"fWindow"_s);
+    const struct
+    {
+        const char *file;
+        int width, height; // as a 24-bit bitmap: about 3 bytes a point
+        const char *refusal; // empty: stored
+        int pictures; // on the server afterwards
+    } steps[] = {
+        {"photo.png", 700, 600, "«photo.png» слишком велико для сервера", 1},
+        {"small.png", 400, 300, "", 2},
+    };
+    const int reconnects = d.connection()->reconnectCount();
+    for (const auto &s : steps) {
+        const QString file = png(s.file, s.width, s.height);
+        ScriptedDialogs dialogs;
+        dialogs.window(u"fAddWindow"_s, [&](QDialog &dialog) {
+            auto &add = static_cast<PictureEntryDialog &>(dialog);
+            add.DBLookupComboboxEh1->chooseRow(0);
+            dialogs.openFiles({file});
+            if (*s.refusal)
+                dialogs.error(QString::fromUtf8(s.refusal));
+            QTest::mouseClick(add.Image1, Qt::LeftButton);
+            QCOMPARE(add.Button1->isEnabled(), !*s.refusal);
+            (add.Button1->isEnabled() ? add.Button1 : add.Button2)->click();
+        });
+        QTest::mouseClick(catalog.ToolButton1, Qt::LeftButton);
+        QVERIFY2(dialogs.allAnswered(), s.file);
+        if (*s.refusal)
+            QVERIFY2(dialogs.texts().join(u"|"_s).contains(u"1,0 МБ"_s),
+                     qPrintable(dialogs.texts().join(u"|"_s)));
+        QCOMPARE(r->scalar(u"SELECT COUNT(*) FROM `window` WHERE IsDeleted = 0"_s).toInt(),
+                 s.pictures);
+    }
+    QCOMPARE(d.connection()->reconnectCount(), reconnects);
 }
 
 QTEST_MAIN(tst_ClerkDayEditors)

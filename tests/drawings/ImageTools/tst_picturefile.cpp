@@ -48,6 +48,52 @@ class TestPictureFile : public QObject
         return f.fileName();
     }
 
+    // A 32-bit bitmap file of `image` with its alpha: in the fourth byte of a plain header
+    // (40 bytes), or under the alpha mask of a version 4 header (108 bytes).
+    static QByteArray bitmap32(const QImage &image, bool v4)
+    {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        const quint32 info = v4 ? 108 : 40;
+        const quint32 pixels = quint32(argb.width() * argb.height() * 4);
+        QByteArray out;
+        const auto u16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+        const auto u32 = [&out](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                out.append(char((v >> (8 * i)) & 0xff));
+        };
+        out.append("BM");
+        u32(14 + info + pixels);
+        u32(0);
+        u32(14 + info);
+        u32(info);
+        u32(quint32(argb.width()));
+        u32(quint32(argb.height()));
+        u16(1);
+        u16(32);
+        u32(v4 ? 3 : 0); // bit fields, or plain
+        u32(pixels);
+        u32(2835);
+        u32(2835);
+        u32(0);
+        u32(0);
+        if (v4) {
+            u32(0x00ff0000);
+            u32(0x0000ff00);
+            u32(0x000000ff);
+            u32(0xff000000);
+            u32(0x73524742); // sRGB
+            out.append(QByteArray(108 - 60, '\0'));
+        }
+        for (int y = argb.height() - 1; y >= 0; --y) {
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb p = argb.pixel(x, y);
+                out.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+                out.append(char(qAlpha(p)));
+            }
+        }
+        return out;
+    }
+
 private slots:
     void bitmapsPassUnchanged()
     {
@@ -78,6 +124,74 @@ private slots:
         QCOMPARE(b.pixel(1, 0), qRgb(255, 127, 127));
         // What is stored is a bitmap file that reads back the same.
         QCOMPARE(ReadBitmapFile(WriteBitmapFile(b)), b);
+    }
+
+    // A 32-bit bitmap that carries alpha is taken as a PNG is: its clear pixels are white
+    // or the key, not black; one whose fourth bytes are all 0 is opaque as before.
+    void bitmapWithAlphaLikePng_data()
+    {
+        QTest::addColumn<bool>("v4");
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QRgb>("clear");
+        QTest::newRow("plain header, window: on white") << false << false << White;
+        QTest::newRow("plain header, option: the key") << false << true << Fuchsia;
+        QTest::newRow("alpha mask, window: on white") << true << false << White;
+        QTest::newRow("alpha mask, option: the key") << true << true << Fuchsia;
+    }
+    void bitmapWithAlphaLikePng()
+    {
+        QFETCH(bool, v4);
+        QFETCH(bool, key);
+        QFETCH(QRgb, clear);
+        QImage image(4, 2, QImage::Format_ARGB32);
+        image.fill(Blue);
+        for (int y = 0; y < 2; ++y) {
+            image.setPixel(0, y, qRgba(0, 0, 0, 0));
+            image.setPixel(1, y, qRgba(255, 0, 0, 128));
+        }
+        const QString file = writeBytes(u"alpha.bmp"_qs, bitmap32(image, v4));
+        const Bitmap b
+            = LoadPictureFile(file, key ? TransparentPixels::Key : TransparentPixels::White);
+        QCOMPARE(b.size(), QSize(4, 2));
+        QCOMPARE(b.pixel(0, 1), clear);
+        QCOMPARE(b.pixel(3, 1), Blue);
+        QCOMPARE(b.pixel(1, 0), qRgb(255, 127, 127));
+
+        QImage opaque(3, 1, QImage::Format_RGB32);
+        opaque.fill(qRgb(0, 0, 0));
+        QByteArray plain = bitmap32(opaque, false);
+        for (qsizetype at = plain.size() - 1; at > plain.size() - 12; at -= 4)
+            plain[at] = 0; // no pixel sets its fourth byte
+        const Bitmap black = LoadPictureFile(writeBytes(u"opaque.bmp"_qs, plain),
+                                             TransparentPixels::Key);
+        QCOMPARE(black.pixel(0, 0), qRgb(0, 0, 0));
+    }
+
+    // A JPEG option drawn on fuchsia keeps its whole background as the key, though the
+    // compression leaves few of its pixels exactly fuchsia; its own colours stay.
+    void jpegNearFuchsiaIsTheKey()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Fuchsia);
+        for (int y = 10; y < 20; ++y)
+            for (int x = 15; x < 25; ++x)
+                image.setPixel(x, y, Blue);
+        const QString file = path(u"option.jpg"_qs);
+        QVERIFY(image.save(file, "JPEG", 75));
+        const Bitmap b = LoadPictureFile(file, TransparentPixels::Key);
+        int background = 0, key = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (x >= 11 && x < 29 && y >= 6 && y < 24)
+                    continue; // the square and the smear around it
+                ++background;
+                key += b.pixel(x, y) == Fuchsia;
+            }
+        }
+        QCOMPARE(key, background);
+        QVERIFY(b.pixel(20, 15) != Fuchsia);
+        // A window picture is taken as it is.
+        QVERIFY(LoadPictureFile(file, TransparentPixels::White).pixel(0, 0) != White);
     }
 
     void jpegIsConverted()
