@@ -130,14 +130,15 @@ void TfAddAgreementWindow::Button1Click()
     std::vector<std::pair<QVariant, QString>> materials;
     QString tooLong; // a norm stored before its length was checked
     for (int r = 0; r < norms.recordCount(); ++r) {
-        materials.emplace_back(norms.valueAt(r, norms.fieldIndex(u"MaterialId"_s)),
-                               TfDBData::NormValueText(norms.valueAt(r, norms.fieldIndex(u"value"_s))));
+        materials.emplace_back(
+            norms.valueAt(r, norms.fieldIndex(u"MaterialId"_s)),
+            TfDBData::NormValueText(norms.valueAt(r, norms.fieldIndex(u"value"_s))));
         const QString refusal = m_data.NormValueTooLong(materials.back().second);
         if (tooLong.isEmpty() && !refusal.isEmpty())
-            tooLong = u"Материал «%1» в нормах этой планировки и вида окна. %2 Исправьте норму в "
-                      "окне норм материалов."_s
-                          .arg(norms.valueAt(r, norms.fieldIndex(u"MaterialName"_s)).toString(),
-                               refusal);
+            tooLong
+                = u"Материал «%1» в нормах этой планировки и вида окна. %2 Исправьте норму в "
+                  "окне норм материалов."_s.arg(
+                      norms.valueAt(r, norms.fieldIndex(u"MaterialName"_s)).toString(), refusal);
     }
     // The norm window goes back to the planning it shows.
     m_data.ReopenNorms();

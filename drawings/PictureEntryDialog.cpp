@@ -13,9 +13,9 @@
 #include "platform/ui/Look.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 
@@ -158,8 +158,7 @@ void PictureEntryDialog::requireFits(const QString &file, const QByteArray &stor
             .toStdString());
 }
 
-void PictureEntryDialog::storeOne(const QString &file, const Bitmap &picture,
-                                  const QVariant &owner)
+void PictureEntryDialog::storeOne(const QString &file, const Bitmap &picture, const QVariant &owner)
 {
     const QByteArray stored = WriteBitmapFile(picture);
     requireFits(file, stored);

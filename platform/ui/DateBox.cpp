@@ -3,7 +3,6 @@
 #include "platform/ui/DateTyping.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <algorithm>
 
 namespace ui {
@@ -25,20 +24,12 @@ void DateBox::changeEvent(QEvent *event)
         fit();
 }
 
-// Tab goes on to the next box, as from every other box: Qt's date box would take it
-// for a move between the day, the month and the year (and keep it when empty), so what
-// is typed after Tab would land in the date. A separator typed still moves to the next
-// part.
+// Tab goes on to the next box (see tabDirection).
 bool DateBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab
-                                        && !(key->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
+    if (const std::optional<bool> forward = tabDirection(event)) {
+        QWidget::focusNextPrevChild(*forward);
+        return true;
     }
     return QDateEdit::event(event);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 class QDateEdit;
+class QEvent;
 
 namespace ui {
 
@@ -10,5 +13,11 @@ namespace ui {
 // 29022024 as 28.02.2024. Eight digits that make no date put back the date the box had
 // and say so.
 void keepTypedDates(QDateEdit *box);
+
+// Whether `event` is a Tab (true) or a Shift+Tab (false) that a date box passes on to the
+// next box, as every other box does: Qt's date box takes it for a move between the day,
+// the month and the year (and keeps it when empty), so what is typed after Tab would land
+// in the date. A separator typed still moves to the next part.
+std::optional<bool> tabDirection(const QEvent *event);
 
 } // namespace ui

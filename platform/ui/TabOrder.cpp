@@ -18,7 +18,8 @@ QList<QWidget *> stops(QWidget *w)
     if (takesTab(w))
         return {w};
     QList<QWidget *> inside;
-    for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+    for (QWidget *next = w->nextInFocusChain(); next && next != w;
+         next = next->nextInFocusChain()) {
         if (w->isAncestorOf(next) && takesTab(next) && !next->focusProxy()
             && !inside.contains(next))
             inside << next;

@@ -13,23 +13,23 @@
 #include "drawings/PicturePreview.h"
 #include "drawings/uOtlivGroupSizePosition.h"
 #include "drawings/uWindow.h"
-#include "drawings/uWindowImage.h"
 #include "drawings/uWindowGroupSizePosition.h"
-#include "staff/uApartmentWindowMaterial.h"
-#include "staff/uApartmentWindowWorkmanSalary.h"
+#include "drawings/uWindowImage.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/LookupBox.h"
+#include "staff/uApartmentWindowMaterial.h"
+#include "staff/uApartmentWindowWorkmanSalary.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -69,11 +69,12 @@ void activate(QWidget &window, QWidget *focus)
             sub->mdiArea()->setActiveSubWindow(sub);
     }
     focus->setFocus();
-    QTRY_VERIFY2(hasFocusIn(focus),
-                 qPrintable(u"the focus is in %1; visible %2, enabled %3, policy %4"_s.arg(focusName())
-                                .arg(focus->isVisible())
-                                .arg(focus->isEnabled())
-                                .arg(int(focus->focusPolicy()))));
+    QTRY_VERIFY2(
+        hasFocusIn(focus),
+        qPrintable(u"the focus is in %1; visible %2, enabled %3, policy %4"_s.arg(focusName())
+                       .arg(focus->isVisible())
+                       .arg(focus->isEnabled())
+                       .arg(int(focus->focusPolicy()))));
 }
 
 // Shows a window through its menu item, as the clerk opens it.
@@ -216,10 +217,13 @@ void tst_ClerkDayEditors::tabGoesThroughTheContractEditorInItsOrder()
         if (QTest::currentTestFailed())
             return;
         const QString number = QString::fromUtf8(c.steps.front().typed);
-        const QString stored = r.scalar(
-            u"SELECT CONCAT_WS(' ', a.Number, a.AData, 0 + a.summa, 0 + p.summa) FROM agreement a"
-            " LEFT JOIN agreement_payment p ON p.AgreementId = a.AgreementId"
-            " WHERE a.IsDeleted = 0 AND a.Number = '"_s + number + u"'"_s).toString();
+        const QString stored
+            = r.scalar(u"SELECT CONCAT_WS(' ', a.Number, a.AData, 0 + a.summa, 0 + p.summa) FROM "
+                       u"agreement a"
+                       " LEFT JOIN agreement_payment p ON p.AgreementId = a.AgreementId"
+                       " WHERE a.IsDeleted = 0 AND a.Number = '"_s
+                       + number + u"'"_s)
+                  .toString();
         QVERIFY2(stored == QLatin1String(c.stored),
                  qPrintable(u"%1: stored «%2»"_s.arg(QLatin1String(c.name), stored)));
     }
@@ -235,8 +239,9 @@ void tst_ClerkDayEditors::normValueLongerThanAWindowTakesIsRefused()
     r.showMarch();
     TfDBData &d = *r.data;
     const auto norms = [&r] {
-        return r.scalar(u"SELECT GROUP_CONCAT(0 + value ORDER BY ApartmentWindowMaterialId)"
-                        " FROM apartment_window_material WHERE IsDeleted = 0"_s)
+        return r
+            .scalar(u"SELECT GROUP_CONCAT(0 + value ORDER BY ApartmentWindowMaterialId)"
+                    " FROM apartment_window_material WHERE IsDeleted = 0"_s)
             .toString();
     };
 
@@ -293,8 +298,9 @@ void tst_ClerkDayEditors::normValueLongerThanAWindowTakesIsRefused()
         add.execute();
         QFAIL("the server took a value longer than its column");
     } catch (const db::Error &e) {
-        QCOMPARE(e.message(), db::Connection::tr("A value is longer than the server keeps for "
-                                                 "it. Shorten it and save again."));
+        QCOMPARE(e.message(),
+                 db::Connection::tr("A value is longer than the server keeps for "
+                                    "it. Shorten it and save again."));
     }
 }
 
@@ -356,8 +362,9 @@ void tst_ClerkDayEditors::refusedNormOfOneWindowDoesNotHoldAnother()
 // A position goes to a kind once: the second assignment is refused, in both layouts.
 void tst_ClerkDayEditors::positionAssignedOnceToAKind()
 {
-    Register r(normSeed("1.5") + u"INSERT INTO size_position(name, xpos, ypos, angle) VALUES"
-                                 " ('Высота', 30, 40, 90);\n"_s);
+    Register r(normSeed("1.5")
+               + u"INSERT INTO size_position(name, xpos, ypos, angle) VALUES"
+                 " ('Высота', 30, 40, 90);\n"_s);
     QVERIFY(r.run->started);
     QVERIFY(r.showInMainWindow());
     TfDBData &d = *r.data;
@@ -373,8 +380,8 @@ void tst_ClerkDayEditors::positionAssignedOnceToAKind()
     const Layout layouts[] = {
         {"N30", "fWindowGroupSizePosition", "tbAddWindowGroupSizePosition",
          d.qWindowGroupSizePosition, "window_group_size_position", "уже назначена этому виду окна"},
-        {"N29", "fOtlivGroupSizePosition", "tbAddOtlivGroupSizePosition",
-         d.qOtlivGroupSizePosition, "otliv_group_size_position", "уже назначена этому виду отлива"},
+        {"N29", "fOtlivGroupSizePosition", "tbAddOtlivGroupSizePosition", d.qOtlivGroupSizePosition,
+         "otliv_group_size_position", "уже назначена этому виду отлива"},
     };
     for (const Layout &l : layouts) {
         auto &w = open<SizePositionLayout>(r, l.item, l.name);
@@ -462,8 +469,8 @@ void tst_ClerkDayEditors::optionsFollowTheirMaterialRows()
          QPoint(40, 30), "40,30", QPoint(53, 43), std::nullopt},
         {"the row made a plain material", [&] { enter(1); }, std::nullopt, "", std::nullopt,
          QPoint(53, 43)},
-        {"the option's material again", [&] { enter(2); }, QPoint(20, 60), "20,60",
-         QPoint(33, 73), QPoint(53, 43)},
+        {"the option's material again", [&] { enter(2); }, QPoint(20, 60), "20,60", QPoint(33, 73),
+         QPoint(53, 43)},
         {"the row deleted",
          [&] {
              QTest::mouseClick(r.window->fcAgreementWindowMaterial1->tbDelAgreementWindowMaterial,
@@ -478,16 +485,17 @@ void tst_ClerkDayEditors::optionsFollowTheirMaterialRows()
             dialogs.window(u"fWindowImage"_s, [point = *s.press](QDialog &dialog) {
                 QLabel *image = static_cast<TfWindowImage &>(dialog).Image1;
                 QMouseEvent down(QEvent::MouseButtonPress, QPointF(point),
-                                 image->mapToGlobal(QPointF(point)), Qt::LeftButton,
-                                 Qt::LeftButton, Qt::NoModifier);
+                                 image->mapToGlobal(QPointF(point)), Qt::LeftButton, Qt::LeftButton,
+                                 Qt::NoModifier);
                 QApplication::sendEvent(image, &down);
             });
         s.step();
         QVERIFY2(dialogs.allAnswered(), s.name);
-        QCOMPARE(r.scalar(u"SELECT GROUP_CONCAT(CONCAT(xpos, ',', ypos)) FROM"
-                          " agreement_window_option WHERE IsDeleted = 0 AND AgreementWindowId = 1"_s)
-                     .toString(),
-                 QString::fromUtf8(s.stored));
+        QCOMPARE(
+            r.scalar(u"SELECT GROUP_CONCAT(CONCAT(xpos, ',', ypos)) FROM"
+                     " agreement_window_option WHERE IsDeleted = 0 AND AgreementWindowId = 1"_s)
+                .toString(),
+            QString::fromUtf8(s.stored));
         // What the window grid paints for the window, without moving anywhere.
         QCOMPARE(d.qAgreementWindow->recNo(), 0);
         const Bitmap drawing = d.WindowDrawingForRow(0);
@@ -523,9 +531,8 @@ void tst_ClerkDayEditors::pictureAboveTheServersLimitIsRefused()
         // The servers we set up take the largest picture the catalogs allow (48 MB).
         QVERIFY2(usual >= 64 * 1024 * 1024, qPrintable(QString::number(usual)));
         admin.execute(u"SET GLOBAL max_allowed_packet = 1048576"_s);
-        const auto restore = qScopeGuard([&] {
-            admin.execute(u"SET GLOBAL max_allowed_packet = "_s + QString::number(usual));
-        });
+        const auto restore = qScopeGuard(
+            [&] { admin.execute(u"SET GLOBAL max_allowed_packet = "_s + QString::number(usual)); });
         r = std::make_unique<Register>();
     }
     QVERIFY(r->run->started);

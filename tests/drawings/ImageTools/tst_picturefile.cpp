@@ -103,72 +103,61 @@ private slots:
         QCOMPARE(LoadPictureFile(file), b);
     }
 
-    void pngTransparencyByUse_data()
+    // What a PNG, or a 32-bit bitmap with alpha (in its fourth byte, or under the alpha
+    // mask of a newer header), leaves clear is white or the key by use; a half-covered
+    // pixel is laid over white.
+    void coverageByUse_data()
     {
+        QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("key");
         QTest::addColumn<QRgb>("clear");
-        QTest::newRow("window or drip edge: on white") << false << White;
-        QTest::newRow("option: the fuchsia key") << true << Fuchsia;
+        QTest::newRow("window or drip edge: on white") << u"png"_qs << false << White;
+        QTest::newRow("option: the fuchsia key") << u"png"_qs << true << Fuchsia;
+        QTest::newRow("32-bit bitmap, window") << u"bmp"_qs << false << White;
+        QTest::newRow("32-bit bitmap, option") << u"bmp"_qs << true << Fuchsia;
+        QTest::newRow("alpha mask, window") << u"bmp4"_qs << false << White;
+        QTest::newRow("alpha mask, option") << u"bmp4"_qs << true << Fuchsia;
     }
-    void pngTransparencyByUse()
+    void coverageByUse()
     {
+        QFETCH(QString, format);
         QFETCH(bool, key);
         QFETCH(QRgb, clear);
-        const QString file = writePng(u"p.png"_qs, 4, 2);
+        QString file;
+        if (format == u"png"_qs) {
+            file = writePng(u"p.png"_qs, 4, 2);
+        } else {
+            QImage image(4, 2, QImage::Format_ARGB32);
+            image.fill(Blue);
+            for (int y = 0; y < 2; ++y) {
+                image.setPixel(0, y, qRgba(0, 0, 0, 0));
+                image.setPixel(1, y, qRgba(255, 0, 0, 128));
+            }
+            file = writeBytes(u"alpha.bmp"_qs, bitmap32(image, format == u"bmp4"_qs));
+        }
         const Bitmap b
             = LoadPictureFile(file, key ? TransparentPixels::Key : TransparentPixels::White);
         QCOMPARE(b.size(), QSize(4, 2));
         QCOMPARE(b.pixel(0, 1), clear);
         QCOMPARE(b.pixel(3, 1), Blue);
-        // Half-covered red over white, in either use.
         QCOMPARE(b.pixel(1, 0), qRgb(255, 127, 127));
         // What is stored is a bitmap file that reads back the same.
         QCOMPARE(ReadBitmapFile(WriteBitmapFile(b)), b);
     }
 
-    // A 32-bit bitmap that carries alpha is taken as a PNG is: its clear pixels are white
-    // or the key, not black; one whose fourth bytes are all 0 is opaque as before.
-    void bitmapWithAlphaLikePng_data()
+    // A plain 32-bit bitmap whose fourth bytes are all 0 carries no alpha: it is opaque.
+    void bitmapWithoutAlphaIsOpaque()
     {
-        QTest::addColumn<bool>("v4");
-        QTest::addColumn<bool>("key");
-        QTest::addColumn<QRgb>("clear");
-        QTest::newRow("plain header, window: on white") << false << false << White;
-        QTest::newRow("plain header, option: the key") << false << true << Fuchsia;
-        QTest::newRow("alpha mask, window: on white") << true << false << White;
-        QTest::newRow("alpha mask, option: the key") << true << true << Fuchsia;
-    }
-    void bitmapWithAlphaLikePng()
-    {
-        QFETCH(bool, v4);
-        QFETCH(bool, key);
-        QFETCH(QRgb, clear);
-        QImage image(4, 2, QImage::Format_ARGB32);
-        image.fill(Blue);
-        for (int y = 0; y < 2; ++y) {
-            image.setPixel(0, y, qRgba(0, 0, 0, 0));
-            image.setPixel(1, y, qRgba(255, 0, 0, 128));
-        }
-        const QString file = writeBytes(u"alpha.bmp"_qs, bitmap32(image, v4));
-        const Bitmap b
-            = LoadPictureFile(file, key ? TransparentPixels::Key : TransparentPixels::White);
-        QCOMPARE(b.size(), QSize(4, 2));
-        QCOMPARE(b.pixel(0, 1), clear);
-        QCOMPARE(b.pixel(3, 1), Blue);
-        QCOMPARE(b.pixel(1, 0), qRgb(255, 127, 127));
-
         QImage opaque(3, 1, QImage::Format_RGB32);
         opaque.fill(qRgb(0, 0, 0));
         QByteArray plain = bitmap32(opaque, false);
         for (qsizetype at = plain.size() - 1; at > plain.size() - 12; at -= 4)
             plain[at] = 0; // no pixel sets its fourth byte
-        const Bitmap black = LoadPictureFile(writeBytes(u"opaque.bmp"_qs, plain),
-                                             TransparentPixels::Key);
+        const Bitmap black
+            = LoadPictureFile(writeBytes(u"opaque.bmp"_qs, plain), TransparentPixels::Key);
         QCOMPARE(black.pixel(0, 0), qRgb(0, 0, 0));
     }
 
-    // A JPEG option drawn on fuchsia keeps its whole background as the key, though the
-    // compression leaves few of its pixels exactly fuchsia; its own colours stay.
     void jpegNearFuchsiaIsTheKey()
     {
         QImage image(40, 30, QImage::Format_RGB32);
