@@ -45,6 +45,8 @@ void InstallPendingRowQuestion(TfDBData &data, QMdiArea *area)
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                 == QMessageBox::Yes)
                 return Answer::Drop;
+            if (sub->isMinimized())
+                sub->showMaximized();
             mdi->setActiveSubWindow(sub);
             grid->setFocus();
             return Answer::GoBack;
