@@ -9,7 +9,10 @@
 #include <QTime>
 #include <mysql.h>
 
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
 #include <utility>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +29,26 @@ constexpr unsigned BinaryCharset = 63;
 bool isLostConnection(unsigned code)
 {
     return Error::isConnectionError(code);
+}
+
+// Whether the server has closed an idle connection (its idle timeout, a restart, a killed
+// session), told by the socket alone, without a round trip: the end of the stream, or
+// anything at all arriving while nothing was asked (the server's last words before it
+// closes, or the encryption's closing alert). A link cut without a word is not seen here;
+// the statement sent into it finds it.
+bool closedByServer(MYSQL *mysql)
+{
+    const my_socket fd = mysql_get_socket(mysql);
+    if (fd < 0)
+        return true;
+    pollfd p {fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    char c = 0;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 // The client library's code for a link that could not be encrypted as asked.
@@ -912,11 +935,9 @@ void Connection::Impl::ensureUsable()
         return;
     }
     if (idle.isValid() && idle.elapsed() >= qint64(settings.idleCheckSeconds) * 1000) {
-        if (mysql_ping(mysql.get()) != 0) {
-            const unsigned code = statementCode(mysql_errno(mysql.get()));
-            if (!isLostConnection(code))
-                fail(code, mysql_error(mysql.get()));
-            // Nothing has been sent yet: making the connection again loses nothing.
+        // Nothing has been sent yet: making the connection again loses nothing.
+        if (closedByServer(mysql.get())) {
+            dropConnection();
             restoreUnsent();
         }
         idle.start();

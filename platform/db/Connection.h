@@ -43,9 +43,10 @@ struct ConnectionSettings
     // Longest wait for the server's answer, and for the server to take a request.
     unsigned readTimeoutSeconds = 30;
     unsigned writeTimeoutSeconds = 30;
-    // A connection left idle this long is checked (and reopened when it is gone) before
-    // the next statement goes out, so nothing is sent into a connection the server has
-    // already dropped (a restart, its idle timeout overnight).
+    // A connection left idle this long is checked (and reopened when the server has closed
+    // it) before the next statement goes out, so nothing is sent into a connection the
+    // server has already dropped (a restart, its idle timeout overnight). The check reads
+    // the socket only: it costs no round trip.
     unsigned idleCheckSeconds = 5;
     // How often a statement refused by a deadlock or a lock wait timeout (which the server
     // rolled back whole) is sent again before the refusal reaches the caller.

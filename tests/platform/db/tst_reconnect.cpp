@@ -37,6 +37,7 @@ private slots:
     void insertLostBeforeTheServerGotItIsPostedByTheNextEnter();
     void updateAndDeleteWhoseAnswerWasLost();
     void idleConnectionIsCheckedBeforeUse();
+    void checkAfterAPauseCostsNoRoundTrip();
     void frozenServerWaitIsBounded();
     void serverListFailsOver();
     void serverDownKeepsTheRowUntilItIsBack();
@@ -350,6 +351,42 @@ void tst_DbReconnect::idleConnectionIsCheckedBeforeUse()
     items.post();
     QCOMPARE(c.reconnectCount(), 1);
     QCOMPARE(count(QStringLiteral("Title = 'утро'")), 1);
+}
+
+// The check after a pause reads the socket: a connection that stands costs no ping, and a
+// session the server killed meanwhile is found before the post goes out.
+void tst_DbReconnect::checkAfterAPauseCostsNoRoundTrip()
+{
+    KORVANA_REQUIRE_SERVER();
+    Connection c;
+    c.settings() = m_db->settings();
+    c.settings().idleCheckSeconds = 1;
+    c.open();
+    Dataset items(&c, QStringLiteral("qItem"));
+    testschema::defineItem(items, nullptr);
+    items.open();
+    const auto pings = [&c] { // this session's own count (a ping is one)
+        return c.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_admin_commands'"), {},
+                         Connection::Access::Read)
+            .rows.at(0)
+            .at(1)
+            .toLongLong();
+    };
+    const qint64 before = pings();
+    QTest::qWait(1300);
+    items.edit();
+    items.fieldByName("Title").setValue(QStringLiteral("после обеда"));
+    items.post();
+    QCOMPARE(pings(), before);
+    QCOMPARE(c.reconnectCount(), 0);
+
+    killSessionOf(c);
+    QTest::qWait(1300);
+    items.edit();
+    items.fieldByName("Title").setValue(QStringLiteral("после планёрки"));
+    items.post(); // no word to the clerk: the closed connection was made again first
+    QCOMPARE(c.reconnectCount(), 1);
+    QCOMPARE(count(QStringLiteral("Title = 'после планёрки'")), 1);
 }
 
 void tst_DbReconnect::frozenServerWaitIsBounded()
