@@ -488,7 +488,12 @@ void PriceData::ReadPending()
         }
         return;
     }
-    if (period && m_data.qAgreement->isActive()) {
+    // A period of thousands of contracts is priced by the server in seconds, so the
+    // register's column then shows only the contracts priced one by one (moved to,
+    // edited), and the list itself stays quick.
+    constexpr int MostPricedAtOnce = 2000;
+    if (period && m_data.qAgreement->isActive()
+        && m_data.qAgreement->recordCount() <= MostPricedAtOnce) {
         m_periodFirst = m_data.qAgreement->param(QStringLiteral("BeginDate")).toDate();
         m_periodLast = m_data.qAgreement->param(QStringLiteral("EndDate")).toDate();
         ReadPeriodPrices(m_periodFirst, m_periodLast);
