@@ -61,7 +61,8 @@ TfAddAgreement::TfAddAgreement(TfDBData &data, QWidget *parent)
     setObjectName(QStringLiteral("fAddAgreement"));
     setWindowTitle(QStringLiteral("Добавить договор"));
     setFont(ui::uiFont(QStringLiteral("Arial"), 8));
-    MakeFixedDialog(this, 273, 244);
+    // Room for one more row than the dialog was drawn with: the advertising channel.
+    MakeFixedDialog(this, 273, 284);
 
     DBEditEh1 = new ui::DBEdit(this);
     DBEditEh1->setObjectName(QStringLiteral("DBEditEh1"));
@@ -100,6 +101,10 @@ TfAddAgreement::TfAddAgreement(TfDBData &data, QWidget *parent)
     DBLookupComboboxEh2 = lookup("DBLookupComboboxEh2", "ApartmentPlanningId",
                                  DBData.dApartmentPlanning, "ApartmentPlanningId", "name");
 
+    cbAdvertChannel = lookup("cbAdvertChannel", "AdvertChannelId", DBData.dAdvertChannel,
+                             "AdvertChannelId", "name");
+    cbAdvertChannel->setFixedWidth(257);
+
     DBEditEh2 = new ui::DBEdit(this);
     DBEditEh2->setObjectName(QStringLiteral("DBEditEh2"));
     DBEditEh2->setDataSource(DBData.dAgreement);
@@ -129,6 +134,8 @@ TfAddAgreement::TfAddAgreement(TfDBData &data, QWidget *parent)
     grid->addWidget(label(QStringLiteral("Платеж")), 6, 1);
     grid->addWidget(DBEditEh2, 7, 0);
     grid->addWidget(vPayment, 7, 1);
+    grid->addWidget(label(QStringLiteral("Откуда узнал о нас (канал рекламы)")), 8, 0, 1, 2);
+    grid->addWidget(cbAdvertChannel, 9, 0, 1, 2, Qt::AlignLeft);
 
     PriceBox = new AgreementPriceBox(DBData, this);
     PriceBox->hide();
@@ -155,7 +162,8 @@ TfAddAgreement::TfAddAgreement(TfDBData &data, QWidget *parent)
     layout->addWidget(strip);
 
     ui::setTabChain({DBLookupComboboxEh1, DBLookupComboboxEh2, DBLookupComboboxEh3, Button1,
-                     Button2, DBEditEh1, DBDateTimeEditEh1, DBEditEh2, vPayment});
+                     Button2, DBEditEh1, DBDateTimeEditEh1, DBEditEh2, vPayment,
+                     cbAdvertChannel});
 
     ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ui::connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

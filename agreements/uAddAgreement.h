@@ -27,6 +27,7 @@ public:
     ui::DBLookupCombo *DBLookupComboboxEh3; // ClientId, with the plus button
     ui::DBLookupCombo *DBLookupComboboxEh1; // OfficeId
     ui::DBLookupCombo *DBLookupComboboxEh2; // ApartmentPlanningId
+    ui::DBLookupCombo *cbAdvertChannel; // ours: AdvertChannelId, how the customer found us
     ui::DBEdit *DBEditEh2; // summa
     QLineEdit *vPayment; // the first payment
     QPushButton *Button1; // "Далее"

@@ -17,6 +17,7 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/WindowPlacement.h"
 #include "reports/uChangeReport.h"
+#include "summary/uSummary.h"
 
 #include <QApplication>
 #include <stdexcept>
@@ -104,6 +105,10 @@ bool TKorvana::Initialize()
     FollowupHooks.ShowRegister = [form = MainForm.get()] {
         form->ShowWindow(QStringLiteral("fAgreement"));
     };
+    // A bar of the summary lists its contracts in the register.
+    if (auto *summary = Windows.find<TfSummary>(QStringLiteral("fSummary")))
+        summary->ShowRegister
+            = [main = MainForm.get()] { main->ShowWindow(QStringLiteral("fAgreement")); };
     // The contract panels' "Свойства" buttons open the status dialog.
     if (TfProperties *status = Windows.find<TfProperties>(QStringLiteral("fProperties"))) {
         PanelHooks.ShowOperationStatus = [status](const QString &caption, db::DataSource *source) {

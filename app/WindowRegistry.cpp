@@ -35,6 +35,7 @@
 #include "staff/uWorkmanConsuption.h"
 #include "reports/uChangeReport.h"
 #include "reports/uReport.h"
+#include "summary/uSummary.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ const std::vector<TWindowEntry> &TWindowRegistry::table()
         // Ours: the price lists and the prices of materials and work.
         {"fPriceList", createWindow<TfPriceList>, Child},
         {"fPrices", createWindow<TfPrices>, Child},
+        {"fSummary", createWindow<TfSummary>, Child},
     };
     return windows;
 }

@@ -84,6 +84,8 @@ public:
     QAction *miDebtors; // beyond the given menu: who owes
     QAction *miInstallations; // and the installation week
     QAction *N32;
+    QAction *miAdvertChannel; // ours: "Каналы рекламы"
+    QAction *miSummary; // ours: "Сводка"
     QAction *MenuItem4;
     // "Помощь"
     QAction *MenuItem5;

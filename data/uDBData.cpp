@@ -138,11 +138,22 @@ TfDBData::TfDBData(db::Connection *connection, QObject *parent)
 
     // The payment choice is a row test of the contract list's filter, beside its text.
     const int debt = qAgreement->fieldIndex(QStringLiteral("Debt"));
-    qAgreement->setFilterRecord([this, debt](const db::Dataset &ds, int raw) {
-        if (!PaymentSelection.On)
+    const int office = qAgreement->fieldIndex(QStringLiteral("OfficeId"));
+    const int channel = qAgreement->fieldIndex(QStringLiteral("AdvertChannelId"));
+    qAgreement->setFilterRecord([this, debt, office, channel](const db::Dataset &ds, int raw) {
+        const TPaymentSelection &s = PaymentSelection;
+        const auto same = [](const QVariant &a, const QVariant &b) {
+            return a.isNull() || b.isNull() ? a.isNull() && b.isNull()
+                                            : a.toLongLong() == b.toLongLong();
+        };
+        if (s.ByOffice && !same(ds.rowValue(raw, office), s.Office))
+            return false;
+        if (s.ByChannel && !same(ds.rowValue(raw, channel), s.Channel))
+            return false;
+        if (!s.On)
             return true;
         const double owed = ds.rowValue(raw, debt).toDouble(); // null: nothing owed
-        return PaymentSelection.Paid ? owed <= 0 : owed > 0;
+        return s.Paid ? owed <= 0 : owed > 0;
     });
 
     // A master lists what its move reopens, in order (the norms follow the trade too, though
@@ -264,7 +275,7 @@ std::vector<db::Dataset *> TfDBData::ReferenceDatasets() const
     return {qClient, qOperationParamColor, qSizePosition, qOtlivGroup, qOtliv, qMaterial,
             qWindowGroup, qApartmentPlanning, qApartmentWindowMaterial, qWindow, qWindowProfile,
             qWindowType, qMoneyOperation, qWorkmanGroup, qWorkman, qWindowOption, qReport,
-            qOffice};
+            qOffice, qAdvertChannel};
 }
 
 std::vector<db::BatchRead::Target> TfDBData::referenceTargets() const
@@ -305,7 +316,8 @@ std::vector<db::BatchRead::Target> TfDBData::referenceTargets() const
             {qWorkman, {}},
             {qWindowOption, {}},
             {qReport, {}},
-            {qOffice, {}}};
+            {qOffice, {}},
+            {qAdvertChannel, {}}};
 }
 
 bool TfDBData::OpenReferenceData()

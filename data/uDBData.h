@@ -28,6 +28,7 @@ class DrawingValueCache;
 class TComputedReportDataset;
 class TReportDatasetAdapter;
 class TfDBCommand;
+struct TSummaryFigures;
 
 // What the option placement asks of the dialog that shows a contract window's picture
 // (TfWindowImage installs itself): take the picture, then wait for one press on it.
@@ -79,6 +80,7 @@ public:
     db::Dataset *qMoneyOperation = nullptr;
     db::Dataset *qReport = nullptr;
     db::Dataset *qOperationParamColor = nullptr;
+    db::Dataset *qAdvertChannel = nullptr; // ours: advertising channels
 
     // ---- contracts and their details
     db::Dataset *qAgreement = nullptr;
@@ -121,6 +123,7 @@ public:
     db::DataSource *dMoneyOperation = nullptr;
     db::DataSource *dReport = nullptr;
     db::DataSource *dOperationParamColor = nullptr;
+    db::DataSource *dAdvertChannel = nullptr;
     db::DataSource *dAgreement = nullptr;
     db::DataSource *dAgreementPayment = nullptr;
     db::DataSource *dAgreementWindow = nullptr;
@@ -147,6 +150,13 @@ public:
     {
         bool On = false;
         bool Paid = false;
+        // Ours: the contracts behind a bar of the summary, of one office and of one
+        // advertising channel (a null channel: none recorded). Any choice of the register
+        // sets the selection anew, and so drops these.
+        bool ByOffice = false;
+        QVariant Office {};
+        bool ByChannel = false;
+        QVariant Channel {};
     };
     TPaymentSelection PaymentSelection;
 
@@ -196,6 +206,10 @@ public:
     // What the firm paid its workmen from `begin` to `end` (both days included), every
     // money operation counted; 0 when nothing was paid.
     double WorkmanPaidInPeriod(const QDate &begin, const QDate &end);
+    // The firm's figures from `begin` to `end` (both days included) for the office
+    // `officeId` (null: every office), read in one call (uDBDataSummary.cpp). Throws with
+    // the reason on a period that ends before it begins.
+    TSummaryFigures ReadSummary(const QDate &begin, const QDate &end, const QVariant &officeId);
     // Keeps what a move to a contract read for the drawings of its windows and drip edges
     // (GetAgreementDrawingValues) for the painting that follows.
     void TakeDrawingValues(db::Result &&values);

@@ -65,6 +65,13 @@ FieldRow flag(const QString &name, const QString &keyField, DatasetMember datase
     return row;
 }
 
+// A field the grids without a column list of their own do not show.
+FieldRow hidden(FieldRow row)
+{
+    row.def.visible = Hidden;
+    return row;
+}
+
 // Where a dataset read together with others takes a parameter: the call's own parameter of
 // that name, or the column of that name in the set of keys the call begins with.
 db::BatchRead::ParamSource ofCall(const QString &name)
@@ -272,6 +279,20 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("IsDeleted",      Bool,   0, "",          Hidden, "Office.IsDeleted"),
          }},
 
+        // Ours: where the customers come from; sums spent on advertising and contracts name
+        // their channel.
+        {.name = "qAdvertChannel", .title = "Каналы рекламы",
+         .dataset = &T::qAdvertChannel, .source = &T::dAdvertChannel,
+         .reportName = "frxAdvertChannel",
+         .readSql = "call GetAdvertChannel();",
+         .deleteSql = "call DelAdvertChannel(:AdvertChannelId);",
+         .params = {},
+         .fields = {
+             field("AdvertChannelId", Int,   0, "",          Hidden),
+             field("name",           Text,  45, "Канал",     Shown),
+             field("IsDeleted",      Bool,   0, "",          Hidden),
+         }},
+
         {.name = "qApartmentPlanning", .title = "Планировка",
          .dataset = &T::qApartmentPlanning,
          .source = &T::dApartmentPlanning,
@@ -430,6 +451,11 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("StateName",      Text,  25, "Состояние",  Hidden),
              field("StateFontColor", Text,  15, "",           Hidden),
              field("StateBGColor",   Text,  15, "",           Hidden),
+             // Ours: the advertising channel the customer came through (the contract
+             // editor chooses it; the register does not show it).
+             field("AdvertChannelId", Int,   0, "",           Hidden),
+             hidden(lookup("AdvertChannelName", 45, "Канал",
+                    "AdvertChannelId", &T::qAdvertChannel, "AdvertChannelId", "name")),
          },
          .details = {&T::qAgreementWindow,
                      &T::qAgreementPayment,
@@ -850,6 +876,13 @@ std::vector<DatasetDefinition> makeDefinitions()
              field("summa",          Float,  0, "Сумма",     Shown),
              field("AData",          Date,   0, "Дата",      Shown),
              field("IsDeleted",      Bool,   0, "",          Hidden),
+             // Ours: the channel the sum was spent on and the office it was spent for.
+             field("AdvertChannelId", Int,   0, "",          Hidden),
+             field("OfficeId",       Int,    0, "",          Hidden),
+             lookup("AdvertChannelName",    45, "Канал",
+                    "AdvertChannelId", &T::qAdvertChannel, "AdvertChannelId", "name"),
+             lookup("OfficeName",           25, "Офис",
+                    "OfficeId", &T::qOffice, "OfficeId", "name"),
          },
          .beforePost = &T::qAdvertismentMoneyBeforePost},
     };

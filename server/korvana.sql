@@ -366,6 +366,18 @@ CREATE TABLE IF NOT EXISTS `advertisment_money` (
   PRIMARY KEY (`AdvertismentMoneyId`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- Where the customers come from (newspaper, radio, a recommendation): a sum spent on
+-- advertising goes to a channel and, if it was spent for one, to an office; a contract
+-- records the channel its customer came through (the columns are added below with the
+-- other columns of ours; rows stored before them have no channel).
+CREATE TABLE IF NOT EXISTS `advert_channel` (
+  `AdvertChannelId` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(45) NULL,
+  `IsDeleted` TINYINT(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`AdvertChannelId`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+
 -- ------------------------------------------------------------------------ indexes added
 -- Indexes that came after the tables: added where missing, so that a re-run (or an upgrade
 -- of an older database) finds them in place. The salary summary walks a period's contracts,
@@ -394,6 +406,8 @@ CALL KorvanaAddIndex('agreement', 'ix_AData_IsDeleted', '`AData`, `IsDeleted`, `
 CALL KorvanaAddIndex('agreement_workman', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WorkmanId`');
 CALL KorvanaAddIndex('agreement_window', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WindowId`');
 CALL KorvanaAddIndex('agreement_workman', 'ix_WorkmanId_IsDeleted', '`WorkmanId`, `IsDeleted`, `AgreementId`');
+-- The summary sums a period's advertising money by channel and office.
+CALL KorvanaAddIndex('advertisment_money', 'ix_AData_IsDeleted', '`AData`, `IsDeleted`');
 DROP PROCEDURE `KorvanaAddIndex`;
 
 -- ------------------------------------------------------------------------------ row tokens
@@ -453,6 +467,7 @@ CALL `korvana_add_row_token`('apartment_window_material');
 CALL `korvana_add_row_token`('apartment_window_workman_salary');
 CALL `korvana_add_row_token`('workman_consuption');
 CALL `korvana_add_row_token`('advertisment_money');
+CALL `korvana_add_row_token`('advert_channel');
 DROP PROCEDURE `korvana_add_row_token`;
 
 -- ------------------------------------------------------------------------ prices (ours)
@@ -566,10 +581,12 @@ CREATE TABLE IF NOT EXISTS `agreement_window_price` (
 
 -- ------------------------------------------------------------- columns added for prices
 -- Nullable columns of our own, added where missing (a re-run or an upgrade finds them in
--- place); the given read procedures do not return them. Those of a contract's price are
--- read and written by the price procedures alone.
+-- place); the given read procedures do not return them, or return them after their own.
+-- Those of a contract's price are read and written by the price procedures alone.
 --  * The mark of a kind's position as what the window is priced and listed by:
 --    1 the window's width, 2 its height (window kinds), 3 a drip edge's length.
+--  * The advertising channel of a contract, and of a sum spent on advertising with the
+--    office it was spent for (the summary and the advertising window).
 DROP PROCEDURE IF EXISTS `korvana_add_column`;
 DELIMITER $$
 CREATE PROCEDURE `korvana_add_column`(IN pTable VARCHAR(64), IN pColumn VARCHAR(64),
@@ -594,6 +611,9 @@ CALL `korvana_add_column`('otliv_group_size_position', 'Measure', 'TINYINT NULL'
 -- priced again (NULL: its own date).
 CALL `korvana_add_column`('agreement', 'Discount', 'DOUBLE NULL');
 CALL `korvana_add_column`('agreement', 'PriceDate', 'DATE NULL');
+CALL `korvana_add_column`('agreement', 'AdvertChannelId', 'INT NULL');
+CALL `korvana_add_column`('advertisment_money', 'AdvertChannelId', 'INT NULL');
+CALL `korvana_add_column`('advertisment_money', 'OfficeId', 'INT NULL');
 DROP PROCEDURE `korvana_add_column`;
 
 -- What a contract window measures by its kind's marks, and a drip edge's length: the text
@@ -1043,6 +1063,18 @@ BEGIN
    ORDER BY t.`OfficeId`;
 END$$
 
+DROP PROCEDURE IF EXISTS `GetAdvertChannel`$$
+CREATE PROCEDURE `GetAdvertChannel`()
+SQL SECURITY INVOKER
+BEGIN
+  SELECT t.`AdvertChannelId`,
+         t.`name`,
+         t.`IsDeleted`
+    FROM `advert_channel` t
+   WHERE t.`IsDeleted` = 0
+   ORDER BY t.`AdvertChannelId`;
+END$$
+
 DROP PROCEDURE IF EXISTS `GetApartmentPlanning`$$
 CREATE PROCEDURE `GetApartmentPlanning`()
 SQL SECURITY INVOKER
@@ -1186,7 +1218,9 @@ BEGIN
          -- (the "TRUE" and "FALSE" colour rows are no operations), with its colours.
          st.`Name` AS `StateName`,
          st.`FontColor` AS `StateFontColor`,
-         st.`BGColor` AS `StateBGColor`
+         st.`BGColor` AS `StateBGColor`,
+         -- Ours: the advertising channel the customer came through.
+         a.`AdvertChannelId`
     FROM `agreement` a
     LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
     LEFT JOIN `operation_param_color` st
@@ -1568,15 +1602,19 @@ BEGIN
          t.`AgreementId`,
          t.`summa`,
          t.`AData`,
-         t.`IsDeleted`
+         t.`IsDeleted`,
+         -- Ours: the channel the sum was spent on and the office it was spent for.
+         t.`AdvertChannelId`,
+         t.`OfficeId`
     FROM `advertisment_money` t
    WHERE t.`IsDeleted` = 0
    ORDER BY t.`AData`, t.`AdvertismentMoneyId`;
 END$$
 
--- The advertising money of a period (a NULL day leaves that end open) and of the contracts
--- of one office (NULL: every row, with or without a contract), for the window that lists
--- it; GetAdvertismentMoney stays the reports' read.
+-- The advertising money of a period (a NULL day leaves that end open) and of one office
+-- (NULL: every row): the sums spent for the office, and those spent for none that belong to
+-- a contract of the office; for the window that lists it. GetAdvertismentMoney stays the
+-- reports' read.
 DROP PROCEDURE IF EXISTS `GetAdvertismentMoneyPeriod`$$
 CREATE PROCEDURE `GetAdvertismentMoneyPeriod`(IN pBeginDate DATE, IN pEndDate DATE,
                                               IN pIDOffice INT)
@@ -1586,18 +1624,155 @@ BEGIN
          t.`AgreementId`,
          t.`summa`,
          t.`AData`,
-         t.`IsDeleted`
+         t.`IsDeleted`,
+         -- Ours: the channel the sum was spent on and the office it was spent for.
+         t.`AdvertChannelId`,
+         t.`OfficeId`
     FROM `advertisment_money` t
    WHERE t.`IsDeleted` = 0
      AND (pBeginDate IS NULL OR t.`AData` >= pBeginDate)
      AND (pEndDate IS NULL OR t.`AData` <= pEndDate)
      AND (pIDOffice IS NULL
-          OR EXISTS (SELECT 1
-                       FROM `agreement` a
-                      WHERE a.`AgreementId` = t.`AgreementId`
-                        AND a.`IsDeleted` = 0
-                        AND a.`OfficeId` = pIDOffice))
+          OR t.`OfficeId` = pIDOffice
+          OR (t.`OfficeId` IS NULL
+              AND EXISTS (SELECT 1
+                            FROM `agreement` a
+                           WHERE a.`AgreementId` = t.`AgreementId`
+                             AND a.`IsDeleted` = 0
+                             AND a.`OfficeId` = pIDOffice)))
    ORDER BY t.`AData`, t.`AdvertismentMoneyId`;
+END$$
+
+-- ---- the firm at a glance (ours)
+
+DROP PROCEDURE IF EXISTS `GetSummary`$$
+-- The firm's figures for the period from pBeginDate to pEndDate (both days included) and one
+-- office (NULL: every office), in one call. The contracts counted are the live ones dated in
+-- the period (of the office); the sums spent on advertising are the live ones dated in it,
+-- of the office as the advertising window's office filter takes them. The sets:
+--  1. per month (Month: its first day): Shift 0 the contracts of the period, Shift 1 those
+--     of the same days a year earlier, each under the month of the period it compares with;
+--  2. per office of those contracts (OfficeId NULL: none): how many and their sum;
+--  3. one row: their sum, what was paid on them, what is still owed (per contract, never
+--     below 0), and the owed by the contract's age in days on AsOf (the period's last day,
+--     or today when that is earlier): under 30, 30 to 90, over 90; Debtors counts the
+--     contracts that owe;
+--  4. per advertising channel (every live one, and NULL for what has none): the money spent
+--     in the period, the contracts that came through it, their sum, what one contract and
+--     one rouble of sales cost (NULL when there is none);
+--  5. the workmen's pay of the period as GetWorkmanSalary returns it (the whole firm: a
+--     workman is not tied to an office);
+--  6. what each live workman was paid in the period.
+CREATE PROCEDURE `GetSummary`(IN pBeginDate DATE, IN pEndDate DATE, IN pIDOffice INT)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vAsOf DATE;
+  SET vAsOf = LEAST(pEndDate, CURDATE());
+
+  SELECT m.`Shift`, m.`Month`, COUNT(*) AS `Contracts`, COALESCE(SUM(m.`summa`), 0) AS `Summa`
+    FROM (SELECT 0 AS `Shift`,
+                 DATE_SUB(a.`AData`, INTERVAL DAYOFMONTH(a.`AData`) - 1 DAY) AS `Month`,
+                 a.`summa`
+            FROM `agreement` a
+           WHERE a.`IsDeleted` = 0
+             AND a.`AData` BETWEEN pBeginDate AND pEndDate
+             AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)
+          UNION ALL
+          SELECT 1,
+                 DATE_ADD(DATE_SUB(a.`AData`, INTERVAL DAYOFMONTH(a.`AData`) - 1 DAY),
+                          INTERVAL 1 YEAR),
+                 a.`summa`
+            FROM `agreement` a
+           WHERE a.`IsDeleted` = 0
+             AND a.`AData` BETWEEN DATE_SUB(pBeginDate, INTERVAL 1 YEAR)
+                               AND DATE_SUB(pEndDate, INTERVAL 1 YEAR)
+             AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)) m
+   GROUP BY m.`Shift`, m.`Month`
+   ORDER BY m.`Shift`, m.`Month`;
+
+  SELECT a.`OfficeId`, o.`Name` AS `name`, COUNT(*) AS `Contracts`,
+         COALESCE(SUM(a.`summa`), 0) AS `Summa`
+    FROM `agreement` a
+    LEFT JOIN `Office` o ON o.`OfficeId` = a.`OfficeId`
+   WHERE a.`IsDeleted` = 0
+     AND a.`AData` BETWEEN pBeginDate AND pEndDate
+     AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)
+   GROUP BY a.`OfficeId`, o.`Name`
+   ORDER BY a.`OfficeId` IS NULL, a.`OfficeId`;
+
+  -- One flat grouping over the contracts and their payments: a derived table merged into
+  -- it fails the statement's second run in the same session (MariaDB 10.11).
+  SELECT vAsOf AS `AsOf`,
+         COALESCE(SUM(COALESCE(a.`summa`, 0)), 0) AS `Summa`,
+         COALESCE(SUM(p.`paid`), 0) AS `Paid`,
+         COALESCE(SUM(GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)), 0)
+           AS `Owed`,
+         COALESCE(SUM(CASE WHEN DATEDIFF(vAsOf, a.`AData`) < 30
+                           THEN GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)
+                      END), 0) AS `Owed30`,
+         COALESCE(SUM(CASE WHEN DATEDIFF(vAsOf, a.`AData`) BETWEEN 30 AND 90
+                           THEN GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)
+                      END), 0) AS `Owed90`,
+         COALESCE(SUM(CASE WHEN DATEDIFF(vAsOf, a.`AData`) > 90
+                           THEN GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)
+                      END), 0) AS `OwedOver90`,
+         COALESCE(SUM(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2) > 0), 0) AS `Debtors`
+    FROM `agreement` a
+    LEFT JOIN (SELECT p.`AgreementId`, SUM(p.`summa`) AS `paid`
+                 FROM `agreement` pa
+                 JOIN `agreement_payment` p
+                   ON p.`AgreementId` = pa.`AgreementId` AND p.`IsDeleted` = 0
+                WHERE pa.`IsDeleted` = 0
+                  AND pa.`AData` BETWEEN pBeginDate AND pEndDate
+                  AND (pIDOffice IS NULL OR pa.`OfficeId` = pIDOffice)
+                GROUP BY p.`AgreementId`) p
+      ON p.`AgreementId` = a.`AgreementId`
+   WHERE a.`IsDeleted` = 0
+     AND a.`AData` BETWEEN pBeginDate AND pEndDate
+     AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice);
+
+  SELECT c.`AdvertChannelId`, ch.`name`,
+         COALESCE(SUM(c.`Spent`), 0) AS `Spent`,
+         SUM(c.`Contracts`) AS `Contracts`,
+         COALESCE(SUM(c.`Summa`), 0) AS `Summa`,
+         SUM(c.`Spent`) / NULLIF(SUM(c.`Contracts`), 0) AS `CostPerContract`,
+         SUM(c.`Spent`) / NULLIF(SUM(c.`Summa`), 0) AS `CostPerRouble`
+    FROM (SELECT m.`AdvertChannelId`, COALESCE(m.`summa`, 0) AS `Spent`, 0 AS `Contracts`,
+                 0 AS `Summa`
+            FROM `advertisment_money` m
+           WHERE m.`IsDeleted` = 0
+             AND m.`AData` BETWEEN pBeginDate AND pEndDate
+             AND (pIDOffice IS NULL
+                  OR m.`OfficeId` = pIDOffice
+                  OR (m.`OfficeId` IS NULL
+                      AND EXISTS (SELECT 1
+                                    FROM `agreement` a
+                                   WHERE a.`AgreementId` = m.`AgreementId`
+                                     AND a.`IsDeleted` = 0
+                                     AND a.`OfficeId` = pIDOffice)))
+          UNION ALL
+          SELECT a.`AdvertChannelId`, 0, 1, COALESCE(a.`summa`, 0)
+            FROM `agreement` a
+           WHERE a.`IsDeleted` = 0
+             AND a.`AData` BETWEEN pBeginDate AND pEndDate
+             AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)
+          UNION ALL
+          SELECT t.`AdvertChannelId`, 0, 0, 0
+            FROM `advert_channel` t
+           WHERE t.`IsDeleted` = 0) c
+    LEFT JOIN `advert_channel` ch ON ch.`AdvertChannelId` = c.`AdvertChannelId`
+   GROUP BY c.`AdvertChannelId`, ch.`name`
+   ORDER BY c.`AdvertChannelId` IS NULL, c.`AdvertChannelId`;
+
+  CALL GetWorkmanSalary(pBeginDate, pEndDate);
+
+  SELECT c.`WorkmanId`, COALESCE(SUM(c.`summa`), 0) AS `Paid`
+    FROM `workman_consuption` c
+    JOIN `workman` wk ON wk.`WorkmanId` = c.`WorkmanId` AND wk.`IsDeleted` = 0
+   WHERE c.`IsDeleted` = 0
+     AND c.`AData` BETWEEN pBeginDate AND pEndDate
+   GROUP BY c.`WorkmanId`
+   ORDER BY c.`WorkmanId`;
 END$$
 
 -- ---- several reads in one call (one round trip over a slow link)
@@ -1649,6 +1824,7 @@ BEGIN
   CALL GetWindowOption();
   CALL GetReport();
   CALL GetOffice();
+  CALL GetAdvertChannel();
 END$$
 
 DROP PROCEDURE IF EXISTS `GetAgreementDetails`$$
@@ -1941,6 +2117,16 @@ BEGIN
   UPDATE `Office` t
      SET t.`IsDeleted` = 1
    WHERE t.`OfficeId` = pOfficeId;
+END$$
+
+DROP PROCEDURE IF EXISTS `DelAdvertChannel`$$
+-- Contracts and sums keep the channel: the summary still names it for past periods.
+CREATE PROCEDURE `DelAdvertChannel`(IN pAdvertChannelId INT)
+SQL SECURITY INVOKER
+BEGIN
+  UPDATE `advert_channel` t
+     SET t.`IsDeleted` = 1
+   WHERE t.`AdvertChannelId` = pAdvertChannelId;
 END$$
 
 DROP PROCEDURE IF EXISTS `DelApartmentPlanning`$$

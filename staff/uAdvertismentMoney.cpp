@@ -112,7 +112,11 @@ TfAdvertismentMoney::TfAdvertismentMoney(TfDBData &data, QWidget *parent)
     DBGridEh1->setFooterRowCount(2);
     ui::GridColumn sum = ui::GridColumn::of(QStringLiteral("summa"));
     sum.footers[0] = ui::FooterValue::sum(); // the total of the rows shown
-    DBGridEh1->setColumns({sum, ui::GridColumn::of(QStringLiteral("AData"))});
+    // Beside the sum and its date, the channel it was spent on and the office it was spent
+    // for, both chosen from their catalogs.
+    DBGridEh1->setColumns({sum, ui::GridColumn::of(QStringLiteral("AData")),
+                           ui::GridColumn::of(QStringLiteral("AdvertChannelName")),
+                           ui::GridColumn::of(QStringLiteral("OfficeName"))});
     DBGridEh1->setDataSource(m_data.dAdvertismentMoney);
 
     tbAdvertismentMoney = ui::rowToolBar(GroupBox1, QStringLiteral("tbAdvertismentMoney"));

@@ -19,8 +19,9 @@ class DBGrid;
 class DBLookupCombo;
 } // namespace ui
 
-// The sums spent on advertising, each with a date: a grid to add, edit and delete them,
-// under a tool bar that restricts the rows to a period and to the contracts of an office.
+// The sums spent on advertising, each with a date, a channel and an office: a grid to add,
+// edit and delete them, under a tool bar that restricts the rows to a period and to an
+// office (the sums spent for it, and those for no office tied to its contracts).
 class TfAdvertismentMoney : public QWidget
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
     QAction *miYear; // "Год": its year
     QAction *miAll; // "Все": every date
     QDateEdit *DateTimePicker1;
-    QToolButton *tbOffice; // "Офис": on, only the contracts of the office in the list
+    QToolButton *tbOffice; // "Офис": on, only the sums of the office in the list
     ui::DBLookupCombo *DBLookupComboboxEh1;
     QToolButton *tbReport; // "Отчет"
     QGroupBox *GroupBox1;

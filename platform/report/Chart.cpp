@@ -154,7 +154,7 @@ QColor textOn(const QColor &fill)
 }
 
 void barsOrLine(const std::vector<ChartPoint> &points, const ChartStyle &style, const QRectF &rect,
-                Painter &p)
+                Painter &p, std::vector<QRectF> *columns)
 {
     const size_t n = std::max<size_t>(1, style.series.size());
     const bool stacked = style.stacked && style.kind == ChartKind::Bar && n > 1;
@@ -206,6 +206,9 @@ void barsOrLine(const std::vector<ChartPoint> &points, const ChartStyle &style, 
     std::vector<QPainterPath> polylines(n), markers(n);
     for (size_t i = 0; i < points.size(); ++i) {
         const double cx = plot.left() + slot * (double(i) + 0.5);
+        if (columns)
+            columns->push_back(
+                QRectF(plot.left() + slot * double(i), plot.top(), slot, plot.height()));
         p.text(points[i].label, QRectF(plot.left() + slot * double(i), plot.bottom() + Gap, slot, lh),
                HAlign::Center);
         if (style.kind == ChartKind::Bar && stacked) {
@@ -362,8 +365,9 @@ ChartStyle chartStyleOf(const ReportObject &o, const QFont &font, const QColor &
     return style;
 }
 
-void layoutChart(const std::vector<ChartPoint> &points, const ChartStyle &style,
-                 const QRectF &rect, const QString &objectName, std::vector<PreparedItem> &out)
+void layoutChart(const std::vector<ChartPoint> &points, const ChartStyle &style, const QRectF &rect,
+                 const QString &objectName, std::vector<PreparedItem> &out,
+                 std::vector<QRectF> *columns)
 {
     if (points.empty() || rect.width() <= 0 || rect.height() <= 0)
         return;
@@ -371,7 +375,7 @@ void layoutChart(const std::vector<ChartPoint> &points, const ChartStyle &style,
     if (style.kind == ChartKind::Pie)
         pie(points, style, rect, p);
     else
-        barsOrLine(points, style, rect, p);
+        barsOrLine(points, style, rect, p, columns);
 }
 
 } // namespace report

@@ -50,9 +50,11 @@ QColor chartSliceColor(const QColor &first, int i);
 // `objectName`. Bars and lines have a value axis from the lowest value (or zero) to the
 // highest (or zero), stacked bars from the lowest sum of the negative values to the
 // highest sum of the positive ones; a pie shows the positive values of the first series
-// only. Every point has a value for each series. Nothing for no points.
-void layoutChart(const std::vector<ChartPoint> &points, const ChartStyle &style,
-                 const QRectF &rect, const QString &objectName,
-                 std::vector<PreparedItem> &out);
+// only. Every point has a value for each series. Nothing for no points. With `columns`,
+// bars and lines also give the column of the plot each point stands in, in order (a
+// window that answers a click on a bar finds the point by it); a pie gives none.
+void layoutChart(const std::vector<ChartPoint> &points, const ChartStyle &style, const QRectF &rect,
+                 const QString &objectName, std::vector<PreparedItem> &out,
+                 std::vector<QRectF> *columns = nullptr);
 
 } // namespace report

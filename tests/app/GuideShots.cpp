@@ -130,7 +130,8 @@ QStringList takeGuideShots(TKorvana &program, const QString &folder)
         u"salary-norms.png"_s, u"expenses.png"_s, u"operations.png"_s, u"reports.png"_s,
         u"report-chooser.png"_s, u"report-preview.png"_s, u"designer.png"_s,
         u"find.png"_s, u"register-state.png"_s, u"client-card.png"_s, u"installation-edit.png"_s,
-        u"installations.png"_s, u"debtors.png"_s, u"production.png"_s};
+        u"installations.png"_s, u"debtors.png"_s, u"production.png"_s,
+        u"summary.png"_s};
     GrabbingResponder grab;
     grab.folder = folder;
     ui::ScopedDialogResponder install(grab);
@@ -201,6 +202,7 @@ QStringList takeGuideShots(TKorvana &program, const QString &folder)
         {"N10", u"window-catalog.png"_s},  {"N16", u"material-norms.png"_s},
         {"N21", u"salary-norms.png"_s},    {"N15", u"expenses.png"_s},
         {"N2", u"operations.png"_s},       {"N3", u"reports.png"_s},
+        {"miSummary", u"summary.png"_s},
     };
     for (const auto &[item, file] : windows) {
         open(item);

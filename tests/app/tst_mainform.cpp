@@ -642,7 +642,7 @@ private Q_SLOTS:
         QCOMPARE(order.first(), QStringLiteral("fMainForm"));
         QVERIFY(order.indexOf(QStringLiteral("fFilterPeriod"))
                 < order.indexOf(QStringLiteral("fAgreement")));
-        QCOMPARE(order.size(), 35); // the given ones; card, find, debtors, production, installation; prices
+        QCOMPARE(order.size(), 36); // the given ones; card, find, debtors, production, installation; prices; summary
 
         // Typed lookups: the global instances are the registry's windows.
         QCOMPARE(windows.find<TfBasicChild>(QStringLiteral("fBasicChild")), fBasicChild);

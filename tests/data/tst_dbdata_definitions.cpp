@@ -311,6 +311,8 @@ void tst_DBDataDefinitions::declarations_data()
                u"StateName text(25) \"Состояние\" hidden"_s,
                u"StateFontColor text(15) hidden"_s,
                u"StateBGColor text(15) hidden"_s,
+               u"AdvertChannelId integer hidden"_s,
+               u"AdvertChannelName text(45) \"Канал\" hidden lookup qAdvertChannel.AdvertChannelId=AdvertChannelId->name"_s,
            };
     QTest::newRow("qAgreementPayment")
         << QStringLiteral("call GetAgreementPayment(:IDAgreement);")
@@ -511,6 +513,18 @@ void tst_DBDataDefinitions::declarations_data()
                u"AdvertismentMoneyId integer hidden"_s, u"AgreementId integer hidden"_s,
                u"summa float \"Сумма\" shown"_s,        u"AData date \"Дата\" shown"_s,
                u"IsDeleted boolean hidden"_s,
+               u"AdvertChannelId integer hidden"_s,      u"OfficeId integer hidden"_s,
+               u"AdvertChannelName text(45) \"Канал\" shown lookup qAdvertChannel.AdvertChannelId=AdvertChannelId->name"_s,
+               u"OfficeName text(25) \"Офис\" shown lookup qOffice.OfficeId=OfficeId->name"_s,
+           };
+    QTest::newRow("qAdvertChannel")
+        << QStringLiteral("call GetAdvertChannel();")
+        << QStringLiteral("call DelAdvertChannel(:AdvertChannelId);")
+        << QStringLiteral("frxAdvertChannel") << QStringList {}
+        << QStringList {
+               u"AdvertChannelId integer hidden"_s,
+               u"name text(45) \"Канал\" shown"_s,
+               u"IsDeleted boolean hidden"_s,
            };
 }
 
@@ -550,7 +564,7 @@ void tst_DBDataDefinitions::declarations()
 void tst_DBDataDefinitions::reportNames()
 {
     const auto &entries = m->data->Datasets();
-    QCOMPARE(int(entries.size()), 36);
+    QCOMPARE(int(entries.size()), 37); // with the advertising channels, beyond the given ones
     QStringList withoutReport;
     for (const TfDBData::DatasetEntry &e : entries) {
         if (e.reportName.isEmpty())

@@ -55,6 +55,7 @@ void tst_DBDataReference::opensCatalogsInOrder()
         u"qWindowOption"_s,
         u"qReport"_s,
         u"qOffice"_s,
+        u"qAdvertChannel"_s,
     };
     QCOMPARE(log.opened, expected);
 
@@ -84,7 +85,7 @@ void tst_DBDataReference::readsEverythingInOneCall()
     int open = 0;
     for (const TfDBData::DatasetEntry &e : d.Datasets())
         open += e.dataset->isActive() ? 1 : 0;
-    QCOMPARE(open, 21);
+    QCOMPARE(open, 22);
 }
 
 void tst_DBDataReference::emptyCatalogLeavesNormsWithNullKeys_data()

@@ -65,6 +65,7 @@ INSERT INTO workman_consuption(WorkmanId, MoneyOperationId, summa, AData)
   VALUES (1, 1, 10, '2024-03-05'), (2, 1, 20, '2024-03-06'), (2, 1, 30, '2024-03-07');
 INSERT INTO report(Name, FileName) VALUES ('Договор', 'agreement.xml');
 INSERT INTO advertisment_money(AgreementId, summa, AData) VALUES (1, 99, '2024-03-01');
+INSERT INTO advert_channel(name) VALUES ('C1');
 )sql");
 }
 

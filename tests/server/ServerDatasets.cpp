@@ -86,6 +86,7 @@ std::vector<Read> makeReads()
     v.push_back(detail("OtlivGroupSizePosition", "otliv_group_size_position", "OtlivGroup",
                        {own("OtlivGroupId", Int), own("SizePositionId", Int), deleted}));
     v.push_back(catalog("Office", "Office", {own("name", Text, 25, "Name"), deleted}));
+    v.push_back(catalog("AdvertChannel", "advert_channel", {own("name", Text, 45), deleted}));
     v.push_back(
         catalog("ApartmentPlanning", "apartment_planning", {own("name", Text, 25), deleted}));
     v.push_back(catalog("Client", "client",
@@ -132,7 +133,8 @@ std::vector<Read> makeReads()
                               joined("operation_param_color", "StateFontColor", Text, 15,
                                      "FontColor"),
                               joined("operation_param_color", "StateBGColor", Text, 15,
-                                     "BGColor")});
+                                     "BGColor"),
+                              own("AdvertChannelId", Int)});
     agreement.readSql = QStringLiteral("call GetAgreement(:BeginDate, :EndDate);");
     agreement.seed = {{"AData", day}};
     agreement.params = {{"BeginDate", day}, {"EndDate", day}};
@@ -224,7 +226,8 @@ std::vector<Read> makeReads()
 
     Read advertising
         = catalog("AdvertismentMoney", "advertisment_money",
-                  {own("AgreementId", Int), own("summa", Float), own("AData", Date), deleted});
+                  {own("AgreementId", Int), own("summa", Float), own("AData", Date), deleted,
+                   own("AdvertChannelId", Int), own("OfficeId", Int)});
     advertising.dateColumn = "AData";
     v.push_back(advertising);
     return v;

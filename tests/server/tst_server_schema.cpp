@@ -55,7 +55,9 @@ void TestServerSchema::proceduresExist()
         if (!r.deleteSql.isEmpty())
             expected << r.deleteSql.section(' ', 1).section('(', 0, 0);
     }
-    QCOMPARE(expected.size(), 36 + 34 + 7);
+    // The given reads, deletes and inserts, and ours: the advertising channels' read and
+    // delete.
+    QCOMPARE(expected.size(), 36 + 34 + 7 + 2);
 
     const db::Result r
         = m_c.execute("SELECT ROUTINE_NAME FROM information_schema.ROUTINES "

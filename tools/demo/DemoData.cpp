@@ -9,10 +9,12 @@
 #include "tools/demo/DemoPictures.h"
 
 #include <QMap>
-#include <map>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -110,6 +112,7 @@ public:
         , o(options)
         , say(progress)
         , rng(options.seed)
+        , story(options.seed ^ 0x5eedu)
     {
     }
 
@@ -130,6 +133,7 @@ public:
         money();
         note(QStringLiteral("prices"));
         prices();
+        advertising();
         return s;
     }
 
@@ -141,6 +145,10 @@ private:
     }
     int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
+    // What the summary tells (channels, last year's contracts, the money spent on
+    // advertising) is drawn from a generator of its own, so every other row is the same as
+    // without it.
+    double storyDraw() { return std::uniform_real_distribution<double>(0, 1)(story); }
     template<class T> const T &pick(const std::vector<T> &v)
     {
         return v[std::size_t(between(0, int(v.size()) - 1))];
@@ -150,6 +158,8 @@ private:
     {
         for (const char *name : {"Центральный офис", "Офис на Ленина", "Офис в ТЦ «Мега»"})
             offices.push_back(postNew(d.qOffice, {{"name", QString::fromUtf8(name)}}));
+        for (const Channel &c : Channels)
+            channels.push_back(postNew(d.qAdvertChannel, {{"name", QString::fromUtf8(c.name)}}));
         for (const char *name :
              {"Хрущёвка", "Брежневка", "Сталинка", "Панель 9 эт.", "Новостройка"})
             plannings.push_back(postNew(d.qApartmentPlanning, {{"name", QString::fromUtf8(name)}}));
@@ -489,13 +499,21 @@ private:
 
             const int agreement = int(batch.agreements.size());
             // The client's key goes in front when the batch is written.
+            const int manager = pick(managers);
+            const std::size_t office = std::size_t(between(0, int(offices.size()) - 1));
+            // Some contracts are moved a year back: last year's figures to compare with,
+            // and old debts among them. The office in the mall is new and growing.
+            const QDate day = storyDraw() < YearBackShare[office] ? date.addYears(-1) : date;
+            const QVariant channel = channelOf(office);
             batch.agreements.push_back(
-                {pick(managers), pick(offices), plannings[planning], false,
+                {manager, offices[office], plannings[planning], false,
                  QStringLiteral("%1/%2-%3")
-                     .arg(date.toString(QStringLiteral("yyMM")))
+                     .arg(day.toString(QStringLiteral("yyMM")))
                      .arg(n + 1, 4, 10, QLatin1Char('0'))
                      .arg(QChar(u"АБВ"[n % 3])),
-                 summa, date, date.addDays(between(0, 3))});
+                 summa, day, day.addDays(between(0, 3)), channel});
+            if (!channel.isNull())
+                ++brought[{QDate(day.year(), day.month(), 1), channel.toInt(), offices[office]}];
             ++s.contracts;
 
             for (std::size_t k : chosen)
@@ -503,11 +521,11 @@ private:
 
             // Payments: an advance with the contract, the rest after mounting.
             const double advance = std::round(summa * (0.3 + 0.05 * between(0, 4)) / 100) * 100;
-            batch.payments.push_back({advance, date});
+            batch.payments.push_back({advance, day});
             batch.paymentOf.push_back(agreement);
             ++s.payments;
             if (age > 25 && chance(0.85)) {
-                batch.payments.push_back({summa - advance, date.addDays(between(20, 25))});
+                batch.payments.push_back({summa - advance, day.addDays(between(20, 25))});
                 batch.paymentOf.push_back(agreement);
                 ++s.payments;
             }
@@ -623,7 +641,8 @@ private:
                 {QStringLiteral("ClientId"), QStringLiteral("WorkmanId"),
                  QStringLiteral("OfficeId"), QStringLiteral("ApartmentPlanningId"),
                  QStringLiteral("IsSelected"), QStringLiteral("Number"), QStringLiteral("summa"),
-                 QStringLiteral("AData"), QStringLiteral("DataFolder")},
+                 QStringLiteral("AData"), QStringLiteral("DataFolder"),
+                 QStringLiteral("AdvertChannelId")},
                 keyed(b.agreements, clientOf, clientKeys));
 
             std::vector<Batch::Row> windowRows;
@@ -919,19 +938,95 @@ SELECT l.AgreementId, l.AgreementWindowId, l.Kind, l.Seq, l.name, l.quantity, l.
                     row, d.qAgreement->fieldIndex(QStringLiteral("AgreementId")));
                 postNew(d.qAdvertismentMoney,
                         {{"AgreementId", agreementId},
+                         {"AdvertChannelId", channels[Leaflets]},
                          {"summa", double(between(10, 60) * 100)},
                          {"AData", o.today.addMonths(-month).addDays(-between(0, 25))}});
             }
         }
     }
 
+    // The channel a customer of the office came through: drawn by the office's shares, a few
+    // with none recorded.
+    QVariant channelOf(std::size_t office)
+    {
+        double x = storyDraw();
+        for (std::size_t i = 0; i < std::size(Channels); ++i) {
+            x -= Channels[i].share[office];
+            if (x < 0)
+                return channels[i];
+        }
+        return QVariant();
+    }
+
+    // The money spent on each channel month by month, in proportion to the contracts it
+    // brought at the channel's own price of a contract: the newspaper dear, the internet
+    // cheap, recommendations free. Radio is booked for the whole firm, the rest per office.
+    void advertising()
+    {
+        std::map<std::tuple<QDate, int, int>, double> spent; // office -1: the whole firm
+        for (const auto &[key, count] : brought) {
+            const auto &[month, channel, office] = key;
+            const std::size_t c = std::size_t(
+                std::find(channels.begin(), channels.end(), channel) - channels.begin());
+            if (Channels[c].pricePerContract <= 0)
+                continue;
+            const double price = Channels[c].pricePerContract * (0.8 + 0.4 * storyDraw());
+            spent[{month, channel, Channels[c].firmWide ? -1 : office}] += count * price;
+        }
+        std::vector<std::vector<QVariant>> rows;
+        for (const auto &[key, sum] : spent) {
+            const auto &[month, channel, office] = key;
+            const QDate day = month.addDays(std::min(month.daysInMonth() - 1, int(storyDraw() * 10)));
+            rows.push_back({channel, office < 0 ? QVariant() : QVariant(office),
+                            std::round(sum / 100) * 100, day});
+        }
+        db::Connection &connection = *d.connection();
+        connection.execute(QStringLiteral("START TRANSACTION"));
+        try {
+            insertRows(connection, QStringLiteral("advertisment_money"),
+                       QStringLiteral("AdvertismentMoneyId"),
+                       {QStringLiteral("AdvertChannelId"), QStringLiteral("OfficeId"),
+                        QStringLiteral("summa"), QStringLiteral("AData")},
+                       rows);
+            connection.execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                connection.execute(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            throw;
+        }
+        d.qAdvertismentMoney->close();
+    }
+
+    struct Channel
+    {
+        const char *name;
+        double share[3]; // of the customers of each office
+        double pricePerContract; // what one contract through it costs; 0: nothing is spent
+        bool firmWide;
+    };
+    static constexpr Channel Channels[] = {
+        {"Рекомендация", {0.30, 0.25, 0.15}, 0, false},
+        {"Интернет", {0.15, 0.20, 0.55}, 600, false},
+        {"Газета", {0.25, 0.20, 0.05}, 4500, false},
+        {"Радио", {0.15, 0.15, 0.10}, 3500, true},
+        {"Листовки", {0.10, 0.15, 0.10}, 1800, false},
+    };
+    static constexpr std::size_t Leaflets = 4;
+    static constexpr double YearBackShare[3] = {0.45, 0.40, 0.15};
+
     TfDBData &d;
     TfDBCommand &c;
     const Options &o;
     const std::function<void(const QString &)> &say;
     std::mt19937 rng;
+    std::mt19937 story;
     Summary s;
 
+    std::vector<int> channels;
+    // Contracts per month, channel and office, for the money spent on them.
+    std::map<std::tuple<QDate, int, int>, int> brought;
     std::vector<int> offices, plannings, windowTypes, profiles, tradeIds, moneyOperations;
     QMap<int, std::vector<int>> workmenByTrade;
     std::vector<Operation> operations;

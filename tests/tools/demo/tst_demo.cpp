@@ -219,11 +219,25 @@ private slots:
         }
     }
 
-    void contractsOfTheLastSixMonths()
+    void contractsOfTheLastSixMonthsAndAYearBefore()
     {
+        // Some contracts are moved a year back, so the summary has last year to compare with.
         db::Dataset *a = m_data->qAgreement;
         a->close();
         a->setParam(QStringLiteral("BeginDate"), QDate::currentDate().addMonths(-6).addDays(-1));
+        a->setParam(QStringLiteral("EndDate"), QDate::currentDate());
+        a->open();
+        const int recent = a->recordCount();
+        QVERIFY(recent > 0 && recent < Contracts);
+        a->close();
+        a->setParam(QStringLiteral("BeginDate"), QDate::currentDate().addMonths(-18).addDays(-1));
+        a->setParam(QStringLiteral("EndDate"), QDate::currentDate().addYears(-1));
+        a->open();
+        QCOMPARE(a->recordCount(), Contracts - recent);
+        QCOMPARE(count(QStringLiteral("advert_channel")), 5);
+        QVERIFY(count(QStringLiteral("agreement")) > 0);
+        a->close();
+        a->setParam(QStringLiteral("BeginDate"), QDate::currentDate().addMonths(-18).addDays(-1));
         a->setParam(QStringLiteral("EndDate"), QDate::currentDate());
         a->open();
         QCOMPARE(a->recordCount(), Contracts);
