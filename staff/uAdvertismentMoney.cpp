@@ -27,15 +27,7 @@ namespace {
 
 QToolButton *barButton(QToolBar *bar, const char *name, const QString &caption, int image)
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
+    return ui::captionButton(bar, QLatin1String(name), caption, ImageList24x24.icon(image));
 }
 
 QAction *filterItem(QMenu *menu, QActionGroup *group, const char *name, const QString &caption,

@@ -198,4 +198,56 @@ std::vector<Plot> plots(const TSummaryFigures &f)
     return out;
 }
 
+Tables tables(const TSummaryFigures &f)
+{
+    Tables t;
+    int contracts = 0, contractsYearAgo = 0;
+    double summa = 0, summaYearAgo = 0;
+    const auto change = [](double now, double before) {
+        return before > 0 ? percent(now / before) : QString();
+    };
+    for (const TSummaryFigures::Month &m : f.months) {
+        t.months.push_back({monthName(m.month), count(m.contracts), money(m.summa),
+                            count(m.contractsYearAgo), money(m.summaYearAgo),
+                            change(m.summa, m.summaYearAgo)});
+        contracts += m.contracts;
+        contractsYearAgo += m.contractsYearAgo;
+        summa += m.summa;
+        summaYearAgo += m.summaYearAgo;
+    }
+    t.months.push_back({QStringLiteral("Итого"), count(contracts), money(summa),
+                        count(contractsYearAgo), money(summaYearAgo),
+                        change(summa, summaYearAgo)});
+
+    for (const TSummaryFigures::Office &o : f.offices)
+        t.offices.push_back({o.name, count(o.contracts), money(o.summa),
+                             summa > 0 ? percent(o.summa / summa) : QString()});
+    t.offices.push_back({QStringLiteral("Итого"), count(contracts), money(summa),
+                         summa > 0 ? percent(1.0) : QString()});
+
+    const TSummaryFigures::Debt &d = f.debt;
+    t.debt = {{QStringLiteral("Сумма договоров периода"), money(d.summa)},
+              {QStringLiteral("Оплачено"), money(d.paid)},
+              {QStringLiteral("Долг на %1").arg(d.asOf.toString(QStringLiteral("dd.MM.yyyy"))),
+               money(d.owed)},
+              {QStringLiteral("  договоров до 30 дней"), money(d.owedUnder30)},
+              {QStringLiteral("  договоров 30–90 дней"), money(d.owed30To90)},
+              {QStringLiteral("  договоров более 90 дней"), money(d.owedOver90)},
+              {QStringLiteral("Договоров с долгом"), count(d.debtors)}};
+
+    for (const TSummaryFigures::Channel &c : f.channels)
+        t.channels.push_back(
+            {c.name, money(c.spent), count(c.contracts), money(c.summa),
+             c.costPerContract.isNull() ? QStringLiteral("—") : money(c.costPerContract.toDouble()),
+             c.costPerRouble.isNull() ? QStringLiteral("—")
+                                      : russian().toString(c.costPerRouble.toDouble(), 'f', 3)});
+
+    for (const TSummaryFigures::Workman &w : f.workmen)
+        t.workmen.push_back(
+            {w.name, w.trade, money(w.earned), money(w.paid), money(w.earned - w.paid)});
+    t.workmen.push_back({QStringLiteral("Итого"), QString(), money(f.earnedTotal()),
+                         money(f.paidTotal()), money(f.earnedTotal() - f.paidTotal())});
+    return t;
+}
+
 } // namespace summaryformat

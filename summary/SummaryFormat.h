@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -45,5 +46,13 @@ struct Plot
     QColor color; // the bars of one series
 };
 std::vector<Plot> plots(const TSummaryFigures &f);
+
+// The rows of the tables under the plots, each row its cells' texts; the months, offices
+// and workmen end with their total.
+struct Tables
+{
+    std::vector<QStringList> months, offices, debt, channels, workmen;
+};
+Tables tables(const TSummaryFigures &f);
 
 } // namespace summaryformat

@@ -8,7 +8,8 @@
 #include "platform/ui/Dialogs.h"
 #include "summary/SummaryFormat.h"
 
-#include <QLocale>
+#include <QFileInfo>
+
 
 namespace fmt = summaryformat;
 
@@ -57,49 +58,15 @@ TSummaryReport::TSummaryReport(const TSummaryFigures &f, const QString &heading)
         e.setDataset(QLatin1String(names[i]), m_sets[i].get());
     }
 
-    int contracts = 0, contractsYearAgo = 0;
-    double summa = 0, summaYearAgo = 0;
-    const auto change = [](double now, double before) {
-        return before > 0 ? fmt::percent(now / before) : QString();
-    };
-    for (const TSummaryFigures::Month &m : f.months) {
-        m_sets[0]->addRow(row({fmt::monthName(m.month), fmt::count(m.contracts),
-                               fmt::money(m.summa), fmt::count(m.contractsYearAgo),
-                               fmt::money(m.summaYearAgo), change(m.summa, m.summaYearAgo)}));
-        contracts += m.contracts;
-        contractsYearAgo += m.contractsYearAgo;
-        summa += m.summa;
-        summaYearAgo += m.summaYearAgo;
+    const fmt::Tables t = fmt::tables(f);
+    for (const auto &[set, rows] : {std::pair {m_sets[0].get(), &t.months},
+                                    {m_sets[1].get(), &t.offices},
+                                    {m_sets[2].get(), &t.debt},
+                                    {m_sets[3].get(), &t.channels},
+                                    {m_sets[4].get(), &t.workmen}}) {
+        for (const QStringList &r : *rows)
+            set->addRow(row(r));
     }
-    m_sets[0]->addRow(
-        row({QStringLiteral("Итого"), fmt::count(contracts), fmt::money(summa),
-             fmt::count(contractsYearAgo), fmt::money(summaYearAgo), change(summa, summaYearAgo)}));
-    for (const TSummaryFigures::Office &o : f.offices)
-        m_sets[1]->addRow(row({o.name, fmt::count(o.contracts), fmt::money(o.summa),
-                               summa > 0 ? fmt::percent(o.summa / summa) : QString()}));
-    const TSummaryFigures::Debt &d = f.debt;
-    const std::pair<QString, QString> debt[]
-        = {{QStringLiteral("Сумма договоров периода"), fmt::money(d.summa)},
-           {QStringLiteral("Оплачено"), fmt::money(d.paid)},
-           {QStringLiteral("Долг на %1").arg(d.asOf.toString(QStringLiteral("dd.MM.yyyy"))),
-            fmt::money(d.owed)},
-           {QStringLiteral("  договоров до 30 дней"), fmt::money(d.owedUnder30)},
-           {QStringLiteral("  договоров 30–90 дней"), fmt::money(d.owed30To90)},
-           {QStringLiteral("  договоров более 90 дней"), fmt::money(d.owedOver90)},
-           {QStringLiteral("Договоров с долгом"), fmt::count(d.debtors)}};
-    for (const auto &[label, value] : debt)
-        m_sets[2]->addRow(row({label, value}));
-    for (const TSummaryFigures::Channel &c : f.channels)
-        m_sets[3]->addRow(
-            row({c.name, fmt::money(c.spent), fmt::count(c.contracts), fmt::money(c.summa),
-                 c.costPerContract.isNull() ? QStringLiteral("—")
-                                            : fmt::money(c.costPerContract.toDouble()),
-                 c.costPerRouble.isNull()
-                     ? QStringLiteral("—")
-                     : QLocale(QLocale::Russian).toString(c.costPerRouble.toDouble(), 'f', 3)}));
-    for (const TSummaryFigures::Workman &w : f.workmen)
-        m_sets[4]->addRow(row({w.name, w.trade, fmt::money(w.earned), fmt::money(w.paid),
-                               fmt::money(w.earned - w.paid)}));
 }
 
 TSummaryReport::~TSummaryReport()
@@ -109,7 +76,12 @@ TSummaryReport::~TSummaryReport()
 
 bool TSummaryReport::Prepare(QString *error)
 {
-    const QString path = programReportsFolder() + QStringLiteral("/summary.xml");
+    // The firm's own copy when it has one (it may have laid the summary out anew), else the
+    // template the program ships: a reports folder seeded before the summary existed has
+    // none.
+    QString path = programReportsFolder() + QStringLiteral("/summary.xml");
+    if (!QFileInfo::exists(path))
+        path = shippedReportsFolder() + QStringLiteral("/summary.xml");
     const report::LoadResult loaded = m_engine->loadFromFile(path);
     if (!loaded.ok()) {
         if (error)

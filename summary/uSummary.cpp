@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RowToolBar.h"
 #include "summary/SummaryChart.h"
 #include "summary/SummaryExport.h"
 #include "summary/SummaryFormat.h"
@@ -36,15 +37,7 @@ namespace {
 
 QToolButton *barButton(QToolBar *bar, const char *name, const QString &caption, int image)
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setIcon(ImageList24x24.icon(image));
-    b->setIconSize(TImageList::Size);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
+    return ui::captionButton(bar, QLatin1String(name), caption, ImageList24x24.icon(image));
 }
 
 QTableWidget *table(QWidget *parent, const char *name, const QStringList &titles)
@@ -362,63 +355,12 @@ void TfSummary::show(const TSummaryFigures &f)
         set(chart, name);
     }
 
-    std::vector<QStringList> rows;
-    int contracts = 0, contractsYearAgo = 0;
-    double summa = 0, summaYearAgo = 0;
-    const auto change = [](double now, double before) {
-        return before > 0 ? fmt::percent(now / before) : QString();
-    };
-    for (const TSummaryFigures::Month &m : f.months) {
-        rows.push_back({fmt::monthName(m.month), fmt::count(m.contracts), fmt::money(m.summa),
-                        fmt::count(m.contractsYearAgo), fmt::money(m.summaYearAgo),
-                        change(m.summa, m.summaYearAgo)});
-        contracts += m.contracts;
-        contractsYearAgo += m.contractsYearAgo;
-        summa += m.summa;
-        summaYearAgo += m.summaYearAgo;
-    }
-    rows.push_back({QStringLiteral("Итого"), fmt::count(contracts), fmt::money(summa),
-                    fmt::count(contractsYearAgo), fmt::money(summaYearAgo),
-                    change(summa, summaYearAgo)});
-    fill(tvMonths, rows, true);
-
-    rows.clear();
-    for (const TSummaryFigures::Office &o : f.offices)
-        rows.push_back({o.name, fmt::count(o.contracts), fmt::money(o.summa),
-                        summa > 0 ? fmt::percent(o.summa / summa) : QString()});
-    rows.push_back({QStringLiteral("Итого"), fmt::count(contracts), fmt::money(summa),
-                    summa > 0 ? fmt::percent(1.0) : QString()});
-    fill(tvOffices, rows, true);
-
-    const TSummaryFigures::Debt &d = f.debt;
-    fill(tvDebt,
-         {{QStringLiteral("Сумма договоров периода"), fmt::money(d.summa)},
-          {QStringLiteral("Оплачено"), fmt::money(d.paid)},
-          {QStringLiteral("Долг на %1").arg(d.asOf.toString(QStringLiteral("dd.MM.yyyy"))),
-           fmt::money(d.owed)},
-          {QStringLiteral("  договоров до 30 дней"), fmt::money(d.owedUnder30)},
-          {QStringLiteral("  договоров 30–90 дней"), fmt::money(d.owed30To90)},
-          {QStringLiteral("  договоров более 90 дней"), fmt::money(d.owedOver90)},
-          {QStringLiteral("Договоров с долгом"), fmt::count(d.debtors)}});
-
-    rows.clear();
-    for (const TSummaryFigures::Channel &c : f.channels)
-        rows.push_back(
-            {c.name, fmt::money(c.spent), fmt::count(c.contracts), fmt::money(c.summa),
-             c.costPerContract.isNull() ? QStringLiteral("—")
-                                        : fmt::money(c.costPerContract.toDouble()),
-             c.costPerRouble.isNull()
-                 ? QStringLiteral("—")
-                 : QLocale(QLocale::Russian).toString(c.costPerRouble.toDouble(), 'f', 3)});
-    fill(tvChannels, rows);
-
-    rows.clear();
-    for (const TSummaryFigures::Workman &w : f.workmen)
-        rows.push_back({w.name, w.trade, fmt::money(w.earned), fmt::money(w.paid),
-                        fmt::money(w.earned - w.paid)});
-    rows.push_back({QStringLiteral("Итого"), QString(), fmt::money(f.earnedTotal()),
-                    fmt::money(f.paidTotal()), fmt::money(f.earnedTotal() - f.paidTotal())});
-    fill(tvWorkmen, rows, true);
+    const fmt::Tables t = fmt::tables(f);
+    fill(tvMonths, t.months, true);
+    fill(tvOffices, t.offices, true);
+    fill(tvDebt, t.debt);
+    fill(tvChannels, t.channels);
+    fill(tvWorkmen, t.workmen, true);
     gbWorkmen->setTitle(f.office.isNull() ? QStringLiteral("Сотрудники")
                                           : QStringLiteral("Сотрудники (по всей фирме)"));
 }

@@ -17,6 +17,20 @@ QToolBar *rowToolBar(QWidget *parent, const QString &objectName)
     return bar;
 }
 
+QToolButton *captionButton(QToolBar *bar, const QString &objectName, const QString &caption,
+                           const QIcon &icon)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    bar->addWidget(b);
+    return b;
+}
+
 QToolButton *rowButton(QToolBar *bar, const QString &objectName, const QString &hint,
                        const QIcon &icon)
 {

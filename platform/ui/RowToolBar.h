@@ -17,6 +17,11 @@ QToolBar *rowToolBar(QWidget *parent, const QString &objectName);
 QToolButton *rowButton(QToolBar *bar, const QString &objectName, const QString &hint,
                        const QIcon &icon);
 
+// A flat button of a window's tool bar along its top: a 24 x 24 picture with the caption
+// beside it, added to the end of `bar`.
+QToolButton *captionButton(QToolBar *bar, const QString &objectName, const QString &caption,
+                           const QIcon &icon);
+
 // Lays `grid` out to fill `box` with `bar` (when given) at its right edge, 2 pixels in from
 // the box's edges and without a gap between them.
 void placeGridAndBar(QWidget *box, QWidget *grid, QWidget *bar);
