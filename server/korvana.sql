@@ -406,9 +406,7 @@ CALL KorvanaAddIndex('agreement', 'ix_AData_IsDeleted', '`AData`, `IsDeleted`, `
 CALL KorvanaAddIndex('agreement_workman', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WorkmanId`');
 CALL KorvanaAddIndex('agreement_window', 'ix_AgreementId_IsDeleted', '`AgreementId`, `IsDeleted`, `WindowId`');
 CALL KorvanaAddIndex('agreement_workman', 'ix_WorkmanId_IsDeleted', '`WorkmanId`, `IsDeleted`, `AgreementId`');
--- The summary sums a period's advertising money by channel and office.
-CALL KorvanaAddIndex('advertisment_money', 'ix_AData_IsDeleted', '`AData`, `IsDeleted`');
-DROP PROCEDURE `KorvanaAddIndex`;
+-- (KorvanaAddIndex stays for the indexes on columns of our own, added further down.)
 
 -- ------------------------------------------------------------------------------ row tokens
 
@@ -615,6 +613,15 @@ CALL `korvana_add_column`('agreement', 'AdvertChannelId', 'INT NULL');
 CALL `korvana_add_column`('advertisment_money', 'AdvertChannelId', 'INT NULL');
 CALL `korvana_add_column`('advertisment_money', 'OfficeId', 'INT NULL');
 DROP PROCEDURE `korvana_add_column`;
+
+-- The summary sums a period's advertising money by channel and office, its contracts by
+-- month, office and channel, and what was paid on them, from these indexes alone.
+CALL KorvanaAddIndex('advertisment_money', 'ix_AData_IsDeleted', '`AData`, `IsDeleted`');
+CALL KorvanaAddIndex('agreement', 'ix_AData_Summary',
+                     '`AData`, `IsDeleted`, `OfficeId`, `AdvertChannelId`, `summa`');
+CALL KorvanaAddIndex('agreement_payment', 'ix_AgreementId_IsDeleted',
+                     '`AgreementId`, `IsDeleted`, `summa`');
+DROP PROCEDURE `KorvanaAddIndex`;
 
 -- What a contract window measures by its kind's marks, and a drip edge's length: the text
 -- typed, and its number where it is one (a decimal comma or point; NULL otherwise, or
@@ -1700,36 +1707,30 @@ BEGIN
    GROUP BY a.`OfficeId`, o.`Name`
    ORDER BY a.`OfficeId` IS NULL, a.`OfficeId`;
 
-  -- One flat grouping over the contracts and their payments: a derived table merged into
-  -- it fails the statement's second run in the same session (MariaDB 10.11).
+  -- Per contract its sum, what was paid on it and its age; then the period's totals. The
+  -- inner grouping keeps the contracts' table materialized: merged into the outer one it
+  -- fails the statement's second run in the same session (MariaDB 10.11).
   SELECT vAsOf AS `AsOf`,
-         COALESCE(SUM(COALESCE(a.`summa`, 0)), 0) AS `Summa`,
-         COALESCE(SUM(p.`paid`), 0) AS `Paid`,
-         COALESCE(SUM(GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)), 0)
-           AS `Owed`,
-         COALESCE(SUM(CASE WHEN DATEDIFF(vAsOf, a.`AData`) < 30
-                           THEN GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)
-                      END), 0) AS `Owed30`,
-         COALESCE(SUM(CASE WHEN DATEDIFF(vAsOf, a.`AData`) BETWEEN 30 AND 90
-                           THEN GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)
-                      END), 0) AS `Owed90`,
-         COALESCE(SUM(CASE WHEN DATEDIFF(vAsOf, a.`AData`) > 90
-                           THEN GREATEST(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2), 0)
-                      END), 0) AS `OwedOver90`,
-         COALESCE(SUM(ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`paid`, 0), 2) > 0), 0) AS `Debtors`
-    FROM `agreement` a
-    LEFT JOIN (SELECT p.`AgreementId`, SUM(p.`summa`) AS `paid`
-                 FROM `agreement` pa
-                 JOIN `agreement_payment` p
-                   ON p.`AgreementId` = pa.`AgreementId` AND p.`IsDeleted` = 0
-                WHERE pa.`IsDeleted` = 0
-                  AND pa.`AData` BETWEEN pBeginDate AND pEndDate
-                  AND (pIDOffice IS NULL OR pa.`OfficeId` = pIDOffice)
-                GROUP BY p.`AgreementId`) p
-      ON p.`AgreementId` = a.`AgreementId`
-   WHERE a.`IsDeleted` = 0
-     AND a.`AData` BETWEEN pBeginDate AND pEndDate
-     AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice);
+         COALESCE(SUM(d.`summa`), 0) AS `Summa`,
+         COALESCE(SUM(d.`paid`), 0) AS `Paid`,
+         COALESCE(SUM(d.`owed`), 0) AS `Owed`,
+         COALESCE(SUM(CASE WHEN d.`age` < 30 THEN d.`owed` END), 0) AS `Owed30`,
+         COALESCE(SUM(CASE WHEN d.`age` BETWEEN 30 AND 90 THEN d.`owed` END), 0) AS `Owed90`,
+         COALESCE(SUM(CASE WHEN d.`age` > 90 THEN d.`owed` END), 0) AS `OwedOver90`,
+         COALESCE(SUM(d.`owed` > 0), 0) AS `Debtors`
+    FROM (SELECT a.`AgreementId`,
+                 COALESCE(MAX(a.`summa`), 0) AS `summa`,
+                 COALESCE(SUM(p.`summa`), 0) AS `paid`,
+                 GREATEST(ROUND(COALESCE(MAX(a.`summa`), 0) - COALESCE(SUM(p.`summa`), 0), 2), 0)
+                   AS `owed`,
+                 DATEDIFF(vAsOf, MAX(a.`AData`)) AS `age`
+            FROM `agreement` a
+            LEFT JOIN `agreement_payment` p
+              ON p.`AgreementId` = a.`AgreementId` AND p.`IsDeleted` = 0
+           WHERE a.`IsDeleted` = 0
+             AND a.`AData` BETWEEN pBeginDate AND pEndDate
+             AND (pIDOffice IS NULL OR a.`OfficeId` = pIDOffice)
+           GROUP BY a.`AgreementId`) d;
 
   SELECT c.`AdvertChannelId`, ch.`name`,
          COALESCE(SUM(c.`Spent`), 0) AS `Spent`,

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -220,6 +221,10 @@ TfSummary::TfSummary(TfDBData &data, QWidget *parent)
                 this);
         });
     }
+    m_refreshSoon = new QTimer(this);
+    m_refreshSoon->setSingleShot(true);
+    m_refreshSoon->setInterval(300);
+    ui::connectGuarded(m_refreshSoon, &QTimer::timeout, this, [this] { Refresh(); });
     ui::connectGuarded(cbPeriodKind, &QComboBox::currentIndexChanged, this,
                        [this] { controlsChanged(); });
     for (QDateEdit *d : {dtDay, dtFirst, dtLast})
@@ -313,12 +318,15 @@ void TfSummary::controlsChanged()
     dtDay->setEnabled(!chosen);
     dtFirst->setEnabled(chosen);
     dtLast->setEnabled(chosen);
+    // A date typed digit by digit passes through several dates: the figures are read once
+    // the typing pauses, not for each of them.
     if (isVisible())
-        Refresh();
+        m_refreshSoon->start();
 }
 
 void TfSummary::Refresh()
 {
+    m_refreshSoon->stop();
     const auto [first, last] = Period();
     show(m_data.ReadSummary(first, last, Office()));
 }

@@ -13,6 +13,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QTableWidget;
+class QTimer;
 class QToolButton;
 class TfDBData;
 class TSummaryChart;
@@ -105,6 +106,7 @@ private:
 
     TfDBData &m_data;
     TSummaryFigures m_figures;
+    QTimer *m_refreshSoon; // reads the figures once the controls have settled
     bool m_shownOnce = false;
     bool m_quiet = false;
 };

@@ -48,6 +48,7 @@ QString seed()
     return apptest::catalogSeed() + QStringLiteral(R"sql(
 INSERT INTO workman(WorkmanGroupId, FirstName, SecondName, LastName) VALUES (2, 'Сидоров', 'Иван', 'Ильич');
 INSERT INTO advert_channel(name) VALUES ('Газета'), ('Радио'), ('Интернет');
+INSERT INTO client(FirstName, SecondName) VALUES ('Иванов', 'Иван');
 INSERT INTO apartment_planning(name) VALUES ('Хрущёвка');
 INSERT INTO window_group(name) VALUES ('Одностворчатое');
 INSERT INTO `window`(WindowGroupId) VALUES (1);
@@ -135,9 +136,10 @@ class tst_Summary : public QObject
         QVERIFY(at >= 0);
         window->cbOffice->setCurrentIndex(at);
         QCOMPARE(window->Period(), std::pair(first, last));
-        QCOMPARE(window->Figures().begin, first);
-        QCOMPARE(window->Figures().end, last);
-        QCOMPARE(window->Figures().office, office);
+        // Read once the controls have settled.
+        QTRY_COMPARE(window->Figures().begin, first);
+        QTRY_COMPARE(window->Figures().end, last);
+        QTRY_COMPARE(window->Figures().office, office);
     }
 
 private Q_SLOTS:
@@ -180,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(window->Period(), std::pair(QDate(2023, 7, 1), QDate(2023, 7, 31)));
         window->cbPeriodKind->setCurrentIndex(TfSummary::Quarter);
         QCOMPARE(window->Period(), std::pair(QDate(2023, 7, 1), QDate(2023, 9, 30)));
-        QCOMPARE(window->Figures().begin, QDate(2023, 7, 1));
+        QTRY_COMPARE(window->Figures().begin, QDate(2023, 7, 1));
         QCOMPARE(window->Figures().months.size(), size_t(3));
         QVERIFY(!window->dtFirst->isEnabled());
         window->cbPeriodKind->setCurrentIndex(TfSummary::Year);
@@ -535,6 +537,8 @@ private Q_SLOTS:
             auto &d = static_cast<TfAddAgreement &>(dialog);
             d.DBEditEh1->setFocus();
             QTest::keyClicks(d.DBEditEh1, QStringLiteral("S-17"));
+            d.DBDateTimeEditEh1->setDate(QDate(2023, 5, 5));
+            d.DBLookupComboboxEh3->chooseRow(0); // a contract needs its customer
             d.cbAdvertChannel->chooseRow(3); // "Рекомендация"
             QCOMPARE(d.cbAdvertChannel->text(), QStringLiteral("Рекомендация"));
             QTest::mouseClick(d.Button1, Qt::LeftButton);
