@@ -1,9 +1,10 @@
 // The summary of the last twelve months, every office, in its window: the figures read in
 // one call and the window painted with its plots and tables; in the same run the summary
 // procedure alone over raw Connector/C, the server's own time with nothing of ours around
-// it. With KORVANA_LINK_PORT (scripts/bench --link-ms N) both are measured directly and
-// through the link: the window's time over the link less the server's, divided by the
-// link's round trip, is the number of round trips the summary costs.
+// it, and the salary summary's procedure the summary calls for the workmen's pay (its share
+// of the server's time). With KORVANA_LINK_PORT (scripts/bench --link-ms N) all are
+// measured directly and through the link: the window's time over the link less the
+// server's, divided by the link's round trip, is the number of round trips it costs.
 //
 // The server comes from KORVANA_TEST_HOST/PORT/USER (and KORVANA_TEST_PASSWORD); the
 // benchmark makes a database of its own, fills it with the demo generator and drops it.
@@ -56,8 +57,12 @@ void measure(const db::ConnectionSettings &s, int linkMs, int contracts)
                             s.password.toUtf8().constData(), s.database.toUtf8().constData(),
                             s.port, nullptr, CLIENT_MULTI_RESULTS))
         throw std::runtime_error(mysql_error(m));
-    const QByteArray call = "CALL GetSummary('" + begin.toString(Qt::ISODate).toLatin1() + "', '"
-        + end.toString(Qt::ISODate).toLatin1() + "', NULL)";
+    const QByteArray days = "'" + begin.toString(Qt::ISODate).toLatin1() + "', '"
+        + end.toString(Qt::ISODate).toLatin1() + "'";
+    const QByteArray call = "CALL GetSummary(" + days + ", NULL)";
+    // The workmen's pay is the salary summary's own rule, called by the summary: its share
+    // of the server's time.
+    const QByteArray salary = "CALL GetWorkmanSalary(" + days + ")";
 
     TfDBCustom custom;
     custom.LoginPrompt = false;
@@ -71,7 +76,7 @@ void measure(const db::ConnectionSettings &s, int linkMs, int contracts)
     window.dtFirst->setDate(begin);
     window.dtLast->setDate(end);
 
-    std::vector<double> raw, read, painted;
+    std::vector<double> raw, pay, read, painted;
     long rows = 0;
     QImage picture;
     for (int i = 0; i < Runs; ++i) {
@@ -79,6 +84,9 @@ void measure(const db::ConnectionSettings &s, int linkMs, int contracts)
         t.start();
         rows = rawSummary(m, call);
         raw.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        rawSummary(m, salary);
+        pay.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         window.Refresh();
         read.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -96,10 +104,10 @@ void measure(const db::ConnectionSettings &s, int linkMs, int contracts)
     std::printf("summary %s .. %s: %d contracts, %zu channels, %zu workmen, %ld rows read\n",
                 qPrintable(begin.toString(Qt::ISODate)), qPrintable(end.toString(Qt::ISODate)),
                 counted, f.channels.size(), f.workmen.size(), rows);
-    std::printf("RESULT summary link_ms=%d ratio=%.3f contracts=%d server_ms=%.1f read_ms=%.1f "
-                "window_ms=%.1f peak_rss_kb=%ld\n",
-                linkMs, inWindow / server, contracts, server, bench::median(read), inWindow,
-                bench::peakRssKb());
+    std::printf("RESULT summary link_ms=%d ratio=%.3f contracts=%d server_ms=%.1f "
+                "salary_ms=%.1f read_ms=%.1f window_ms=%.1f peak_rss_kb=%ld\n",
+                linkMs, inWindow / server, contracts, server, bench::median(pay),
+                bench::median(read), inWindow, bench::peakRssKb());
     std::fflush(stdout);
 }
 
