@@ -186,6 +186,7 @@ private Q_SLOTS:
             {"fInstallations", "Монтаж"},
             {"fPriceList", "Прайс-листы"},
             {"fPrices", "Цены материалов и работ"},
+            {"fSummary", "Сводка"},
         };
         const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         int checked = 0;
