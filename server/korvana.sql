@@ -29,7 +29,7 @@ CREATE TABLE IF NOT EXISTS `schema_version` (
   PRIMARY KEY (`SchemaVersionId`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- One row; an upgrade of a later version moves it on, a re-run of this one keeps it.
+-- One row, set to the first release here and moved on at the end of the script.
 INSERT IGNORE INTO `schema_version` (`SchemaVersionId`, `version`) VALUES (1, 1);
 
 CREATE TABLE IF NOT EXISTS `window_group` (
@@ -3364,3 +3364,10 @@ BEGIN
 END$$
 
 DELIMITER ;
+
+-- ---------------------------------------------------------------------- schema version
+-- Kept last: the version moves on only once every step above has gone through (each step
+-- finds what is already in place, so a run cut short is finished by running the script
+-- again). 1 was the first release; 2 is this one, with the tables and nullable columns added
+-- since. A re-run finds 2 and keeps it.
+UPDATE `schema_version` SET `version` = 2 WHERE `SchemaVersionId` = 1 AND `version` < 2;

@@ -923,7 +923,7 @@ void TestServerContract::rerunningScriptKeepsEveryRow()
 
     const db::Result version = m_c.execute("SELECT version FROM schema_version");
     QCOMPARE(version.rows.size(), size_t(1));
-    QCOMPARE(version.rows[0][0].toInt(), 1);
+    QCOMPARE(version.rows[0][0].toInt(), 2);
     // The procedures still answer as before.
     QCOMPARE(call("call GetWorkmanSalary(:BeginDate, :EndDate);",
                   {{"BeginDate", d(3, 1)}, {"EndDate", d(3, 31)}})
