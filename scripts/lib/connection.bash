@@ -82,12 +82,13 @@ conn_resolve() {
     [ -n "$conn_user" ] || conn_user=$(id -un)
   fi
   conn_args=()
+  # A port given after the socket would make the client go over TCP after all.
   if [ -n "$conn_socket" ]; then
     conn_args+=(--protocol=socket --socket="$conn_socket")
-  elif [ -n "$conn_server" ]; then
-    conn_args+=(--protocol=tcp --host="$conn_server")
+  else
+    [ -n "$conn_server" ] && conn_args+=(--protocol=tcp --host="$conn_server")
+    [ -n "$conn_port" ] && conn_args+=(--port="$conn_port")
   fi
-  [ -n "$conn_port" ] && conn_args+=(--port="$conn_port")
   [ -n "$conn_user" ] && conn_args+=(--user="$conn_user")
   conn_args+=(--default-character-set=utf8mb4)
   [ -n "$conn_defaults" ] && return 0
