@@ -2,13 +2,12 @@
 
 #include "agreements/uAgreement.h"
 #include "data/FollowupData.h"
-#include "data/ImageList24x24.h"
 #include "data/uDBData.h"
+#include "followup/RegisterToolBar.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
-#include "platform/ui/MenuToolBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,15 +44,10 @@ TfClientCard::TfClientCard(TfDBData &data, TfAgreement &agreements, QWidget *par
     setWindowTitle(QStringLiteral("Карточка заказчика"));
     resize(760, 420);
 
-    tbClientCard = new QToolButton(agreements.ToolBar1);
-    tbClientCard->setObjectName(QStringLiteral("tbClientCard"));
-    tbClientCard->setText(QStringLiteral("Заказчик"));
-    tbClientCard->setToolTip(QStringLiteral("Карточка заказчика: все его договоры, оплачено и долг"));
-    tbClientCard->setIcon(ImageList24x24.icon(6));
-    tbClientCard->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbClientCard->setAutoRaise(true);
-    tbClientCard->setFixedSize(agreements.ToolBar1->buttonSize());
-    agreements.ToolBar1->addWidget(tbClientCard);
+    tbClientCard = AddRegisterButton(agreements, "tbClientCard", QStringLiteral("Заказчик"),
+                                     QStringLiteral("Карточка заказчика: все его договоры, "
+                                                    "оплачено и долг"),
+                                     6);
     ui::connectGuarded(tbClientCard, &QToolButton::clicked, &agreements,
                        [this] { ShowForCurrentContract(); });
 

@@ -2,12 +2,11 @@
 
 #include "agreements/uAgreement.h"
 #include "data/FollowupData.h"
-#include "data/ImageList24x24.h"
 #include "data/uDBData.h"
+#include "followup/RegisterToolBar.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
-#include "platform/ui/MenuToolBar.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -28,15 +27,8 @@ TfInstallationEdit::TfInstallationEdit(TfDBData &data, TfAgreement &agreements, 
     setObjectName(QStringLiteral("fInstallationEdit"));
     setWindowTitle(QStringLiteral("Монтаж"));
 
-    tbInstallation = new QToolButton(agreements.ToolBar1);
-    tbInstallation->setObjectName(QStringLiteral("tbInstallation"));
-    tbInstallation->setText(QStringLiteral("Монтаж"));
-    tbInstallation->setToolTip(QStringLiteral("День и время монтажа договора"));
-    tbInstallation->setIcon(ImageList24x24.icon(4));
-    tbInstallation->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbInstallation->setAutoRaise(true);
-    tbInstallation->setFixedSize(agreements.ToolBar1->buttonSize());
-    agreements.ToolBar1->addWidget(tbInstallation);
+    tbInstallation = AddRegisterButton(agreements, "tbInstallation", QStringLiteral("Монтаж"),
+                                       QStringLiteral("День и время монтажа договора"), 4);
     ui::connectGuarded(tbInstallation, &QToolButton::clicked, &agreements,
                        [this] { EditCurrentContract(); });
 

@@ -2638,6 +2638,17 @@ RETURNS VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
 DETERMINISTIC NO SQL
 RETURN REPLACE(LOWER(COALESCE(pText, '')), 'ё', 'е')$$
 
+DROP FUNCTION IF EXISTS `korvana_address`$$
+-- A customer's address as the lists write it: "ул. Ленина, д. 5, кв. 12", parts left out
+-- when empty.
+CREATE FUNCTION `korvana_address`(pStreet VARCHAR(25) CHARACTER SET utf8mb4,
+                                  pHome VARCHAR(6) CHARACTER SET utf8mb4,
+                                  pApartment VARCHAR(6) CHARACTER SET utf8mb4)
+RETURNS VARCHAR(60) CHARACTER SET utf8mb4
+DETERMINISTIC NO SQL
+RETURN CONCAT_WS(', ', NULLIF(pStreet, ''), NULLIF(CONCAT('д. ', pHome), 'д. '),
+                 NULLIF(CONCAT('кв. ', pApartment), 'кв. '))$$
+
 DROP FUNCTION IF EXISTS `korvana_phone_forms`$$
 -- The digits of each number in a phone text (numbers end at , ; / or a line break), a
 -- number of ten digits, or of eleven beginning with 7 or 8, in all three dialled forms.
@@ -2678,7 +2689,7 @@ END$$
 
 DROP PROCEDURE IF EXISTS `korvana_find_refresh`$$
 -- Writes the find row of one contract (pAgreement) or of every contract of one customer
--- (pClient) afresh from the rows as they stand.
+-- (pClient) afresh from the rows as they stand; with neither, of every contract without one.
 CREATE PROCEDURE `korvana_find_refresh`(IN pAgreement INT, IN pClient INT)
 BEGIN
   REPLACE INTO `agreement_find` (`AgreementId`, `Words`, `Phones`)
@@ -2689,7 +2700,11 @@ BEGIN
     FROM `agreement` a
     LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
    WHERE (pAgreement IS NOT NULL AND a.`AgreementId` = pAgreement)
-      OR (pClient IS NOT NULL AND a.`ClientId` = pClient);
+      OR (pClient IS NOT NULL AND a.`ClientId` = pClient)
+      -- Neither: every contract that has no row yet (those stored before the table).
+      OR (pAgreement IS NULL AND pClient IS NULL
+          AND NOT EXISTS (SELECT 1 FROM `agreement_find` f
+                           WHERE f.`AgreementId` = a.`AgreementId`));
 END$$
 
 DROP TRIGGER IF EXISTS `agreement_find_ai`$$
@@ -2711,14 +2726,7 @@ CREATE TRIGGER `client_find_au` AFTER UPDATE ON `client` FOR EACH ROW
 DELIMITER ;
 
 -- Contracts stored before the table existed (an upgrade) get their rows once.
-INSERT INTO `agreement_find` (`AgreementId`, `Words`, `Phones`)
-SELECT a.`AgreementId`,
-       CONCAT(' ', LEFT(korvana_find_text(CONCAT_WS(' ', a.`Number`, c.`FirstName`,
-                       c.`SecondName`, c.`LastName`, c.`Street`, c.`Home`)), 197), ' '),
-       korvana_phone_forms(CONCAT_WS(',', c.`PhoneMobile`, c.`PhoneHome`))
-  FROM `agreement` a
-  LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
- WHERE NOT EXISTS (SELECT 1 FROM `agreement_find` f WHERE f.`AgreementId` = a.`AgreementId`);
+CALL korvana_find_refresh(NULL, NULL);
 
 DELIMITER $$
 
@@ -2768,8 +2776,7 @@ BEGIN
          a.`AData`,
          a.`Number`,
          CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
-         CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
-                   NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')) AS `Address`,
+         korvana_address(c.`Street`, c.`Home`, c.`Apartment`) AS `Address`,
          a.`summa`,
          ROUND(COALESCE(a.`summa`, 0)
                - COALESCE((SELECT SUM(p.`summa`) FROM `agreement_payment` p
@@ -2862,8 +2869,7 @@ BEGIN
   SELECT a.`AgreementId`,
          a.`AData`,
          a.`Number`,
-         CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
-                   NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')) AS `Address`,
+         korvana_address(c.`Street`, c.`Home`, c.`Apartment`) AS `Address`,
          a.`summa`,
          ROUND(COALESCE(p.`Paid`, 0), 2) AS `Paid`,
          ROUND(COALESCE(a.`summa`, 0) - COALESCE(p.`Paid`, 0), 2) AS `Debt`,
@@ -3265,8 +3271,7 @@ BEGIN
            i.`InstallDate`,
            TIME_FORMAT(i.`InstallTime`, '%H:%i') AS `InstallTime`,
            CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
-           CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
-                     NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')) AS `Address`,
+           korvana_address(c.`Street`, c.`Home`, c.`Apartment`) AS `Address`,
            wk.`WorkmanId`,
            CONCAT_WS(' ', wk.`FirstName`, wk.`SecondName`) AS `Installer`,
            CASE WHEN wk.`WorkmanId` IS NULL THEN 0 ELSE
@@ -3289,8 +3294,7 @@ BEGIN
     UNION ALL
     SELECT a.`AgreementId`, a.`Number`, NULL, NULL,
            CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`),
-           CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
-                     NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. ')),
+           korvana_address(c.`Street`, c.`Home`, c.`Apartment`),
            NULL, NULL, 0
       FROM `agreement` a
       LEFT JOIN `client` c ON c.`ClientId` = a.`ClientId`
@@ -3314,8 +3318,7 @@ BEGIN
          TIME_FORMAT(i.`InstallTime`, '%H:%i') AS `InstallTime`,
          a.`Number`,
          CONCAT_WS(' ', c.`FirstName`, c.`SecondName`, c.`LastName`) AS `Customer`,
-         CONCAT_WS(', ', NULLIF(c.`Street`, ''), NULLIF(CONCAT('д. ', c.`Home`), 'д. '),
-                   NULLIF(CONCAT('кв. ', c.`Apartment`), 'кв. '),
+         CONCAT_WS(', ', NULLIF(korvana_address(c.`Street`, c.`Home`, c.`Apartment`), ''),
                    NULLIF(CONCAT('подъезд ', c.`Entrance`), 'подъезд '),
                    NULLIF(CONCAT('этаж ', c.`FLOOR`), 'этаж ')) AS `Address`,
          CAST(CONCAT_WS(', ', NULLIF(c.`PhoneMobile`, ''), NULLIF(c.`PhoneHome`, ''))

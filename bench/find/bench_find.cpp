@@ -99,6 +99,9 @@ void measure(const db::ConnectionSettings &settings, int linkMs)
     const auto found = [](db::Dataset *ds) {
         return [ds](TFollowupData &) { return ds->recordCount(); };
     };
+    const QDate today = QDate::currentDate();
+    const QDate week = today.addDays(1 - today.dayOfWeek());
+    const QDate month(today.year(), today.month(), 1);
     std::vector<Case> cases = {
         {"surname", [](TFollowupData &d) { d.FindAgreements(QStringLiteral("Гончаров")); },
          QStringLiteral("call FindAgreements('Гончаров')"), found(f.qFindAgreement)},
@@ -110,6 +113,16 @@ void measure(const db::ConnectionSettings &settings, int linkMs)
          QStringLiteral("call FindAgreements('Ъъъ')"), found(f.qFindAgreement)},
         {"debtors", [](TFollowupData &d) { d.OpenDebtors(30); },
          QStringLiteral("call GetDebtors(30)"), found(f.qDebtor)},
+        // This week's bookings, and the month's contracts without a day.
+        {"week",
+         [week, month](TFollowupData &d) {
+             d.OpenInstallations(week, week.addDays(6), month, month.addMonths(1).addDays(-1));
+         },
+         QStringLiteral("call GetInstallations('%1', '%2', '%3', '%4')")
+             .arg(week.toString(Qt::ISODate), week.addDays(6).toString(Qt::ISODate),
+                  month.toString(Qt::ISODate),
+                  month.addMonths(1).addDays(-1).toString(Qt::ISODate)),
+         found(f.qInstallation)},
     };
     double worst = 0, worstRatio = 0;
     QString line;

@@ -3,7 +3,10 @@
 // Customers with phones written every way, on contracts across several months and years;
 // the register started over them showing March 2024.
 
+#include "platform/report/Engine.h"
 #include "tests/agreements/RegisterFixture.h"
+
+#include <QProcess>
 
 namespace followuptest {
 
@@ -31,6 +34,17 @@ UPDATE agreement SET IsDeleted = 1 WHERE AgreementId = 5;
 INSERT INTO agreement_payment(AgreementId, summa, AData) VALUES
   (1, 400, '2024-03-01'), (4, 700, '2024-03-21');
 )sql");
+}
+
+// The text of the pages the engine prepared, through a PDF read back, blanks folded.
+inline QString preparedText(report::Engine &engine, const QString &pdf)
+{
+    if (!engine.exportTo(pdf))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 } // namespace followuptest

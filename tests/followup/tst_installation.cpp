@@ -1,7 +1,7 @@
 // The installation: booking a contract from the register, the week per installer and day
 // with its warnings, moving a booking by dragging it, and the installers' order by date.
 
-#include "tests/agreements/RegisterFixture.h"
+#include "FollowupFixture.h"
 
 #include "data/FollowupData.h"
 #include "followup/uInstallationEdit.h"
@@ -69,15 +69,6 @@ void dropOn(TfInstallations &w, int agreement, int row, int column)
     QVERIFY(w.Week->dropAt(cell.center(), mime));
 }
 
-QString pdfText(report::Engine &engine, const QString &pdf)
-{
-    if (!engine.exportTo(pdf))
-        return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
 
 } // namespace
 
@@ -188,7 +179,7 @@ void tst_Installation::bookedWeekWarnsMovesAndPrintsByDate()
         week.dtOrderBegin->setDate(first);
         week.dtOrderEnd->setDate(last);
         dialogs.window(QStringLiteral("frxPreview"), [&](QDialog &d) {
-            text = pdfText(*r.data->frxMainReport, dir.filePath(QStringLiteral("order.pdf")));
+            text = followuptest::preparedText(*r.data->frxMainReport, dir.filePath(QStringLiteral("order.pdf")));
             d.reject();
         });
         QTest::mouseClick(week.btOrder, Qt::LeftButton);

@@ -59,15 +59,6 @@ QStringList sqlColumn(Register &r, const QString &sql)
 }
 
 // The text of the pages the preview shows, through a PDF read back.
-QString previewText(report::Engine &engine, const QString &pdf)
-{
-    if (!engine.exportTo(pdf))
-        return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
 
 } // namespace
 
@@ -142,7 +133,7 @@ void tst_Lists::debtorsPrintAndExport()
     QString text;
     ScriptedDialogs dialogs;
     dialogs.window(QStringLiteral("frxPreview"), [&](QDialog &d) {
-        text = previewText(*r.data->frxMainReport, dir.filePath(QStringLiteral("debtors.pdf")));
+        text = followuptest::preparedText(*r.data->frxMainReport, dir.filePath(QStringLiteral("debtors.pdf")));
         d.reject();
     });
     QTest::mouseClick(debtors.btPrint, Qt::LeftButton);
@@ -288,7 +279,7 @@ INSERT INTO agreement_window_operation_param_color(AgreementWindowId, OperationP
     QString text;
     ScriptedDialogs dialogs;
     dialogs.window(QStringLiteral("frxPreview"), [&](QDialog &d) {
-        text = previewText(*r.data->frxMainReport, dir.filePath(QStringLiteral("production.pdf")));
+        text = followuptest::preparedText(*r.data->frxMainReport, dir.filePath(QStringLiteral("production.pdf")));
         d.reject();
     });
     QTest::mouseClick(list.btPrint, Qt::LeftButton);
