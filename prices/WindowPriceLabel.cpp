@@ -30,7 +30,13 @@ WindowPriceLabel::WindowPriceLabel(TfDBData &data, ui::DBGrid *sizes, QWidget *p
             return;
         m_typing = edit;
         connect(edit, &QLineEdit::textEdited, this, [this] { recompute(); });
-        connect(edit, &QObject::destroyed, this, [this] { recompute(); });
+        // The editor is half destroyed when it says so: the price goes back to the values
+        // as the grid holds them, without reading the editor.
+        connect(edit, &QObject::destroyed, this, [this](QObject *gone) {
+            if (m_typing.get() == gone)
+                m_typing.clear();
+            recompute();
+        });
     });
     // Materials, drip edges and installation stored anew change the rest of the price.
     connect(&PriceData::of(m_data), &PriceData::pricesChanged, this, [this] {
