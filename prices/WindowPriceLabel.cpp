@@ -33,7 +33,7 @@ WindowPriceLabel::WindowPriceLabel(TfDBData &data, ui::DBGrid *sizes, QWidget *p
         // The editor is half destroyed when it says so: the price goes back to the values
         // as the grid holds them, without reading the editor.
         connect(edit, &QObject::destroyed, this, [this](QObject *gone) {
-            if (m_typing.get() == gone)
+            if (m_typing.data() == gone)
                 m_typing.clear();
             recompute();
         });
@@ -67,12 +67,13 @@ void WindowPriceLabel::recompute()
     QString width, height;
     if (values->isActive() && position >= 0 && value >= 0) {
         const int current = values->recNo();
+        auto *typing = qobject_cast<QLineEdit *>(m_typing.data());
         for (int row = 0; row < values->recordCount(); ++row) {
             const QVariant id = values->valueAt(row, position);
             QString text = values->valueAt(row, value).toString();
-            if (row == current && m_typing && m_sizes && m_sizes->isAncestorOf(m_typing)
+            if (row == current && typing && m_sizes && m_sizes->isAncestorOf(typing)
                 && m_sizes->currentIndex().isValid())
-                text = m_typing->text();
+                text = typing->text();
             if (db::sameKey(id, m_basis.widthPositionId))
                 width = text;
             if (db::sameKey(id, m_basis.heightPositionId))

@@ -29,7 +29,9 @@ public:
 private:
     TfDBData &m_data;
     ui::DBGrid *m_sizes;
-    QPointer<QLineEdit> m_typing; // the dimension cell's editor while it is open
+    // The dimension cell's editor while it is open; kept as an object, so that it can be
+    // told apart while it is being destroyed without being taken for a line edit.
+    QPointer<QObject> m_typing;
     QVariant m_window;
     WindowPriceBasis m_basis;
 };
