@@ -9,6 +9,7 @@
 // --link-ms N) everything is measured directly and through the link.
 
 #include "bench/support/BenchServer.h"
+#include "bench/support/RawClient.h"
 #include "data/FollowupData.h"
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <mysql.h>
 #include <stdexcept>
 
 namespace {
@@ -31,40 +31,6 @@ int statementsRun(db::Connection &c)
         .rows[0][1]
         .toInt();
 }
-
-class RawClient
-{
-public:
-    explicit RawClient(const db::ConnectionSettings &s)
-        : m(mysql_init(nullptr))
-    {
-        const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(),
-                         password = s.password.toUtf8(), database = s.database.toUtf8();
-        if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                                database.constData(), s.port, nullptr, CLIENT_MULTI_RESULTS))
-            throw std::runtime_error(mysql_error(m));
-        mysql_set_character_set(m, "utf8mb4");
-    }
-    ~RawClient() { mysql_close(m); }
-    RawClient(const RawClient &) = delete;
-    RawClient &operator=(const RawClient &) = delete;
-
-    void run(const QString &sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        if (mysql_real_query(m, text.constData(), text.size()))
-            throw std::runtime_error(mysql_error(m));
-        do {
-            if (MYSQL_RES *r = mysql_store_result(m)) {
-                while (mysql_fetch_row(r)) { }
-                mysql_free_result(r);
-            }
-        } while (mysql_next_result(m) == 0);
-    }
-
-private:
-    MYSQL *m;
-};
 
 // The best of five, in ms.
 double best(const std::function<void()> &step)
@@ -95,7 +61,7 @@ void measure(const db::ConnectionSettings &settings, int linkMs)
     custom.OpenConnection();
     TfDBData data(&custom.MyConnect);
     TFollowupData &f = TFollowupData::of(data);
-    RawClient raw(settings);
+    bench::RawClient raw(settings);
     const auto found = [](db::Dataset *ds) {
         return [ds](TFollowupData &) { return ds->recordCount(); };
     };

@@ -11,6 +11,7 @@
 // --link-ms N) everything is measured directly and through the link.
 
 #include "bench/support/BenchServer.h"
+#include "bench/support/RawClient.h"
 #include "data/PriceData.h"
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <mysql.h>
 #include <stdexcept>
 
 namespace {
@@ -32,40 +32,6 @@ int statementsRun(db::Connection &c)
         .rows[0][1]
         .toInt();
 }
-
-class RawClient
-{
-public:
-    explicit RawClient(const db::ConnectionSettings &s)
-        : m(mysql_init(nullptr))
-    {
-        const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(),
-                         password = s.password.toUtf8(), database = s.database.toUtf8();
-        if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                                database.constData(), s.port, nullptr, CLIENT_MULTI_RESULTS))
-            throw std::runtime_error(mysql_error(m));
-        mysql_set_character_set(m, "utf8mb4");
-    }
-    ~RawClient() { mysql_close(m); }
-    RawClient(const RawClient &) = delete;
-    RawClient &operator=(const RawClient &) = delete;
-
-    void run(const QString &sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        if (mysql_real_query(m, text.constData(), text.size()))
-            throw std::runtime_error(mysql_error(m));
-        do {
-            if (MYSQL_RES *r = mysql_store_result(m)) {
-                while (mysql_fetch_row(r)) { }
-                mysql_free_result(r);
-            }
-        } while (mysql_next_result(m) == 0);
-    }
-
-private:
-    MYSQL *m;
-};
 
 double best(const std::function<void()> &step, int rounds = 5)
 {
@@ -90,7 +56,7 @@ struct Case
 QString line;
 double worstRatio = 0;
 
-void run(db::Connection &c, RawClient &raw, const Case &k)
+void run(db::Connection &c, bench::RawClient &raw, const Case &k)
 {
     const int before = statementsRun(c);
     const int rows = k.ours();
@@ -114,7 +80,7 @@ void measureContract(const db::ConnectionSettings &settings)
     custom.OpenConnection();
     TfDBData data(&custom.MyConnect);
     PriceData &prices = PriceData::of(data);
-    RawClient raw(settings);
+    bench::RawClient raw(settings);
     db::Connection &c = custom.MyConnect;
     c.execute(QStringLiteral("UPDATE agreement_window SET WindowProfileId = (SELECT MIN(l.WindowProfileId) "
                              "FROM price_list l WHERE l.Scheme = 1)"));
@@ -179,7 +145,7 @@ void measureMonth(const db::ConnectionSettings &settings)
     custom.OpenConnection();
     TfDBData data(&custom.MyConnect);
     PriceData &prices = PriceData::of(data);
-    RawClient raw(settings);
+    bench::RawClient raw(settings);
     const QDate last = QDate::currentDate().addDays(-QDate::currentDate().day());
     const QDate first(last.year(), last.month(), 1);
     const QString call = QStringLiteral("call korvana_get_period_price('%1', '%2')")

@@ -15,6 +15,7 @@
 #include "agreements/ucAgreementWindowMaterial.h"
 #include "agreements/ucAgreementWorkman.h"
 #include "bench/support/BenchServer.h"
+#include "bench/support/RawClient.h"
 #include "data/uDBCustom.h"
 #include "data/uDBData.h"
 
@@ -24,45 +25,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
-#include <mysql.h>
 #include <stdexcept>
 
 namespace {
 
 // The baseline: Connector/C's plain text protocol, every result set read and dropped.
-class RawClient
-{
-public:
-    explicit RawClient(const db::ConnectionSettings &s)
-        : m(mysql_init(nullptr))
-    {
-        const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(),
-                         password = s.password.toUtf8(), database = s.database.toUtf8();
-        if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                                database.constData(), s.port, nullptr, CLIENT_MULTI_RESULTS))
-            throw std::runtime_error(mysql_error(m));
-    }
-    ~RawClient() { mysql_close(m); }
-    RawClient(const RawClient &) = delete;
-    RawClient &operator=(const RawClient &) = delete;
-
-    void run(const QString &sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        if (mysql_real_query(m, text.constData(), text.size()))
-            throw std::runtime_error(mysql_error(m));
-        do {
-            if (MYSQL_RES *r = mysql_store_result(m)) {
-                while (mysql_fetch_row(r)) { }
-                mysql_free_result(r);
-            }
-        } while (mysql_next_result(m) == 0);
-    }
-
-private:
-    MYSQL *m;
-};
-
 struct Figures
 {
     std::vector<double> ms;
@@ -101,7 +68,7 @@ void measure(const db::ConnectionSettings &settings, int linkMs, int moves)
     window.show();
     QApplication::processEvents();
 
-    RawClient raw(settings);
+    bench::RawClient raw(settings);
     const auto openFor = [&](const QDate &first, const QDate &last, int &rows) {
         period.DateTimePicker1->setDate(first);
         period.DateTimePicker2->setDate(last);
